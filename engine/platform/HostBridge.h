@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Value.h"
+
+namespace eng {
+
+// Calls into the host application's static methods, named as on the phone by class path
+// ("org/zentrix/cpp/utils/UtilsJniHelper"), method name and signature ("(Ljava/lang/String;I)V").
+// The desktop host registers an answer for each method it serves. A call with no registered
+// answer does nothing and answers false, 0 or an empty string.
+class HostBridge {
+public:
+    using Answer = std::function<Value(const ValueVector& args)>;
+    struct Call {  // what a call carried, for tests and the host's log
+        std::string classPath, method, signature;
+        ValueVector args;
+        bool answered = false;
+    };
+    using CallObserver = std::function<void(const Call&)>;
+
+    static HostBridge& instance();
+
+    void registerMethod(const std::string& classPath, const std::string& method, const std::string& signature,
+                        Answer answer);
+    void unregisterMethod(const std::string& classPath, const std::string& method, const std::string& signature);
+    void clear();  // forgets every answer and the observer
+    bool hasMethod(const std::string& classPath, const std::string& method, const std::string& signature) const;
+    void setCallObserver(CallObserver observer);  // told of every call, answered or not
+
+    // The signature's return type picks the typed helper; a missing method answers the zero value.
+    Value call(const std::string& classPath, const std::string& method, const std::string& signature,
+               const ValueVector& args = {});
+    void callStaticVoidMethod(const std::string& classPath, const std::string& method, const std::string& signature,
+                              const ValueVector& args = {});
+    bool callStaticBooleanMethod(const std::string& classPath, const std::string& method,
+                                 const std::string& signature, const ValueVector& args = {});
+    int callStaticIntMethod(const std::string& classPath, const std::string& method, const std::string& signature,
+                            const ValueVector& args = {});
+    int64_t callStaticLongMethod(const std::string& classPath, const std::string& method,
+                                 const std::string& signature, const ValueVector& args = {});
+    float callStaticFloatMethod(const std::string& classPath, const std::string& method,
+                                const std::string& signature, const ValueVector& args = {});
+    std::string callStaticStringMethod(const std::string& classPath, const std::string& method,
+                                       const std::string& signature, const ValueVector& args = {});
+
+    // Hands a task to the engine thread; it runs on the next frame (see MainThreadQueue).
+    static void runOnEngineThread(std::function<void()> task);
+
+private:
+    HostBridge() = default;
+};
+
+}  // namespace eng

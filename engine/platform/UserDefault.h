@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+namespace eng {
+
+// Told of every value the store writes (the game does not install one today).
+class UserDefaultDelegate {
+public:
+    virtual ~UserDefaultDelegate() = default;
+    virtual void onValueWritten(const std::string& key) = 0;
+};
+
+// The persistent key-value store: typed values in an SQLite database "UserDefault.sqlite" in the
+// data folder, WAL mode, each set committed at once, so a crash or a kill never loses a written
+// value. A store file that is corrupt or of a newer format is moved aside with a log line and a
+// fresh store is started.
+class UserDefault {
+public:
+    static UserDefault* getInstance();  // opens the store in FileUtils' writable path on first use
+    static void destroyInstance();      // closes it (tests reopen with a new data folder)
+
+    // Reads answer the default when the key is absent or holds another type.
+    bool getBoolForKey(const char* key, bool defaultValue = false);
+    int getIntegerForKey(const char* key, int defaultValue = 0);
+    int64_t getLargeIntForKey(const char* key, int64_t defaultValue = 0);
+    float getFloatForKey(const char* key, float defaultValue = 0.f);
+    double getDoubleForKey(const char* key, double defaultValue = 0.0);
+    std::string getStringForKey(const char* key, const std::string& defaultValue = "");
+
+    void setBoolForKey(const char* key, bool value);
+    void setIntegerForKey(const char* key, int value);
+    void setLargeIntForKey(const char* key, int64_t value);
+    void setFloatForKey(const char* key, float value);
+    void setDoubleForKey(const char* key, double value);
+    void setStringForKey(const char* key, const std::string& value);
+
+    bool hasKey(const char* key);
+    void deleteValueForKey(const char* key);
+    void flush() {}  // every set is already committed
+
+    void setDelegate(UserDefaultDelegate* delegate) { delegate_ = delegate; }
+    std::string getStorePath() const;
+
+    // Test aid: how many times a key has been written since the store was opened.
+    int getWriteCount(const std::string& key) const;
+
+private:
+    UserDefault() = default;
+    ~UserDefault();
+    bool open(const std::string& path);
+    struct Impl;
+    Impl* impl_ = nullptr;
+    UserDefaultDelegate* delegate_ = nullptr;
+    std::unordered_map<std::string, int> writeCounts_;
+};
+
+}  // namespace eng
