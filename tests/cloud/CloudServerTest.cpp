@@ -1,0 +1,508 @@
+// The cloud-save server stand-in on its own: the two protocol requests, its bad-request answers,
+// the test controls, the request log and the program's command line.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "CloudServer.h"
+
+extern char** environ;
+
+namespace {
+
+struct Reply {
+    int status = 0;  // 0 = no answer (connection failed or timed out)
+    std::string body;
+};
+
+rapidjson::Document parse(const std::string& text) {
+    rapidjson::Document doc;
+    doc.Parse(text.c_str());
+    return doc;
+}
+
+// Percent-encodes a query value the way a client should.
+std::string encode(const std::string& value) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : value) {
+        if (isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string lookupTarget(const std::string& appid, const std::string& provider, const std::string& openid,
+                         const char* props = nullptr) {
+    std::string t = "/api/Players/GetByOpenId?appid=" + encode(appid) + "&provider=" + encode(provider) +
+                    "&openid=" + encode(openid);
+    if (props) t += std::string("&props=") + props;
+    return t;
+}
+
+std::string saveTarget(const std::string& uid) {
+    return "/api/Players/Save?appid=pv01&uid=" + encode(uid);
+}
+
+// A save body as the game builds it.
+std::string saveBody(const std::string& usrData, int gold, int level, const std::string& provider,
+                     const std::string& openid) {
+    rapidjson::Document doc(rapidjson::kObjectType);
+    auto& a = doc.GetAllocator();
+    for (const char* name : {"id", "name", "distinct_Id", "lastLoginIP", "uuid", "appId"}) {
+        doc.AddMember(rapidjson::StringRef(name), "unknow", a);
+    }
+    rapidjson::Value props(rapidjson::kObjectType);
+    props.AddMember("usr_data", rapidjson::Value(usrData.c_str(), a), a);
+    props.AddMember("cur_gold_num", gold, a);
+    props.AddMember("max_pass_lv", level, a);
+    doc.AddMember("properties", props, a);
+    rapidjson::Value auths(rapidjson::kObjectType);
+    auths.AddMember(rapidjson::Value(provider.c_str(), a), rapidjson::Value(openid.c_str(), a), a);
+    doc.AddMember("auths", auths, a);
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    doc.Accept(writer);
+    return buffer.GetString();
+}
+
+class CloudServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        port_ = server_.start(0);
+        ASSERT_GT(port_, 0) << server_.lastError();
+    }
+
+    Reply get(const std::string& target, int timeoutMs = 5000) {
+        httplib::Client client("127.0.0.1", port_);
+        client.set_read_timeout(timeoutMs / 1000, (timeoutMs % 1000) * 1000);
+        auto res = client.Get(target.c_str());
+        return res ? Reply{res->status, res->body} : Reply{};
+    }
+    Reply post(const std::string& target, const std::string& body) {
+        httplib::Client client("127.0.0.1", port_);
+        auto res = client.Post(target.c_str(), body, "application/json; charset=utf-8");
+        return res ? Reply{res->status, res->body} : Reply{};
+    }
+    // Saves a new player for (provider, openid) and answers its id.
+    std::string seed(const std::string& provider, const std::string& openid, int level = 12, int gold = 300) {
+        Reply r = post(saveTarget("0"), saveBody("archive-" + openid, gold, level, provider, openid));
+        EXPECT_EQ(r.status, 200) << r.body;
+        auto doc = parse(r.body);
+        return doc.IsObject() && doc.HasMember("id") && doc["id"].IsString() ? doc["id"].GetString() : "";
+    }
+
+    CloudServer server_;
+    int port_ = 0;
+};
+
+// --- Lookup and save -------------------------------------------------------------------------
+
+TEST_F(CloudServerTest, SaveAnswersTheIdAndEchoesTheSavedLevelAndGold) {
+    Reply r = post(saveTarget("0"), saveBody("eJzj", 250, 13, "GP", "gp_user_1"));
+    ASSERT_EQ(r.status, 200);
+    auto doc = parse(r.body);
+    ASSERT_TRUE(doc.IsObject()) << r.body;
+    EXPECT_STREQ(doc["id"].GetString(), "1001");
+    EXPECT_EQ(doc["properties"]["max_pass_lv"].GetInt(), 13);
+    EXPECT_EQ(doc["properties"]["cur_gold_num"].GetInt(), 250);
+    EXPECT_FALSE(doc["properties"].HasMember("usr_data"));  // the archive is not sent back
+}
+
+TEST_F(CloudServerTest, FullLookupReturnsExactlyTheSavedProperties) {
+    std::string body = saveBody("eJzjYmBg", 250, 13, "FB", "fb_user_1");
+    ASSERT_EQ(post(saveTarget("0"), body).status, 200);
+
+    Reply r = get(lookupTarget("pv01", "FB", "fb_user_1"));
+    ASSERT_EQ(r.status, 200);
+    auto doc = parse(r.body);
+    ASSERT_TRUE(doc.IsObject()) << r.body;
+    EXPECT_STREQ(doc["id"].GetString(), "1001");
+    EXPECT_TRUE(doc["properties"] == parse(body)["properties"]) << r.body;
+}
+
+TEST_F(CloudServerTest, SummaryLookupReturnsOnlyTheNamedProperties) {
+    seed("GP", "gp_user_1", 12, 300);
+    Reply r = get(lookupTarget("pv01", "GP", "gp_user_1", "cur_gold_num,max_pass_lv"));
+    ASSERT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, R"({"id":"1001","properties":{"cur_gold_num":300,"max_pass_lv":12}})");
+}
+
+struct LookupCase {
+    const char* name;
+    const char *appid, *provider, *openid;
+    int status;
+};
+class CloudServerLookup : public CloudServerTest, public ::testing::WithParamInterface<LookupCase> {};
+
+TEST_P(CloudServerLookup, FindsOnlyTheLinkedAccountOfTheApplication) {
+    seed("GP", "gp_user_1");
+    auto c = GetParam();
+    EXPECT_EQ(get(lookupTarget(c.appid, c.provider, c.openid)).status, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Accounts, CloudServerLookup,
+                         ::testing::Values(LookupCase{"Linked", "pv01", "GP", "gp_user_1", 200},
+                                           LookupCase{"UnknownOpenId", "pv01", "GP", "gp_user_2", 404},
+                                           LookupCase{"OtherProvider", "pv01", "FB", "gp_user_1", 404},
+                                           LookupCase{"OtherApplication", "pv02", "GP", "gp_user_1", 404},
+                                           LookupCase{"CaseMatters", "pv01", "GP", "GP_USER_1", 404},
+                                           LookupCase{"SqlInOpenId", "pv01", "GP", "' OR '1'='1", 404},
+                                           LookupCase{"SqlWildcard", "pv01", "GP", "%", 404}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CloudServerTest, SavingAgainOverwritesThePropertiesOfThatPlayer) {
+    std::string id = seed("GP", "gp_user_1", 12, 300);
+    Reply r = post(saveTarget(id), saveBody("newer", 90, 20, "GP", "gp_user_1"));
+    ASSERT_EQ(r.status, 200);
+    EXPECT_EQ(r.body, R"({"id":"1001","properties":{"max_pass_lv":20,"cur_gold_num":90}})");
+
+    auto doc = parse(get(lookupTarget("pv01", "GP", "gp_user_1")).body);
+    EXPECT_STREQ(doc["id"].GetString(), "1001");
+    EXPECT_STREQ(doc["properties"]["usr_data"].GetString(), "newer");
+    EXPECT_EQ(doc["properties"]["max_pass_lv"].GetInt(), 20);
+}
+
+TEST_F(CloudServerTest, UidZeroReusesThePlayerOfTheAccountAndNewAccountsGetNewPlayers) {
+    EXPECT_EQ(seed("GP", "gp_user_1"), "1001");
+    EXPECT_EQ(seed("GP", "gp_user_1", 14), "1001");  // a client that forgot its id: no duplicate
+    EXPECT_EQ(seed("FB", "fb_user_1"), "1002");
+    EXPECT_EQ(parse(get(lookupTarget("pv01", "GP", "gp_user_1")).body)["properties"]["max_pass_lv"].GetInt(),
+              14);
+}
+
+TEST_F(CloudServerTest, SaveLinksFurtherAccountsToThePlayer) {
+    std::string id = seed("GP", "gp_user_1");
+    ASSERT_EQ(post(saveTarget(id), saveBody("a", 1, 2, "FB", "fb_user_1")).status, 200);
+    EXPECT_EQ(get(lookupTarget("pv01", "FB", "fb_user_1")).status, 200);
+    EXPECT_EQ(get(lookupTarget("pv01", "GP", "gp_user_1")).status, 200);
+}
+
+struct RefusedSaveCase {
+    const char* name;
+    const char* uid;
+    const char* provider;
+    const char* openid;
+    int status;
+};
+class CloudServerRefusedSave : public CloudServerTest,
+                               public ::testing::WithParamInterface<RefusedSaveCase> {};
+
+TEST_P(CloudServerRefusedSave, ChangesNothing) {
+    seed("GP", "gp_user_1", 12, 300);  // 1001
+    seed("FB", "fb_user_1", 5, 10);    // 1002
+    auto c = GetParam();
+    EXPECT_EQ(post(saveTarget(c.uid), saveBody("evil", 0, 99, c.provider, c.openid)).status, c.status);
+    for (auto account : {std::make_pair("GP", "gp_user_1"), std::make_pair("FB", "fb_user_1")}) {
+        auto doc = parse(get(lookupTarget("pv01", account.first, account.second)).body);
+        EXPECT_STRNE(doc["properties"]["usr_data"].GetString(), "evil");
+    }
+    EXPECT_EQ(get(lookupTarget("pv01", c.provider, c.openid)).status,
+              std::string(c.openid) == "new" ? 404 : 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, CloudServerRefusedSave,
+                         ::testing::Values(RefusedSaveCase{"UnknownUid", "1003", "GP", "new", 404},
+                                           RefusedSaveCase{"UidNotANumber", "1001 OR 1=1", "GP", "new", 404},
+                                           RefusedSaveCase{"NegativeUid", "-1", "GP", "new", 404},
+                                           RefusedSaveCase{"AccountOfAnotherPlayer", "1001", "FB",
+                                                           "fb_user_1", 409}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CloudServerTest, StoresQuotesAndSqlCharactersVerbatim) {
+    const std::string awkward = "it's \"quoted\"; DROP TABLE players; -- \\ %_ \xC3\xA9\xE2\x82\xAC";
+    const std::string openid = "o'neil\"; DELETE FROM auths; --";
+    std::string body = saveBody(awkward, 1, 2, "GP", openid);
+    ASSERT_EQ(post(saveTarget("0"), body).status, 200);
+    seed("FB", "fb_user_1");  // the store still works after it
+
+    Reply r = get(lookupTarget("pv01", "GP", openid));
+    ASSERT_EQ(r.status, 200);
+    auto doc = parse(r.body);
+    ASSERT_TRUE(doc.IsObject()) << r.body;
+    EXPECT_EQ(std::string(doc["properties"]["usr_data"].GetString()), awkward);
+    EXPECT_EQ(get(lookupTarget("pv01", "FB", "fb_user_1")).status, 200);
+}
+
+TEST_F(CloudServerTest, DecodesPercentEncodedQueryValues) {
+    const std::string openid = "a&b=c +/\xC3\xA9";
+    ASSERT_EQ(post(saveTarget("0"), saveBody("x", 1, 2, "GP", openid)).status, 200);
+    EXPECT_EQ(get(lookupTarget("pv01", "GP", openid)).status, 200);
+    auto requests = server_.recentRequests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.back().params.find("openid")->second, openid);
+    EXPECT_NE(requests.back().target.find("openid=a%26b%3Dc%20%2B%2F%C3%A9"), std::string::npos);
+}
+
+// --- Bad requests ----------------------------------------------------------------------------
+
+struct BadRequestCase {
+    const char* name;
+    const char* method;
+    const char* target;
+    const char* body;
+};
+class CloudServerBadRequest : public CloudServerTest, public ::testing::WithParamInterface<BadRequestCase> {};
+
+TEST_P(CloudServerBadRequest, IsAnswered400WithAReason) {
+    auto c = GetParam();
+    Reply r = std::string(c.method) == "GET" ? get(c.target) : post(c.target, c.body);
+    EXPECT_EQ(r.status, 400);
+    EXPECT_FALSE(r.body.empty());
+    EXPECT_EQ(get(lookupTarget("pv01", "GP", "gp_user_1")).status, 404);  // nothing was stored
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, CloudServerBadRequest,
+    ::testing::Values(
+        BadRequestCase{"LookupWithoutAppid", "GET", "/api/Players/GetByOpenId?provider=GP&openid=x", ""},
+        BadRequestCase{"LookupWithoutProvider", "GET", "/api/Players/GetByOpenId?appid=pv01&openid=x", ""},
+        BadRequestCase{"LookupWithoutOpenId", "GET", "/api/Players/GetByOpenId?appid=pv01&provider=GP", ""},
+        BadRequestCase{"LookupWithEmptyOpenId", "GET",
+                       "/api/Players/GetByOpenId?appid=pv01&provider=GP&openid=", ""},
+        BadRequestCase{"SaveWithoutUid", "POST", "/api/Players/Save?appid=pv01",
+                       R"({"properties":{},"auths":{"GP":"gp_user_1"}})"},
+        BadRequestCase{"SaveWithoutAppid", "POST", "/api/Players/Save?uid=0",
+                       R"({"properties":{},"auths":{"GP":"gp_user_1"}})"},
+        BadRequestCase{"BodyNotJson", "POST", "/api/Players/Save?appid=pv01&uid=0", "usr_data=abc"},
+        BadRequestCase{"BodyCutShort", "POST", "/api/Players/Save?appid=pv01&uid=0",
+                       R"({"properties":{"usr_data":"ab)"},
+        BadRequestCase{"BodyAnArray", "POST", "/api/Players/Save?appid=pv01&uid=0", "[1,2]"},
+        BadRequestCase{"NoProperties", "POST", "/api/Players/Save?appid=pv01&uid=0",
+                       R"({"auths":{"GP":"gp_user_1"}})"},
+        BadRequestCase{"PropertiesNotAnObject", "POST", "/api/Players/Save?appid=pv01&uid=0",
+                       R"({"properties":"x","auths":{"GP":"gp_user_1"}})"},
+        BadRequestCase{"AccountNotAString", "POST", "/api/Players/Save?appid=pv01&uid=0",
+                       R"({"properties":{},"auths":{"GP":7}})"},
+        BadRequestCase{"NewPlayerWithoutAccount", "POST", "/api/Players/Save?appid=pv01&uid=0",
+                       R"({"properties":{"max_pass_lv":3}})"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Test controls ---------------------------------------------------------------------------
+
+struct FaultCase {
+    const char* name;
+    CloudServer::Fault fault;
+    int status;
+    const char* body;  // nullptr: the body is not JSON
+};
+class CloudServerFault : public CloudServerTest, public ::testing::WithParamInterface<FaultCase> {};
+
+CloudServer::Fault fault(int status, bool malformed = false, const char* body = nullptr, int count = 1) {
+    CloudServer::Fault f;
+    f.status = status;
+    f.malformed = malformed;
+    f.hasBody = body != nullptr;
+    if (body) f.body = body;
+    f.count = count;
+    return f;
+}
+
+TEST_P(CloudServerFault, AnswersTheNextRequestAsToldAndLeavesTheStoreAlone) {
+    seed("GP", "gp_user_1", 12, 300);
+    auto c = GetParam();
+    server_.setFault(c.fault);
+    Reply forced = post(saveTarget("1001"), saveBody("lost", 0, 50, "GP", "gp_user_1"));
+    EXPECT_EQ(forced.status, c.status);
+    if (c.body) {
+        EXPECT_EQ(forced.body, c.body);
+    } else {
+        EXPECT_TRUE(parse(forced.body).HasParseError()) << forced.body;
+    }
+    Reply after = get(lookupTarget("pv01", "GP", "gp_user_1", "max_pass_lv"));  // count 1: normal again
+    EXPECT_EQ(after.status, 200);
+    EXPECT_EQ(after.body, R"({"id":"1001","properties":{"max_pass_lv":12}})");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, CloudServerFault,
+    ::testing::Values(FaultCase{"ServerError", fault(500), 500, "answer forced by the test control\n"},
+                      FaultCase{"NotFound", fault(404), 404, "answer forced by the test control\n"},
+                      FaultCase{"MalformedOk", fault(0, true), 200, nullptr},
+                      FaultCase{"MalformedError", fault(503, true), 503, nullptr},
+                      FaultCase{"WrongTypes",
+                                fault(0, false, R"({"id":5,"properties":{"max_pass_lv":"12"}})"), 200,
+                                R"({"id":5,"properties":{"max_pass_lv":"12"}})"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CloudServerTest, FaultWithoutCountLastsUntilCleared) {
+    server_.setFault(fault(500, false, nullptr, 0));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(get(lookupTarget("pv01", "GP", "gp_user_1")).status, 500);
+    server_.clearFault();
+    EXPECT_EQ(get(lookupTarget("pv01", "GP", "gp_user_1")).status, 404);
+}
+
+TEST_F(CloudServerTest, DelayedAnswerOutlastsAShortClientTimeout) {
+    seed("GP", "gp_user_1");
+    CloudServer::Fault slow;
+    slow.delayMs = 1500;
+    slow.count = 1;
+    server_.setFault(slow);
+    EXPECT_EQ(get(lookupTarget("pv01", "GP", "gp_user_1"), 200).status, 0);     // gave up waiting
+    EXPECT_EQ(get(lookupTarget("pv01", "GP", "gp_user_1"), 5000).status, 200);  // the next is prompt
+}
+
+TEST_F(CloudServerTest, ControlEndpointSetsFaultsAndResets) {
+    seed("GP", "gp_user_1");
+    EXPECT_EQ(post("/__control", R"({"status":404,"count":2})").status, 200);
+    EXPECT_EQ(get(lookupTarget("pv01", "GP", "gp_user_1")).status, 404);
+    EXPECT_EQ(get(lookupTarget("pv01", "GP", "gp_user_1")).status, 404);
+    EXPECT_EQ(get(lookupTarget("pv01", "GP", "gp_user_1")).status, 200);
+
+    EXPECT_EQ(post("/__control", R"({"malformed":true})").status, 200);
+    EXPECT_TRUE(parse(get(lookupTarget("pv01", "GP", "gp_user_1")).body).HasParseError());
+    EXPECT_EQ(post("/__control", "{}").status, 200);
+    EXPECT_EQ(get(lookupTarget("pv01", "GP", "gp_user_1")).status, 200);
+
+    EXPECT_EQ(post("/__control", R"({"reset":true})").status, 200);
+    EXPECT_EQ(get(lookupTarget("pv01", "GP", "gp_user_1")).status, 404);
+}
+
+TEST_F(CloudServerTest, ControlEndpointRefusesWhatItCannotRead) {
+    for (const char* body :
+         {"status=500", R"({"status":"500"})", R"({"status":42})", R"({"delayMs":-1})", R"({"malformed":1})",
+          R"({"body":5})", R"({"count":-2})", R"({"reset":"yes"})"}) {
+        EXPECT_EQ(post("/__control", body).status, 400) << body;
+    }
+    EXPECT_EQ(get(lookupTarget("pv01", "GP", "gp_user_1")).status, 404);  // no fault was set
+}
+
+// --- Store file, log and program -------------------------------------------------------------
+
+std::string tempPath(const std::string& name) {
+    return std::string(PLOMBARO_TEST_OUTPUT) + "/cloud-" + name + "-" + std::to_string(getpid());
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST(CloudServerFiles, PlayersSurviveARestartOnTheSameStoreFile) {
+    std::string db = tempPath("store.sqlite");
+    std::remove(db.c_str());
+    CloudServer::Options options;
+    options.dbPath = db;
+    {
+        CloudServer first(options);
+        int port = first.start(0);
+        ASSERT_GT(port, 0) << first.lastError();
+        httplib::Client client("127.0.0.1", port);
+        auto res = client.Post(saveTarget("0").c_str(), saveBody("kept", 1, 7, "GP", "gp_user_1"),
+                               "application/json");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+    }
+    CloudServer second(options);
+    int port = second.start(0);
+    ASSERT_GT(port, 0);
+    httplib::Client client("127.0.0.1", port);
+    auto res = client.Get(lookupTarget("pv01", "GP", "gp_user_1").c_str());
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_NE(res->body.find("\"usr_data\":\"kept\""), std::string::npos);
+}
+
+TEST(CloudServerFiles, StartFailsCleanlyOnAnUnusableStore) {
+    CloudServer::Options options;
+    options.dbPath = "/nonexistent-dir/players.sqlite";
+    CloudServer server(options);
+    EXPECT_EQ(server.start(0), -1);
+    EXPECT_NE(server.lastError().find("/nonexistent-dir/players.sqlite"), std::string::npos);
+}
+
+// Runs the program with `args`, answering its pid and its standard output.
+pid_t spawnServer(const std::vector<std::string>& args, FILE** out) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::vector<char*> argv;
+    std::vector<std::string> all = {CLOUD_SERVER_BINARY};
+    all.insert(all.end(), args.begin(), args.end());
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, CLOUD_SERVER_BINARY, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    *out = fdopen(fds[0], "r");
+    return pid;
+}
+
+int waitExit(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(CloudServerProgram, PrintsItsPortFirstLogsEachRequestWithoutBodiesAndStopsOnSigterm) {
+    std::string log = tempPath("requests.log");
+    std::remove(log.c_str());
+    FILE* out = nullptr;
+    pid_t pid = spawnServer({"--port", "0", "--log", log}, &out);
+    ASSERT_GT(pid, 0);
+    char line[64] = {};
+    ASSERT_NE(fgets(line, sizeof line, out), nullptr);
+    int port = std::atoi(line);
+    ASSERT_GT(port, 0) << line;
+
+    httplib::Client client("127.0.0.1", port);
+    auto missing = client.Get(lookupTarget("pv01", "GP", "secret_openid").c_str());
+    auto saved = client.Post(saveTarget("0").c_str(), saveBody("SECRET_ARCHIVE", 1, 2, "GP", "secret_openid"),
+                             "application/json");
+    auto found = client.Get(lookupTarget("pv01", "GP", "secret_openid").c_str());
+    ASSERT_TRUE(missing && saved && found);
+
+    kill(pid, SIGTERM);
+    EXPECT_EQ(waitExit(pid), 0);
+    fclose(out);
+    EXPECT_EQ(readFile(log),
+              "GET /api/Players/GetByOpenId 404\n"
+              "POST /api/Players/Save 200\n"
+              "GET /api/Players/GetByOpenId 200\n");
+}
+
+TEST(CloudServerProgram, HelpSaysItIsAStandInAndBadOptionsFail) {
+    FILE* out = nullptr;
+    pid_t pid = spawnServer({"--help"}, &out);
+    ASSERT_GT(pid, 0);
+    std::string help;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, out)) help += buffer;
+    fclose(out);
+    EXPECT_EQ(waitExit(pid), 0);
+    EXPECT_NE(help.find("stand-in"), std::string::npos);
+    EXPECT_NE(help.find("no authentication"), std::string::npos);
+
+    for (std::vector<std::string> bad :
+         {std::vector<std::string>{"--port", "http"}, {"--port"}, {"--verbose"}}) {
+        pid = spawnServer(bad, &out);
+        ASSERT_GT(pid, 0);
+        fclose(out);
+        EXPECT_EQ(waitExit(pid), 2) << bad[0];
+    }
+}
+
+}  // namespace
