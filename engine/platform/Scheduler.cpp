@@ -1,0 +1,233 @@
+#include "engine/platform/Scheduler.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/base/Log.h"
+
+namespace eng {
+
+struct Scheduler::Timer {
+    const void* target = nullptr;
+    Ref* selectorTarget = nullptr;  // set for the selector form
+    SEL_SCHEDULE selector = nullptr;
+    std::function<void(float)> callback;
+    std::string key;
+    float interval = 0.f;
+    float delay = 0.f;
+    unsigned int repeat = kRepeatForever;
+    unsigned int timesFired = 0;
+    float elapsed = 0.f;
+    bool inDelay = false;
+    bool dead = false;
+    TargetState* state = nullptr;  // element references of an unordered_map stay valid
+
+    void configure(float interval_, unsigned int repeat_, float delay_) {
+        interval = interval_ > 0.f ? interval_ : 0.f;
+        repeat = repeat_;
+        delay = delay_ > 0.f ? delay_ : 0.f;
+        inDelay = delay > 0.f;
+        elapsed = 0.f;
+        timesFired = 0;
+    }
+};
+
+Scheduler::Scheduler() = default;
+
+Scheduler::~Scheduler() {
+    for (Timer* t : timers_) delete t;
+    for (Timer* t : added_) delete t;
+}
+
+Scheduler::Timer* Scheduler::find(const void* target, SEL_SCHEDULE selector, const std::string* key) const {
+    auto it = targets_.find(target);
+    if (it == targets_.end()) return nullptr;
+    for (Timer* t : it->second.timers) {
+        if (t->dead) continue;
+        if (key ? (!t->selector && t->key == *key) : (t->selector == selector)) return t;
+    }
+    return nullptr;
+}
+
+void Scheduler::add(Timer* timer, bool paused) {
+    // A target's paused state lives as long as it has timers; a target that has none takes the
+    // state the caller gives (a node passes whether it is out of the running scene).
+    auto it = targets_.find(timer->target);
+    if (it == targets_.end()) {
+        it = targets_.emplace(timer->target, TargetState{}).first;
+        it->second.paused = paused;
+    }
+    it->second.timers.push_back(timer);
+    timer->state = &it->second;
+    (updating_ ? added_ : timers_).push_back(timer);
+}
+
+void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, unsigned int repeat, float delay,
+                         bool paused) {
+    if (!selector || !target) return;
+    if (Timer* t = find(target, selector, nullptr)) {
+        t->configure(interval, repeat, delay);
+        return;
+    }
+    Timer* t = new Timer();
+    t->target = target;
+    t->selectorTarget = target;
+    t->selector = selector;
+    t->configure(interval, repeat, delay);
+    add(t, paused);
+}
+
+void Scheduler::schedule(const std::function<void(float)>& callback, void* target, float interval,
+                         unsigned int repeat, float delay, bool paused, const std::string& key) {
+    if (!callback || !target) return;
+    if (Timer* t = find(target, nullptr, &key)) {
+        if (t != firing_) {
+            t->callback = callback;
+            t->configure(interval, repeat, delay);
+            return;
+        }
+        // Replacing the function that is running right now would destroy it under its own feet:
+        // retire that timer and start a new one instead.
+        kill(t);
+    }
+    Timer* t = new Timer();
+    t->target = target;
+    t->callback = callback;
+    t->key = key;
+    t->configure(interval, repeat, delay);
+    add(t, paused);
+}
+
+void Scheduler::kill(Timer* timer) {
+    if (timer->dead) return;
+    timer->dead = true;
+    hasDead_ = true;
+    auto it = targets_.find(timer->target);
+    if (it != targets_.end()) {
+        auto& list = it->second.timers;
+        list.erase(std::remove(list.begin(), list.end(), timer), list.end());
+        if (list.empty()) targets_.erase(it);
+    }
+    timer->state = nullptr;
+    if (!updating_) compact();
+}
+
+void Scheduler::unschedule(SEL_SCHEDULE selector, Ref* target) {
+    if (Timer* t = find(target, selector, nullptr)) kill(t);
+}
+
+void Scheduler::unschedule(const std::string& key, void* target) {
+    if (Timer* t = find(target, nullptr, &key)) kill(t);
+}
+
+void Scheduler::unscheduleAllForTarget(void* target) {
+    auto it = targets_.find(target);
+    if (it == targets_.end()) return;
+    std::vector<Timer*> list = it->second.timers;
+    for (Timer* t : list) kill(t);
+}
+
+void Scheduler::unscheduleAll() {
+    for (Timer* t : timers_) t->dead = true, t->state = nullptr;
+    for (Timer* t : added_) t->dead = true, t->state = nullptr;
+    hasDead_ = true;
+    targets_.clear();
+    if (!updating_) compact();
+}
+
+bool Scheduler::isScheduled(SEL_SCHEDULE selector, const Ref* target) const {
+    return find(target, selector, nullptr) != nullptr;
+}
+
+bool Scheduler::isScheduled(const std::string& key, const void* target) const {
+    return find(target, nullptr, &key) != nullptr;
+}
+
+void Scheduler::pauseTarget(void* target) {
+    auto it = targets_.find(target);
+    if (it != targets_.end()) it->second.paused = true;
+}
+
+void Scheduler::resumeTarget(void* target) {
+    auto it = targets_.find(target);
+    if (it != targets_.end()) it->second.paused = false;
+}
+
+bool Scheduler::isTargetPaused(void* target) const {
+    auto it = targets_.find(target);
+    return it != targets_.end() && it->second.paused;
+}
+
+size_t Scheduler::timerCount() const {
+    size_t n = 0;
+    for (Timer* t : timers_) n += t->dead ? 0 : 1;
+    for (Timer* t : added_) n += t->dead ? 0 : 1;
+    return n;
+}
+
+void Scheduler::compact() {
+    if (!added_.empty()) {
+        timers_.insert(timers_.end(), added_.begin(), added_.end());
+        added_.clear();
+    }
+    if (!hasDead_) return;
+    std::vector<Timer*> live;
+    live.reserve(timers_.size());
+    for (Timer* t : timers_) {
+        if (t->dead)
+            delete t;
+        else
+            live.push_back(t);
+    }
+    timers_.swap(live);
+    hasDead_ = false;
+}
+
+void Scheduler::update(float dt) {
+    if (updating_) {
+        log("Scheduler: update called from inside a timer; ignored");
+        return;
+    }
+    dt *= timeScale_;
+    ++updating_;
+    // Only the timers present when the update began run; those scheduled by callbacks wait in
+    // added_. Timers are deleted only in compact(), so a callback may unschedule anything.
+    const size_t count = timers_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Timer* t = timers_[i];
+        if (t->dead) continue;
+        if (t->state && t->state->paused) continue;
+
+        t->elapsed += dt;
+        float due = t->inDelay ? t->delay : t->interval;
+        if (t->elapsed < due) continue;
+
+        // At most one firing per update: the remainder of a long frame is dropped.
+        float passed = t->elapsed;
+        t->elapsed = 0.f;
+        t->inDelay = false;
+        bool last = t->repeat != kRepeatForever && t->timesFired >= t->repeat;
+        ++t->timesFired;
+        if (last) kill(t);  // before the call, so the callback may schedule the same key again
+
+        Ref* keepAlive = t->selectorTarget;
+        if (keepAlive) keepAlive->retain();
+        firing_ = t;
+        try {
+            if (t->selector)
+                (keepAlive->*(t->selector))(passed);
+            else
+                t->callback(passed);
+        } catch (const std::exception& e) {
+            log("Scheduler: a timer callback threw: %s", e.what());
+        } catch (...) {
+            log("Scheduler: a timer callback threw");
+        }
+        firing_ = nullptr;
+        if (keepAlive) keepAlive->release();
+    }
+    --updating_;
+    if (!updating_) compact();
+}
+
+}  // namespace eng

@@ -1,0 +1,578 @@
+#include "engine/scene/Node.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <typeinfo>
+
+#include "engine/actions/ActionManager.h"
+#include "engine/base/Log.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/NotificationCenter.h"
+#include "engine/events/Touch.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/Scheduler.h"
+
+namespace eng {
+
+namespace {
+
+// Order of arrival among siblings of equal z; one counter for the whole run keeps it unique.
+uint64_t gNextArrival = 1;
+
+bool drawsBefore(const Node* a, const Node* b) {
+    if (a->getLocalZOrder() != b->getLocalZOrder()) return a->getLocalZOrder() < b->getLocalZOrder();
+    return a->getOrderOfArrival() < b->getOrderOfArrival();
+}
+
+// Calls f on a retained copy of the children, so a callback may add, remove or destroy siblings.
+template <typename F>
+void forEachChildSafely(const std::vector<Node*>& children, F&& f) {
+    if (children.empty()) return;
+    std::vector<Node*> copy(children);
+    for (Node* c : copy) c->retain();
+    for (Node* c : copy) f(c);
+    for (Node* c : copy) c->release();
+}
+
+const std::string kUpdateKey = "__node_update";
+
+}  // namespace
+
+Node::Node() : orderOfArrival_(gNextArrival++) {}
+
+Node* Node::create() {
+    return createAutoreleased<Node>();
+}
+
+bool Node::init() {
+    return true;
+}
+
+Node::~Node() {
+    // A node can die with timers, actions, listeners or observers still registered when its owner
+    // never cleaned it up; drop them so nothing calls into freed memory.
+    Director* director = Director::getInstance();
+    if (Scheduler* s = director->getScheduler()) s->unscheduleAllForTarget(this);
+    stopAllActions();
+    if (EventDispatcher* d = director->getEventDispatcher()) d->removeEventListenersForTarget(this);
+    NotificationCenter::getInstance()->removeAllObservers(this);
+
+    for (Node* child : children_) {
+        child->parent_ = nullptr;
+        child->release();
+    }
+    children_.clear();
+    ENG_SAFE_RELEASE_NULL(userObject_);
+}
+
+// --- children -------------------------------------------------------------------------------
+
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->localZOrder_ : 0);
+}
+
+void Node::addChild(Node* child, int localZOrder, int tag) {
+    if (!child) return;
+    child->tag_ = tag;
+    addChild(child, localZOrder);
+}
+
+void Node::addChild(Node* child, int localZOrder, const std::string& name) {
+    if (!child) return;
+    child->name_ = name;
+    addChild(child, localZOrder);
+}
+
+void Node::addChild(Node* child, int localZOrder) {
+    if (!child || child == this) return;
+    if (child->parent_) {
+        log("Node: child already has a parent; not added");
+        return;
+    }
+    child->retain();
+    child->parent_ = this;
+    child->orderOfArrival_ = gNextArrival++;
+    insertChild(child, localZOrder);
+    if (cascadeOpacity_) child->updateDisplayedOpacity(displayedOpacity_);
+    if (cascadeColor_) child->updateDisplayedColor(displayedColor_);
+    if (running_) child->onEnter();
+}
+
+void Node::insertChild(Node* child, int z) {
+    child->localZOrder_ = z;
+    auto it = std::upper_bound(children_.begin(), children_.end(), child, drawsBefore);
+    children_.insert(it, child);
+}
+
+void Node::sortChild(Node* child) {
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it == children_.end()) return;
+    children_.erase(it);
+    children_.insert(std::upper_bound(children_.begin(), children_.end(), child, drawsBefore), child);
+}
+
+void Node::reorderChild(Node* child, int localZOrder) {
+    if (!child || child->parent_ != this) return;
+    // A re-ordered child counts as the latest arrival among its new equals.
+    child->orderOfArrival_ = gNextArrival++;
+    child->localZOrder_ = localZOrder;
+    sortChild(child);
+}
+
+void Node::setLocalZOrder(int z) {
+    if (z == localZOrder_) return;
+    if (parent_) {
+        parent_->reorderChild(this, z);
+    } else {
+        localZOrder_ = z;
+    }
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+    if (!child || child->parent_ != this) return;
+    detachChild(child, cleanup);
+}
+
+void Node::detachChild(Node* child, bool cleanup) {
+    child->retain();  // alive until the end of this call, whatever its callbacks do
+    if (child->running_) child->onExit();
+    if (cleanup) child->cleanup();
+    // onExit or cleanup may have removed it already.
+    if (child->parent_ == this) {
+        auto it = std::find(children_.begin(), children_.end(), child);
+        if (it != children_.end()) children_.erase(it);
+        child->parent_ = nullptr;
+        child->release();
+    }
+    child->release();
+}
+
+void Node::removeChildByTag(int tag, bool cleanup) {
+    if (Node* c = getChildByTag(tag)) removeChild(c, cleanup);
+}
+
+void Node::removeChildByName(const std::string& name, bool cleanup) {
+    if (Node* c = getChildByName(name)) removeChild(c, cleanup);
+}
+
+void Node::removeFromParent() {
+    removeFromParentAndCleanup(true);
+}
+
+void Node::removeFromParentAndCleanup(bool cleanup) {
+    if (parent_) parent_->removeChild(this, cleanup);
+}
+
+void Node::removeAllChildren() {
+    removeAllChildrenWithCleanup(true);
+}
+
+void Node::removeAllChildrenWithCleanup(bool cleanup) {
+    retain();  // a child's onExit may drop the last reference to this node
+    while (!children_.empty()) {
+        Node* child = children_.back();
+        size_t before = children_.size();
+        detachChild(child, cleanup);
+        if (children_.size() == before) break;  // a callback put it back; do not loop forever
+    }
+    release();
+}
+
+Node* Node::getChildByTag(int tag) const {
+    for (Node* c : children_)
+        if (c->tag_ == tag) return c;
+    return nullptr;
+}
+
+Node* Node::getChildByName(const std::string& name) const {
+    if (name.empty()) return nullptr;
+    for (Node* c : children_)
+        if (c->name_ == name) return c;
+    return nullptr;
+}
+
+void Node::setUserObject(Ref* obj) {
+    ENG_SAFE_RETAIN(obj);
+    ENG_SAFE_RELEASE(userObject_);
+    userObject_ = obj;
+}
+
+std::string Node::getDescription() const {
+    const char* mangled = typeid(*this).name();
+    int status = 0;
+    char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string kind = (status == 0 && plain) ? plain : mangled;
+    std::free(plain);
+    if (kind.rfind("eng::", 0) == 0) kind = kind.substr(5);
+    return "<" + kind + " | Tag = " + std::to_string(tag_) + ">";
+}
+
+// --- geometry -------------------------------------------------------------------------------
+
+void Node::setPosition(float x, float y) {
+    if (position_.x == x && position_.y == y) {
+        // Still tell the hook: followers may have been moved on their own since.
+        positionChanged();
+        return;
+    }
+    position_ = {x, y};
+    transformDirty_ = true;
+    positionChanged();
+}
+
+void Node::positionChanged() {
+    if (!onPositionChanged_) return;
+    auto fn = onPositionChanged_;  // the hook may replace itself
+    fn(position_.x, position_.y);
+}
+
+void Node::getPosition(float* x, float* y) const {
+    if (x) *x = position_.x;
+    if (y) *y = position_.y;
+}
+
+void Node::setNormalizedPosition(const Vec2& p) {
+    Size ps = parent_ ? parent_->contentSize_ : Size();
+    setPosition(p.x * ps.width, p.y * ps.height);
+}
+
+void Node::setAnchorPoint(const Vec2& anchor) {
+    anchor_ = anchor;
+    transformDirty_ = true;
+}
+
+Vec2 Node::getAnchorPointInPoints() const {
+    return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
+}
+
+void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+    ignoreAnchor_ = ignore;
+    transformDirty_ = true;
+}
+
+void Node::setContentSize(const Size& size) {
+    contentSize_ = size;
+    transformDirty_ = true;
+}
+
+void Node::setScale(float s) {
+    scaleX_ = scaleY_ = s;
+    transformDirty_ = true;
+}
+
+void Node::setScale(float sx, float sy) {
+    scaleX_ = sx;
+    scaleY_ = sy;
+    transformDirty_ = true;
+}
+
+void Node::setScaleX(float sx) {
+    scaleX_ = sx;
+    transformDirty_ = true;
+}
+
+void Node::setScaleY(float sy) {
+    scaleY_ = sy;
+    transformDirty_ = true;
+}
+
+void Node::setRotation(float degrees) {
+    rotation_ = degrees;
+    transformDirty_ = true;
+}
+
+void Node::setSkewX(float degrees) {
+    skewX_ = degrees;
+    transformDirty_ = true;
+}
+
+void Node::setSkewY(float degrees) {
+    skewY_ = degrees;
+    transformDirty_ = true;
+}
+
+// --- colour and opacity ---------------------------------------------------------------------
+
+void Node::setOpacity(uint8_t opacity) {
+    realOpacity_ = opacity;
+    uint8_t parentOpacity = (parent_ && parent_->cascadeOpacity_) ? parent_->displayedOpacity_ : 255;
+    updateDisplayedOpacity(parentOpacity);
+}
+
+void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
+    displayedOpacity_ = static_cast<uint8_t>(realOpacity_ * parentOpacity / 255);
+    if (cascadeOpacity_)
+        for (Node* c : children_) c->updateDisplayedOpacity(displayedOpacity_);
+}
+
+void Node::setColor(const Color3B& color) {
+    realColor_ = color;
+    Color3B parentColor = (parent_ && parent_->cascadeColor_) ? parent_->displayedColor_ : Color3B::WHITE;
+    updateDisplayedColor(parentColor);
+}
+
+void Node::updateDisplayedColor(const Color3B& p) {
+    displayedColor_ = Color3B(static_cast<uint8_t>(realColor_.r * p.r / 255),
+                              static_cast<uint8_t>(realColor_.g * p.g / 255),
+                              static_cast<uint8_t>(realColor_.b * p.b / 255));
+    if (cascadeColor_)
+        for (Node* c : children_) c->updateDisplayedColor(displayedColor_);
+}
+
+void Node::setCascadeOpacityEnabled(bool enabled) {
+    if (cascadeOpacity_ == enabled) return;
+    cascadeOpacity_ = enabled;
+    uint8_t mine = displayedOpacity_;
+    for (Node* c : children_) c->updateDisplayedOpacity(enabled ? mine : 255);
+}
+
+void Node::setCascadeColorEnabled(bool enabled) {
+    if (cascadeColor_ == enabled) return;
+    cascadeColor_ = enabled;
+    Color3B mine = displayedColor_;
+    for (Node* c : children_) c->updateDisplayedColor(enabled ? mine : Color3B::WHITE);
+}
+
+// --- transforms -----------------------------------------------------------------------------
+
+const AffineTransform& Node::getNodeToParentTransform() const {
+    if (!transformDirty_) return transform_;
+    // Local point -> minus the anchor -> skew -> scale -> rotate (clockwise) -> plus the position.
+    Vec2 ap = getAnchorPointInPoints();
+    Vec2 pos = position_;
+    if (ignoreAnchor_) pos += ap;
+
+    float rad = degreesToRadians(rotation_);
+    float cs = std::cos(rad), sn = std::sin(rad);
+    // Rotation and scale: x' = cs*sx*x + sn*sy*y, y' = -sn*sx*x + cs*sy*y.
+    AffineTransform rs{cs * scaleX_, -sn * scaleX_, sn * scaleY_, cs * scaleY_, 0.f, 0.f};
+    AffineTransform m = rs;
+    if (skewX_ != 0.f || skewY_ != 0.f) {
+        AffineTransform skew{
+            1.f, std::tan(degreesToRadians(skewY_)), std::tan(degreesToRadians(skewX_)), 1.f, 0.f, 0.f};
+        m = skew.concat(rs);
+    }
+    // Translate so the anchor point lands on the position.
+    Vec2 shifted = m.apply(-ap);
+    m.tx = pos.x + shifted.x;
+    m.ty = pos.y + shifted.y;
+    transform_ = m;
+    transformDirty_ = false;
+    return transform_;
+}
+
+AffineTransform Node::getParentToNodeTransform() const {
+    return getNodeToParentTransform().invert();
+}
+
+AffineTransform Node::getNodeToWorldTransform() const {
+    AffineTransform t = getNodeToParentTransform();
+    for (const Node* p = parent_; p; p = p->parent_) t = t.concat(p->getNodeToParentTransform());
+    return t;
+}
+
+AffineTransform Node::getWorldToNodeTransform() const {
+    return getNodeToWorldTransform().invert();
+}
+
+Rect Node::getBoundingBox() const {
+    return getNodeToParentTransform().applyToRect(Rect(0.f, 0.f, contentSize_.width, contentSize_.height));
+}
+
+Vec2 Node::convertToWorldSpace(const Vec2& p) const {
+    return getNodeToWorldTransform().apply(p);
+}
+
+Vec2 Node::convertToNodeSpace(const Vec2& p) const {
+    return getWorldToNodeTransform().apply(p);
+}
+
+Vec2 Node::convertToWorldSpaceAR(const Vec2& p) const {
+    return convertToWorldSpace(p + getAnchorPointInPoints());
+}
+
+Vec2 Node::convertToNodeSpaceAR(const Vec2& p) const {
+    return convertToNodeSpace(p) - getAnchorPointInPoints();
+}
+
+Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
+    return touch ? convertToNodeSpace(touch->getLocation()) : Vec2();
+}
+
+Vec2 Node::convertTouchToNodeSpaceAR(const Touch* touch) const {
+    return touch ? convertToNodeSpaceAR(touch->getLocation()) : Vec2();
+}
+
+// --- life cycle -----------------------------------------------------------------------------
+
+void Node::onEnter() {
+    if (running_) return;
+    running_ = true;
+    resume();
+    forEachChildSafely(children_, [this](Node* c) {
+        if (c->parent_ == this && !c->running_) c->onEnter();
+    });
+}
+
+void Node::onExit() {
+    if (!running_) return;
+    running_ = false;
+    pause();
+    forEachChildSafely(children_, [this](Node* c) {
+        if (c->parent_ == this && c->running_) c->onExit();
+    });
+}
+
+void Node::cleanup() {
+    stopAllActions();
+    unscheduleAllCallbacks();
+    forEachChildSafely(children_, [](Node* c) { c->cleanup(); });
+}
+
+void Node::pause() {
+    Director* d = Director::getInstance();
+    d->getScheduler()->pauseTarget(this);
+    pauseActions();
+    d->getEventDispatcher()->pauseEventListenersForTarget(this);
+}
+
+void Node::resume() {
+    Director* d = Director::getInstance();
+    d->getScheduler()->resumeTarget(this);
+    resumeActions();
+    d->getEventDispatcher()->resumeEventListenersForTarget(this);
+}
+
+// --- timers ---------------------------------------------------------------------------------
+
+static Scheduler* scheduler() {
+    return Director::getInstance()->getScheduler();
+}
+
+void Node::schedule(SEL_SCHEDULE selector) {
+    schedule(selector, 0.f, kRepeatForever, 0.f);
+}
+
+void Node::schedule(SEL_SCHEDULE selector, float interval) {
+    schedule(selector, interval, kRepeatForever, 0.f);
+}
+
+void Node::schedule(SEL_SCHEDULE selector, float interval, unsigned int repeat, float delay) {
+    scheduler()->schedule(selector, this, interval, repeat, delay, !running_);
+}
+
+void Node::scheduleOnce(SEL_SCHEDULE selector, float delay) {
+    schedule(selector, 0.f, 0, delay);
+}
+
+void Node::unschedule(SEL_SCHEDULE selector) {
+    scheduler()->unschedule(selector, this);
+}
+
+bool Node::isScheduled(SEL_SCHEDULE selector) const {
+    return scheduler()->isScheduled(selector, this);
+}
+
+void Node::schedule(const std::function<void(float)>& callback, const std::string& key) {
+    schedule(callback, 0.f, kRepeatForever, 0.f, key);
+}
+
+void Node::schedule(const std::function<void(float)>& callback, float interval, const std::string& key) {
+    schedule(callback, interval, kRepeatForever, 0.f, key);
+}
+
+void Node::schedule(const std::function<void(float)>& callback, float interval, unsigned int repeat,
+                    float delay, const std::string& key) {
+    scheduler()->schedule(callback, this, interval, repeat, delay, !running_, key);
+}
+
+void Node::scheduleOnce(const std::function<void(float)>& callback, float delay, const std::string& key) {
+    schedule(callback, 0.f, 0, delay, key);
+}
+
+void Node::unschedule(const std::string& key) {
+    scheduler()->unschedule(key, this);
+}
+
+bool Node::isScheduled(const std::string& key) const {
+    return scheduler()->isScheduled(key, this);
+}
+
+void Node::unscheduleAllCallbacks() {
+    scheduler()->unscheduleAllForTarget(this);
+}
+
+void Node::scheduleUpdate() {
+    schedule([this](float dt) { update(dt); }, kUpdateKey);
+}
+
+void Node::unscheduleUpdate() {
+    unschedule(kUpdateKey);
+}
+
+void Node::update(float) {}
+
+// --- actions --------------------------------------------------------------------------------
+
+static ActionManager* actions() {
+    return Director::getInstance()->getActionManager();
+}
+
+Action* Node::runAction(Action* action) {
+    if (!action) return nullptr;
+    actions()->addAction(action, this, !running_);
+    return action;
+}
+
+void Node::stopAllActions() {
+    if (ActionManager* m = actions()) m->removeAllActionsFromTarget(this);
+}
+
+void Node::stopAction(Action* action) {
+    if (action) actions()->removeAction(action);
+}
+
+void Node::stopActionByTag(int tag) {
+    actions()->removeActionByTag(tag, this);
+}
+
+void Node::stopAllActionsByTag(int tag) {
+    actions()->removeAllActionsByTag(tag, this);
+}
+
+Action* Node::getActionByTag(int tag) const {
+    return actions()->getActionByTag(tag, this);
+}
+
+size_t Node::getNumberOfRunningActions() const {
+    return actions()->getNumberOfRunningActionsInTarget(this);
+}
+
+void Node::pauseActions() {
+    actions()->pauseTarget(this);
+}
+
+void Node::resumeActions() {
+    actions()->resumeTarget(this);
+}
+
+// --- drawing --------------------------------------------------------------------------------
+
+void Node::visit(Renderer* renderer, const AffineTransform& parentToWorld, uint32_t parentFlags) {
+    if (!visible_) return;
+    uint32_t flags = parentFlags | (transformDirty_ ? kNodeFlagTransformDirty : 0u);
+    AffineTransform toWorld = getNodeToParentTransform().concat(parentToWorld);
+    // Children are kept in draw order; a draw callback must not change them, but be safe if it does.
+    size_t i = 0;
+    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i)
+        children_[i]->visit(renderer, toWorld, flags);
+    draw(renderer, toWorld, flags);
+    for (; i < children_.size(); ++i) children_[i]->visit(renderer, toWorld, flags);
+}
+
+void Node::draw(Renderer*, const AffineTransform&, uint32_t) {}
+
+}  // namespace eng
