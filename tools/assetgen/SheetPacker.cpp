@@ -1,0 +1,103 @@
+#include "SheetPacker.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <numeric>
+
+#include "PngWriter.h"
+
+namespace assetgen {
+
+namespace {
+constexpr int kPadding = 2;  // keeps neighbours out of each other's filtered edges
+
+std::string xmlEscape(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else
+            out += c;
+    }
+    return out;
+}
+}  // namespace
+
+void SheetPacker::add(std::string name, Canvas picture) {
+    frames_.push_back({std::move(name), std::move(picture)});
+}
+
+int SheetPacker::pack() {
+    // Shelves of frames sorted tallest first; the width grows until the sheet is no taller than
+    // twice its width, which keeps sheets near square.
+    std::vector<size_t> order(frames_.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return frames_[a].picture.height() > frames_[b].picture.height();
+    });
+    int widest = 1;
+    for (const auto& f : frames_) widest = std::max(widest, f.picture.width() + kPadding * 2);
+    for (width_ = 64; width_ < widest; width_ *= 2) {
+    }
+    for (;; width_ *= 2) {
+        int x = kPadding, y = kPadding, shelf = 0;
+        for (size_t i : order) {
+            Frame& f = frames_[i];
+            if (x + f.picture.width() + kPadding > width_) {
+                x = kPadding;
+                y += shelf + kPadding;
+                shelf = 0;
+            }
+            f.x = x;
+            f.y = y;
+            x += f.picture.width() + kPadding;
+            shelf = std::max(shelf, f.picture.height());
+        }
+        height_ = y + shelf + kPadding;
+        if (height_ <= width_ * 2 || width_ >= 8192) return height_;
+    }
+}
+
+std::string SheetPacker::plist(const std::string& textureName) const {
+    std::string s =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n    "
+        "<key>frames</key>\n    "
+        "<dict>\n";
+    std::vector<const Frame*> sorted;
+    for (const auto& f : frames_) sorted.push_back(&f);
+    std::sort(sorted.begin(), sorted.end(), [](const Frame* a, const Frame* b) { return a->name < b->name; });
+    for (const Frame* f : sorted) {
+        std::string w = std::to_string(f->picture.width()), h = std::to_string(f->picture.height());
+        s += "        <key>" + xmlEscape(f->name) + "</key>\n        <dict>\n";
+        s += "            <key>frame</key>\n            <string>{{" + std::to_string(f->x) + "," +
+             std::to_string(f->y) + "},{" + w + "," + h + "}}</string>\n";
+        s += "            <key>offset</key>\n            <string>{0,0}</string>\n";
+        s += "            <key>rotated</key>\n            <false/>\n";
+        s += "            <key>sourceColorRect</key>\n            <string>{{0,0},{" + w + "," + h +
+             "}}</string>\n";
+        s += "            <key>sourceSize</key>\n            <string>{" + w + "," + h + "}</string>\n";
+        s += "        </dict>\n";
+    }
+    s += "    </dict>\n    <key>metadata</key>\n    <dict>\n";
+    s += "        <key>format</key>\n        <integer>2</integer>\n";
+    s += "        <key>realTextureFileName</key>\n        <string>" + xmlEscape(textureName) + "</string>\n";
+    s += "        <key>size</key>\n        <string>{" + std::to_string(width_) + "," +
+         std::to_string(height_) + "}</string>\n";
+    s += "        <key>textureFileName</key>\n        <string>" + xmlEscape(textureName) + "</string>\n";
+    s += "    </dict>\n</dict>\n</plist>\n";
+    return s;
+}
+
+void SheetPacker::write(const std::string& base, bool scrambled) {
+    pack();
+    Canvas sheet(width_, height_);
+    for (const auto& f : frames_) sheet.blendCanvas(f.picture, f.x, f.y);
+    PngWriter::write(sheet, base + ".png", scrambled);
+    writeFile(base + ".plist", plist(std::filesystem::path(base + ".png").filename().string()));
+}
+
+}  // namespace assetgen
