@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/base/Data.h"
@@ -13,7 +15,8 @@ namespace eng {
 
 // The per-extension hook every whole-file read passes through: called with the file name, the
 // bytes, their size (which it may shrink) and the key registered for the file's extension.
-using DataDecodeFun = std::function<void(const std::string& fileName, unsigned char* bytes, uint32_t& size, int key)>;
+using DataDecodeFun =
+    std::function<void(const std::string& fileName, unsigned char* bytes, uint32_t& size, int key)>;
 
 // Files: a resource root and search paths for the game's resources, and a writable data folder
 // for everything the game saves.
@@ -69,6 +72,12 @@ private:
     std::string writablePath_;
     std::unordered_map<std::string, int> cryptoKeys_;
     DataDecodeFun decodeFun_;
+
+    // Reads may come from loader threads while the main thread reads too; the settings above are
+    // changed on the main thread at start-up and copied under this lock by every lookup.
+    mutable std::mutex mutex_;
+    mutable std::string resolvedWritable_;                   // the data folder once created
+    mutable std::unordered_set<std::string> missingLogged_;  // each unreadable file is logged once
 };
 
 }  // namespace eng

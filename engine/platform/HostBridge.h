@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/base/Value.h"
@@ -27,32 +30,44 @@ public:
 
     void registerMethod(const std::string& classPath, const std::string& method, const std::string& signature,
                         Answer answer);
-    void unregisterMethod(const std::string& classPath, const std::string& method, const std::string& signature);
+    void unregisterMethod(const std::string& classPath, const std::string& method,
+                          const std::string& signature);
     void clear();  // forgets every answer and the observer
-    bool hasMethod(const std::string& classPath, const std::string& method, const std::string& signature) const;
+    bool hasMethod(const std::string& classPath, const std::string& method,
+                   const std::string& signature) const;
     void setCallObserver(CallObserver observer);  // told of every call, answered or not
 
     // The signature's return type picks the typed helper; a missing method answers the zero value.
     Value call(const std::string& classPath, const std::string& method, const std::string& signature,
                const ValueVector& args = {});
-    void callStaticVoidMethod(const std::string& classPath, const std::string& method, const std::string& signature,
-                              const ValueVector& args = {});
+    void callStaticVoidMethod(const std::string& classPath, const std::string& method,
+                              const std::string& signature, const ValueVector& args = {});
     bool callStaticBooleanMethod(const std::string& classPath, const std::string& method,
                                  const std::string& signature, const ValueVector& args = {});
-    int callStaticIntMethod(const std::string& classPath, const std::string& method, const std::string& signature,
-                            const ValueVector& args = {});
+    int callStaticIntMethod(const std::string& classPath, const std::string& method,
+                            const std::string& signature, const ValueVector& args = {});
     int64_t callStaticLongMethod(const std::string& classPath, const std::string& method,
                                  const std::string& signature, const ValueVector& args = {});
     float callStaticFloatMethod(const std::string& classPath, const std::string& method,
                                 const std::string& signature, const ValueVector& args = {});
     std::string callStaticStringMethod(const std::string& classPath, const std::string& method,
                                        const std::string& signature, const ValueVector& args = {});
+    double callStaticDoubleMethod(const std::string& classPath, const std::string& method,
+                                  const std::string& signature, const ValueVector& args = {});
+
+    // The zero value of a signature's return type: V null, Z false, I 0, J 0, F 0, D 0, a string "".
+    static Value zeroValueFor(const std::string& signature);
 
     // Hands a task to the engine thread; it runs on the next frame (see MainThreadQueue).
     static void runOnEngineThread(std::function<void()> task);
 
 private:
     HostBridge() = default;
+    using Key = std::tuple<std::string, std::string, std::string>;
+
+    mutable std::mutex mutex_;  // the host may register or call from its own threads
+    std::map<Key, Answer> answers_;
+    CallObserver observer_;
 };
 
 }  // namespace eng

@@ -22,7 +22,9 @@ public:
     static UserDefault* getInstance();  // opens the store in FileUtils' writable path on first use
     static void destroyInstance();      // closes it (tests reopen with a new data folder)
 
-    // Reads answer the default when the key is absent or holds another type.
+    // Reads answer the default when the key is absent or holds another type. Numbers convert where
+    // nothing is lost: a bool, int or int64 answers every integer read that can hold it and every
+    // real read; a float or double answers real reads only; a string answers string reads only.
     bool getBoolForKey(const char* key, bool defaultValue = false);
     int getIntegerForKey(const char* key, int defaultValue = 0);
     int64_t getLargeIntForKey(const char* key, int64_t defaultValue = 0);
@@ -51,6 +53,9 @@ private:
     UserDefault() = default;
     ~UserDefault();
     bool open(const std::string& path);
+    template <typename Fill>
+    void store(const char* key, int type, Fill fill);  // writes, counts and tells the delegate
+    void notifyWritten(const char* key);
     struct Impl;
     Impl* impl_ = nullptr;
     UserDefaultDelegate* delegate_ = nullptr;

@@ -1,0 +1,393 @@
+#include "engine/platform/UserDefault.h"
+
+#include <sqlite3.h>
+
+#include <ctime>
+#include <exception>
+#include <filesystem>
+#include <limits>
+#include <mutex>
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+namespace eng {
+
+namespace {
+
+UserDefault* s_instance = nullptr;
+
+// The store's format: one table of typed values. A file written by a newer game (a higher
+// user_version) is not touched, it is moved aside whole.
+constexpr int kSchemaVersion = 1;
+constexpr const char* kFileName = "UserDefault.sqlite";
+
+enum StoredType { kBool = 1, kInt = 2, kInt64 = 3, kFloat = 4, kDouble = 5, kString = 6 };
+
+bool isIntegral(int type) {
+    return type == kBool || type == kInt || type == kInt64;
+}
+
+std::string timestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+}  // namespace
+
+struct UserDefault::Impl {
+    struct Entry {
+        int type = 0;
+        int64_t i = 0;
+        double d = 0.0;
+        std::string s;
+    };
+
+    std::mutex mutex;
+    std::string path;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* setStmt = nullptr;
+    sqlite3_stmt* deleteStmt = nullptr;
+    // Every value is also kept here so reads never touch the disk; writes still go to the
+    // database first, one committed statement each.
+    std::unordered_map<std::string, Entry> cache;
+
+    ~Impl() { close(); }
+
+    void close() {
+        sqlite3_finalize(setStmt);
+        sqlite3_finalize(deleteStmt);
+        setStmt = deleteStmt = nullptr;
+        if (db) sqlite3_close(db);
+        db = nullptr;
+        cache.clear();
+    }
+
+    bool exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+    // One text answer of a pragma; false when the statement fails (not a database, I/O error).
+    bool pragmaText(const char* sql, std::string& out) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) return false;
+        bool ok = sqlite3_step(st) == SQLITE_ROW;
+        if (ok) {
+            const unsigned char* t = sqlite3_column_text(st, 0);
+            out = t ? reinterpret_cast<const char*>(t) : "";
+        }
+        sqlite3_finalize(st);
+        return ok;
+    }
+
+    enum class Opened { kOk, kUnusable, kFailed };
+
+    // Unusable: the file holds something that is not this game's store (or a newer one) and is
+    // to be moved aside. Failed: the folder or the disk refused, the file is left alone.
+    Opened verdict(std::string& reason, const std::string& what) {
+        int code = db ? sqlite3_errcode(db) : SQLITE_CANTOPEN;
+        reason = what + " (" + (db ? sqlite3_errmsg(db) : "cannot open") + ")";
+        bool unusable = code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+        if (unusable) reason = "corrupt: " + reason;
+        close();
+        return unusable ? Opened::kUnusable : Opened::kFailed;
+    }
+
+    // Opens the file and checks it is a store this game can use.
+    Opened tryOpen(const std::string& file, std::string& reason) {
+        close();
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK) {
+            return verdict(reason, "cannot open");
+        }
+        sqlite3_busy_timeout(db, 2000);
+        std::string text;
+        if (!pragmaText("PRAGMA user_version", text)) return verdict(reason, "cannot read the version");
+        int version = std::atoi(text.c_str());
+        if (version > kSchemaVersion) {
+            reason = "of a newer format (version " + std::to_string(version) + ")";
+            close();
+            return Opened::kUnusable;
+        }
+        // Checked before anything is written, so a damaged file is moved aside exactly as it was.
+        if (!pragmaText("PRAGMA quick_check", text)) return verdict(reason, "cannot check");
+        if (text != "ok") {
+            reason = "corrupt: " + text;
+            close();
+            return Opened::kUnusable;
+        }
+        std::string mode;
+        // FULL: each commit reaches the disk before the setter returns, so neither a kill nor a
+        // power cut loses a value once it was written.
+        if (!pragmaText("PRAGMA journal_mode=WAL", mode) || !exec("PRAGMA synchronous=FULL")) {
+            return verdict(reason, "cannot use the journal");
+        }
+        if (mode != "wal" && mode != "memory") {
+            reason = "cannot use the journal (mode " + mode + ")";
+            close();
+            return Opened::kFailed;
+        }
+        if (version < kSchemaVersion) {
+            bool made = exec("BEGIN IMMEDIATE") &&
+                        exec(
+                            "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, "
+                            "type INTEGER NOT NULL, value)") &&
+                        exec("PRAGMA user_version = 1") && exec("COMMIT");
+            if (!made) return verdict(reason, "cannot create the table");
+        }
+        if (sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO kv (key, type, value) VALUES (?1, ?2, ?3)", -1,
+                               &setStmt, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(db, "DELETE FROM kv WHERE key = ?1", -1, &deleteStmt, nullptr) != SQLITE_OK) {
+            return verdict(reason, "cannot prepare");
+        }
+        if (!load()) return verdict(reason, "cannot read the values");
+        return Opened::kOk;
+    }
+
+    bool load() {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM kv", -1, &st, nullptr) != SQLITE_OK)
+            return false;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const char* key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            int keyBytes = sqlite3_column_bytes(st, 0);
+            Entry e;
+            e.type = sqlite3_column_int(st, 1);
+            if (isIntegral(e.type)) {
+                e.i = sqlite3_column_int64(st, 2);
+            } else if (e.type == kFloat || e.type == kDouble) {
+                e.d = sqlite3_column_double(st, 2);
+            } else if (e.type == kString) {
+                const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+                e.s.assign(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(st, 2)));
+            } else {
+                continue;  // a type this game does not know: left in the file, unseen
+            }
+            cache[std::string(key ? key : "", static_cast<size_t>(keyBytes))] = std::move(e);
+        }
+        sqlite3_finalize(st);
+        return rc == SQLITE_DONE;
+    }
+
+    // The unusable file and its journal keep their bytes under a new name for whoever wants to
+    // look; the game starts again from an empty store.
+    void moveAside(const std::string& file, const std::string& why) {
+        std::string tag = why.find("newer") != std::string::npos ? ".newer-" : ".corrupt-";
+        std::string aside = file + tag + timestamp();
+        std::error_code ec;
+        for (int n = 1; std::filesystem::exists(aside, ec); ++n)
+            aside = file + tag + timestamp() + "-" + std::to_string(n);
+        std::filesystem::rename(file, aside, ec);
+        if (ec) std::filesystem::remove(file, ec);
+        for (const char* side : {"-wal", "-shm"}) {
+            std::error_code sideEc;
+            if (std::filesystem::exists(file + side, sideEc))
+                std::filesystem::rename(file + side, aside + side, sideEc);
+        }
+        eng::log("UserDefault: the store \"%s\" is %s; moved to \"%s\" and started a fresh store",
+                 file.c_str(), why.c_str(), aside.c_str());
+    }
+
+    bool write(const std::string& key, const Entry& e) {
+        if (!db) return false;
+        sqlite3_reset(setStmt);
+        sqlite3_bind_text(setStmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(setStmt, 2, e.type);
+        if (isIntegral(e.type)) {
+            sqlite3_bind_int64(setStmt, 3, e.i);
+        } else if (e.type == kString) {
+            sqlite3_bind_text(setStmt, 3, e.s.data(), static_cast<int>(e.s.size()), SQLITE_TRANSIENT);
+        } else {
+            sqlite3_bind_double(setStmt, 3, e.d);
+        }
+        int rc = sqlite3_step(setStmt);
+        sqlite3_reset(setStmt);
+        if (rc != SQLITE_DONE) {
+            eng::log("UserDefault: cannot write \"%s\": %s", key.c_str(), sqlite3_errmsg(db));
+            return false;
+        }
+        return true;
+    }
+
+    bool erase(const std::string& key) {
+        if (!db) return false;
+        sqlite3_reset(deleteStmt);
+        sqlite3_bind_text(deleteStmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        int rc = sqlite3_step(deleteStmt);
+        sqlite3_reset(deleteStmt);
+        if (rc != SQLITE_DONE) {
+            eng::log("UserDefault: cannot delete \"%s\": %s", key.c_str(), sqlite3_errmsg(db));
+            return false;
+        }
+        return true;
+    }
+
+    const Entry* find(const char* key) const {
+        if (!key) return nullptr;
+        auto it = cache.find(key);
+        return it == cache.end() ? nullptr : &it->second;
+    }
+};
+
+UserDefault* UserDefault::getInstance() {
+    if (!s_instance) {
+        s_instance = new UserDefault();
+        s_instance->open(FileUtils::getInstance()->getWritablePath() + kFileName);
+    }
+    return s_instance;
+}
+
+void UserDefault::destroyInstance() {
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+UserDefault::~UserDefault() {
+    delete impl_;
+}
+
+bool UserDefault::open(const std::string& path) {
+    delete impl_;
+    impl_ = new Impl();
+    impl_->path = path;
+    std::string reason;
+    Impl::Opened result = impl_->tryOpen(path, reason);
+    if (result == Impl::Opened::kOk) return true;
+    if (result == Impl::Opened::kUnusable) {
+        impl_->moveAside(path, reason);
+        if (impl_->tryOpen(path, reason) == Impl::Opened::kOk) return true;
+    }
+    // Nowhere to keep the values: the game still runs, with a store that lasts until it quits.
+    eng::log("UserDefault: cannot open \"%s\": %s; values last only until the game quits", path.c_str(),
+             reason.c_str());
+    if (impl_->tryOpen(":memory:", reason) != Impl::Opened::kOk) impl_->close();
+    return false;
+}
+
+std::string UserDefault::getStorePath() const {
+    return impl_ ? impl_->path : std::string();
+}
+
+int UserDefault::getWriteCount(const std::string& key) const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    auto it = writeCounts_.find(key);
+    return it == writeCounts_.end() ? 0 : it->second;
+}
+
+// Reads: an integer kind answers any integer read that can hold it and any real read; a real
+// answers real reads only; a string answers string reads only.
+bool UserDefault::getBoolForKey(const char* key, bool defaultValue) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    const Impl::Entry* e = impl_->find(key);
+    return e && isIntegral(e->type) ? e->i != 0 : defaultValue;
+}
+
+int UserDefault::getIntegerForKey(const char* key, int defaultValue) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    const Impl::Entry* e = impl_->find(key);
+    if (!e || !isIntegral(e->type)) return defaultValue;
+    if (e->i < std::numeric_limits<int>::min() || e->i > std::numeric_limits<int>::max()) return defaultValue;
+    return static_cast<int>(e->i);
+}
+
+int64_t UserDefault::getLargeIntForKey(const char* key, int64_t defaultValue) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    const Impl::Entry* e = impl_->find(key);
+    return e && isIntegral(e->type) ? e->i : defaultValue;
+}
+
+double UserDefault::getDoubleForKey(const char* key, double defaultValue) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    const Impl::Entry* e = impl_->find(key);
+    if (!e) return defaultValue;
+    if (isIntegral(e->type)) return static_cast<double>(e->i);
+    if (e->type == kFloat || e->type == kDouble) return e->d;
+    return defaultValue;
+}
+
+float UserDefault::getFloatForKey(const char* key, float defaultValue) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    const Impl::Entry* e = impl_->find(key);
+    if (!e) return defaultValue;
+    if (isIntegral(e->type)) return static_cast<float>(e->i);
+    if (e->type == kFloat || e->type == kDouble) return static_cast<float>(e->d);
+    return defaultValue;
+}
+
+std::string UserDefault::getStringForKey(const char* key, const std::string& defaultValue) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    const Impl::Entry* e = impl_->find(key);
+    return e && e->type == kString ? e->s : defaultValue;
+}
+
+template <typename Fill>
+void UserDefault::store(const char* key, int type, Fill fill) {
+    if (!key) {
+        eng::log("UserDefault: a value without a key was not written");
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        Impl::Entry e;
+        e.type = type;
+        fill(e);
+        impl_->write(key, e);
+        impl_->cache[key] = std::move(e);  // this run sees the value even when the disk refused it
+        ++writeCounts_[key];
+    }
+    notifyWritten(key);
+}
+
+void UserDefault::notifyWritten(const char* key) {
+    if (!delegate_) return;
+    try {
+        delegate_->onValueWritten(key);
+    } catch (...) {
+        eng::log("UserDefault: the delegate threw on \"%s\"", key);
+    }
+}
+
+void UserDefault::setBoolForKey(const char* key, bool value) {
+    store(key, kBool, [&](Impl::Entry& e) { e.i = value ? 1 : 0; });
+}
+
+void UserDefault::setIntegerForKey(const char* key, int value) {
+    store(key, kInt, [&](Impl::Entry& e) { e.i = value; });
+}
+
+void UserDefault::setLargeIntForKey(const char* key, int64_t value) {
+    store(key, kInt64, [&](Impl::Entry& e) { e.i = value; });
+}
+
+void UserDefault::setFloatForKey(const char* key, float value) {
+    store(key, kFloat, [&](Impl::Entry& e) { e.d = value; });
+}
+
+void UserDefault::setDoubleForKey(const char* key, double value) {
+    store(key, kDouble, [&](Impl::Entry& e) { e.d = value; });
+}
+
+void UserDefault::setStringForKey(const char* key, const std::string& value) {
+    store(key, kString, [&](Impl::Entry& e) { e.s = value; });
+}
+
+bool UserDefault::hasKey(const char* key) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->find(key) != nullptr;
+}
+
+void UserDefault::deleteValueForKey(const char* key) {
+    if (!key) return;
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        impl_->erase(key);
+        impl_->cache.erase(key);
+        ++writeCounts_[key];
+    }
+    notifyWritten(key);
+}
+
+}  // namespace eng

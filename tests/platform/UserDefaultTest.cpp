@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <sstream>
+
+#include "TempDir.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+
+using eng::UserDefault;
+
+namespace {
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UserDefault::destroyInstance();
+        eng::FileUtils::destroyInstance();
+        eng::FileUtils::getInstance()->setWritablePath(dir.path() + "data");
+    }
+    void TearDown() override {
+        UserDefault::destroyInstance();
+        eng::FileUtils::destroyInstance();
+        eng::setLogSink(nullptr);
+    }
+    UserDefault* reopen() {
+        UserDefault::destroyInstance();
+        return UserDefault::getInstance();
+    }
+    std::string storeFile() const { return dir.path() + "data/UserDefault.sqlite"; }
+    std::vector<std::string> filesInData() const {
+        std::vector<std::string> names;
+        for (auto& e : std::filesystem::directory_iterator(dir.path() + "data")) {
+            names.push_back(e.path().filename().string());
+        }
+        return names;
+    }
+
+    TempDir dir;
+};
+
+// What each getter answers for one stored value; the default of every getter is distinct so a
+// default answer is recognisable.
+struct Answers {
+    bool b;
+    int i;
+    int64_t l;
+    float f;
+    double d;
+    std::string s;
+};
+constexpr bool kDefB = true;
+constexpr int kDefI = -7;
+constexpr int64_t kDefL = -70;
+constexpr float kDefF = -7.5f;
+constexpr double kDefD = -75.25;
+const char* const kDefS = "default";
+
+struct TypeCase {
+    const char* name;
+    std::function<void(UserDefault*, const char*)> set;  // null: the key is never written
+    Answers expected;
+};
+
+class StoreTypes : public StoreTest, public ::testing::WithParamInterface<TypeCase> {};
+
+TEST_P(StoreTypes, ReadsAnswerTheValueOrTheDefaultAndSurviveAReopen) {
+    const TypeCase& c = GetParam();
+    // Keys are arbitrary text, quotes and SQL included.
+    const char* key = "it's \"the\" key'; DROP TABLE kv; --";
+    UserDefault* store = UserDefault::getInstance();
+    if (c.set) c.set(store, key);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "as written" : "after reopening");
+        EXPECT_EQ(store->getBoolForKey(key, kDefB), c.expected.b);
+        EXPECT_EQ(store->getIntegerForKey(key, kDefI), c.expected.i);
+        EXPECT_EQ(store->getLargeIntForKey(key, kDefL), c.expected.l);
+        EXPECT_EQ(store->getFloatForKey(key, kDefF), c.expected.f);
+        EXPECT_EQ(store->getDoubleForKey(key, kDefD), c.expected.d);
+        EXPECT_EQ(store->getStringForKey(key, kDefS), c.expected.s);
+        EXPECT_EQ(store->hasKey(key), static_cast<bool>(c.set));
+        store = reopen();
+    }
+}
+
+const std::string kOddText = std::string("na\0me \xC3\xA9t\xC3\xA9 ", 13) + "'\"%";
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, StoreTypes,
+    ::testing::Values(TypeCase{"Absent", nullptr, {kDefB, kDefI, kDefL, kDefF, kDefD, kDefS}},
+                      TypeCase{"Bool",
+                               [](UserDefault* u, const char* k) { u->setBoolForKey(k, false); },
+                               {false, 0, 0, 0, 0, kDefS}},
+                      TypeCase{"Int",
+                               [](UserDefault* u, const char* k) { u->setIntegerForKey(k, 42); },
+                               {true, 42, 42, 42, 42, kDefS}},
+                      TypeCase{"LargeIntBeyondInt",
+                               [](UserDefault* u, const char* k) { u->setLargeIntForKey(k, 5000000000LL); },
+                               {true, kDefI, 5000000000LL, 5e9f, 5e9, kDefS}},
+                      TypeCase{"Float",
+                               [](UserDefault* u, const char* k) { u->setFloatForKey(k, 0.1f); },
+                               {kDefB, kDefI, kDefL, 0.1f, static_cast<double>(0.1f), kDefS}},
+                      TypeCase{"Double",
+                               [](UserDefault* u, const char* k) { u->setDoubleForKey(k, 1.0 / 3.0); },
+                               {kDefB, kDefI, kDefL, static_cast<float>(1.0 / 3.0), 1.0 / 3.0, kDefS}},
+                      TypeCase{"NumericString",
+                               [](UserDefault* u, const char* k) { u->setStringForKey(k, "12"); },
+                               {kDefB, kDefI, kDefL, kDefF, kDefD, "12"}},
+                      TypeCase{"OddString",
+                               [](UserDefault* u, const char* k) { u->setStringForKey(k, kOddText); },
+                               {kDefB, kDefI, kDefL, kDefF, kDefD, kOddText}},
+                      TypeCase{"EmptyString",
+                               [](UserDefault* u, const char* k) { u->setStringForKey(k, ""); },
+                               {kDefB, kDefI, kDefL, kDefF, kDefD, ""}},
+                      TypeCase{"LastWriteWins",
+                               [](UserDefault* u, const char* k) {
+                                   u->setStringForKey(k, "first");
+                                   u->setIntegerForKey(k, 3);
+                               },
+                               {true, 3, 3, 3, 3, kDefS}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class CountingDelegate : public eng::UserDefaultDelegate {
+public:
+    void onValueWritten(const std::string& key) override {
+        seen.push_back(key);
+        if (throwOnWrite) throw std::runtime_error("delegate");
+    }
+    std::vector<std::string> seen;
+    bool throwOnWrite = false;
+};
+
+TEST_F(StoreTest, EveryWriteIsCountedAndToldToTheDelegate) {
+    UserDefault* store = UserDefault::getInstance();
+    CountingDelegate delegate;
+    store->setDelegate(&delegate);
+    store->setIntegerForKey("gold", 1);
+    store->setIntegerForKey("gold", 1);
+    store->setStringForKey("name", "a");
+    store->deleteValueForKey("name");
+    delegate.throwOnWrite = true;
+    store->setBoolForKey("gold", true);  // a throwing delegate does not stop the write
+
+    EXPECT_EQ(store->getWriteCount("gold"), 3);
+    EXPECT_EQ(store->getWriteCount("name"), 2);
+    EXPECT_EQ(store->getWriteCount("never"), 0);
+    EXPECT_EQ(delegate.seen, (std::vector<std::string>{"gold", "gold", "name", "name", "gold"}));
+    EXPECT_FALSE(store->hasKey("name"));
+    store->setDelegate(nullptr);
+    EXPECT_TRUE(reopen()->getBoolForKey("gold", false));
+}
+
+// Writes a file the store cannot use; answers the bytes that must be kept aside.
+struct UnusableCase {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+    const char* asideTag;
+};
+
+class UnusableStore : public StoreTest, public ::testing::WithParamInterface<UnusableCase> {};
+
+TEST_P(UnusableStore, IsMovedAsideAndAFreshStoreStarts) {
+    const UnusableCase& c = GetParam();
+    std::filesystem::create_directories(dir.path() + "data");
+    c.make(storeFile());
+    std::ifstream in(storeFile(), std::ios::binary);
+    std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+    std::string logged;
+    eng::setLogSink([&](const std::string& line) { logged += line + "\n"; });
+    UserDefault* store = UserDefault::getInstance();
+    EXPECT_FALSE(store->hasKey("old"));
+    store->setIntegerForKey("level", 5);
+    EXPECT_EQ(reopen()->getIntegerForKey("level", 0), 5) << "the fresh store is a real, lasting store";
+
+    std::string aside;
+    for (const auto& name : filesInData()) {
+        if (name.rfind(std::string("UserDefault.sqlite") + c.asideTag, 0) == 0 &&
+            name.find("-wal") == std::string::npos && name.find("-shm") == std::string::npos) {
+            aside = name;
+        }
+    }
+    ASSERT_FALSE(aside.empty()) << "no file moved aside; log:\n" << logged;
+    std::ifstream kept(dir.path() + "data/" + aside, std::ios::binary);
+    std::string after((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(after == before) << "the unusable file keeps its bytes";
+    EXPECT_NE(logged.find(aside), std::string::npos) << logged;
+}
+
+void writeGarbage(const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 0; i < 8192; ++i) out.put(static_cast<char>((i * 7919) & 0xFF));
+}
+
+void writeNewerStore(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db,
+                 "CREATE TABLE kv (key TEXT PRIMARY KEY, type INTEGER, value);"
+                 "INSERT INTO kv VALUES ('old', 2, 1); PRAGMA user_version = 99;",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// A real store whose table pages were overwritten: the header still says SQLite.
+void writeDamagedStore(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA page_size=1024; CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT "
+                 "NULL, value);",
+                 nullptr, nullptr, nullptr);
+    for (int i = 0; i < 200; ++i) {
+        std::string sql =
+            "INSERT INTO kv VALUES ('old" + std::to_string(i) + "', 6, '" + std::string(100, 'x') + "')";
+        sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    }
+    sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(3 * 1024);
+    for (int i = 0; i < 4 * 1024; ++i) f.put(static_cast<char>(0xA5));
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, UnusableStore,
+                         ::testing::Values(UnusableCase{"Garbage", writeGarbage, ".corrupt-"},
+                                           UnusableCase{"DamagedPages", writeDamagedStore, ".corrupt-"},
+                                           UnusableCase{"NewerFormat", writeNewerStore, ".newer-"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StoreTest, AFolderThatCannotHoldTheStoreStillGivesAWorkingStoreForTheRun) {
+    std::filesystem::create_directories(dir.path() + "data");
+    std::filesystem::create_directories(storeFile());  // a folder where the file should be
+    eng::setLogSink([](const std::string&) {});
+    UserDefault* store = UserDefault::getInstance();
+    store->setStringForKey("k", "v");
+    EXPECT_EQ(store->getStringForKey("k", ""), "v");
+    EXPECT_TRUE(std::filesystem::is_directory(storeFile())) << "a store that was never opened is not moved";
+}
+
+std::string valueFor(int i) {
+    std::string v = "value-" + std::to_string(i) + "-";
+    v += std::string(1500 + i % 97, static_cast<char>('a' + i % 26));
+    return v + "-end";
+}
+
+// A writer killed at an arbitrary point has lost nothing it had finished writing, and no value
+// is ever half there.
+TEST_F(StoreTest, AKilledWriterLosesNoAcknowledgedValue) {
+    constexpr int kAcksBeforeKill = 150;
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        UserDefault* store = UserDefault::getInstance();
+        for (int i = 0;; ++i) {
+            std::string key = "k" + std::to_string(i);
+            store->setStringForKey(key.c_str(), valueFor(i));
+            store->setIntegerForKey("last", i);
+            if (write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(1);
+        }
+    }
+    close(fds[1]);
+    int acked = -1;
+    int got = 0;
+    while (acked + 1 < kAcksBeforeKill &&
+           read(fds[0], &got, sizeof got) == static_cast<ssize_t>(sizeof got)) {
+        acked = got;
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    while (read(fds[0], &got, sizeof got) == static_cast<ssize_t>(sizeof got))
+        acked = got;  // sent before the kill
+    close(fds[0]);
+    ASSERT_GE(acked + 1, kAcksBeforeKill) << "the writer stopped early";
+
+    UserDefault* store = UserDefault::getInstance();
+    for (int i = 0; i <= acked; ++i) {
+        std::string key = "k" + std::to_string(i);
+        ASSERT_EQ(store->getStringForKey(key.c_str(), "<lost>"), valueFor(i)) << key;
+    }
+    EXPECT_GE(store->getIntegerForKey("last", -1), acked);
+    // The write under way at the kill is there whole or not at all.
+    std::string next = "k" + std::to_string(acked + 1);
+    std::string value = store->getStringForKey(next.c_str(), "<absent>");
+    EXPECT_TRUE(value == "<absent>" || value == valueFor(acked + 1)) << value.substr(0, 40);
+}
+
+}  // namespace
