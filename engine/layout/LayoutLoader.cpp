@@ -1,0 +1,451 @@
+#include "engine/layout/LayoutLoader.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+#include <cmath>
+#include <mutex>
+#include <set>
+#include <unordered_map>
+
+#include "engine/base/Log.h"
+#include "engine/layout/MissRecorder.h"
+#include "engine/layout/Timeline.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+
+namespace eng {
+
+namespace {
+
+using Json = rapidjson::Value;
+
+// Nested layouts deeper than this are taken for a file that includes itself.
+constexpr int kMaxNesting = 8;
+
+std::mutex& reportedMutex() {
+    static std::mutex m;
+    return m;
+}
+std::set<std::string>& reported() {
+    static std::set<std::string> s;
+    return s;
+}
+
+// One line per distinct problem: layouts are built over and over (every ball, every effect).
+void reportOnce(const std::string& source, const std::string& nodePath, const std::string& message) {
+    std::string key = source + "\n" + nodePath + "\n" + message;
+    {
+        std::lock_guard<std::mutex> lock(reportedMutex());
+        if (!reported().insert(key).second) return;
+    }
+    eng::log("layout %s: %s: %s", source.c_str(), nodePath.empty() ? "(document)" : nodePath.c_str(),
+             message.c_str());
+}
+
+// --- reading members ------------------------------------------------------------------------
+
+const Json* member(const Json& v, const char* key) {
+    if (!v.IsObject()) return nullptr;
+    auto it = v.FindMember(key);
+    return it == v.MemberEnd() ? nullptr : &it->value;
+}
+
+bool readPair(const Json* v, float& a, float& b) {
+    if (!v) return false;
+    if (v->IsNumber()) {
+        a = b = v->GetFloat();
+        return true;
+    }
+    if (!v->IsArray() || v->Size() != 2 || !(*v)[0].IsNumber() || !(*v)[1].IsNumber()) return false;
+    a = (*v)[0].GetFloat();
+    b = (*v)[1].GetFloat();
+    return true;
+}
+
+bool readColor(const Json* v, Color3B& out) {
+    if (!v || !v->IsString()) return false;
+    std::string s = v->GetString();
+    if (s.size() != 7 || s[0] != '#') return false;
+    char* end = nullptr;
+    unsigned long c = std::strtoul(s.c_str() + 1, &end, 16);
+    if (*end != '\0') return false;
+    out = Color3B(uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c));
+    return true;
+}
+
+std::string readString(const Json& v, const char* key) {
+    const Json* m = member(v, key);
+    return m && m->IsString() ? std::string(m->GetString(), m->GetStringLength()) : std::string();
+}
+
+// --- building -------------------------------------------------------------------------------
+
+struct Build {
+    std::string source;
+    const LayoutLoader::NodeCallback* onNode;
+    int depth;
+
+    void problem(const std::string& path, const std::string& message) const {
+        reportOnce(source, path, message);
+    }
+    std::string where(const std::string& path) const {
+        return source + " node " + (path.empty() ? "(root)" : path);
+    }
+};
+
+// A picture a node names: a sprite frame of a loaded sheet or, failing that, a file of that name.
+struct Picture {
+    SpriteFrame* frame = nullptr;
+    std::string file;
+    bool found() const { return frame || !file.empty(); }
+};
+
+Picture resolvePicture(const std::string& name, const Build& b, const std::string& path) {
+    Picture p;
+    if (name.empty()) return p;
+    p.frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+    if (p.frame) return p;
+    if (FileUtils::getInstance()->isFileExist(name)) {
+        p.file = name;
+        return p;
+    }
+    MissRecorder::getInstance()->report(MissRecorder::Kind::Frame, name, b.where(path));
+    b.problem(path, "no sprite frame or picture \"" + name + "\"");
+    return p;
+}
+
+Node* buildTree(const Json& json, const Build& b, const std::string& path);
+
+using KindBuilder = Node* (*)(const Json& json, const Build& b, const std::string& path);
+
+Node* buildPlain(const Json&, const Build&, const std::string&) {
+    return Node::create();
+}
+
+Node* buildSprite(const Json& json, const Build& b, const std::string& path) {
+    std::string name = readString(json, "frame");
+    if (name.empty()) name = readString(json, "file");
+    Picture p = resolvePicture(name, b, path);
+    Sprite* s = p.frame           ? Sprite::createWithSpriteFrame(p.frame)
+                : !p.file.empty() ? Sprite::create(p.file)
+                                  : nullptr;
+    if (!s) s = Sprite::create();
+    if (!s) return nullptr;
+    if (const Json* f = member(json, "flipX"); f && f->IsBool()) s->setFlippedX(f->GetBool());
+    if (const Json* f = member(json, "flipY"); f && f->IsBool()) s->setFlippedY(f->GetBool());
+    return s;
+}
+
+Node* buildNested(const Json& json, const Build& b, const std::string& path) {
+    std::string file = readString(json, "file");
+    if (file.empty()) {
+        b.problem(path, "a nested layout needs \"file\"");
+        return Node::create();
+    }
+    if (b.depth >= kMaxNesting) {
+        b.problem(path, "layouts nested too deep at \"" + file + "\"");
+        return Node::create();
+    }
+    Data bytes = FileUtils::getInstance()->getDataFromFile(file);
+    if (bytes.isNull()) {
+        MissRecorder::getInstance()->report(MissRecorder::Kind::File, file, b.where(path));
+        b.problem(path, "missing layout \"" + file + "\"");
+        return Node::create();
+    }
+    rapidjson::Document doc;
+    doc.Parse(reinterpret_cast<const char*>(bytes.getBytes()), bytes.getSize());
+    const Json* root = doc.HasParseError() ? nullptr : member(doc, "root");
+    if (!root || !root->IsObject()) {
+        reportOnce(file, "", doc.HasParseError() ? "not a JSON document" : "no \"root\" node");
+        return Node::create();
+    }
+    Build inner{file, b.onNode, b.depth + 1};
+    Node* n = buildTree(*root, inner, "");
+    return n ? n : Node::create();
+}
+
+const std::unordered_map<std::string, KindBuilder>& builders() {
+    static const std::unordered_map<std::string, KindBuilder> table = {
+        {"Node", buildPlain},
+        {"Sprite", buildSprite},
+        {"LayoutFile", buildNested},
+    };
+    return table;
+}
+
+// Kinds a layout may hold whose engine node is not built yet: they load as plain nodes so their
+// children, names and paths stay usable.
+bool isKnownKind(const std::string& kind) {
+    static const std::set<std::string> kinds = {
+        "ImageView", "Button", "RadioButton", "CheckBox", "Slider",   "Text",      "BitmapText", "LoadingBar",
+        "NineSlice", "Panel",  "ScrollView",  "ListView", "PageView", "TextField", "Particle"};
+    return kinds.count(kind) > 0;
+}
+
+void applyCommon(Node* n, const Json& json, const std::string& kind) {
+    if (!readString(json, "name").empty() || member(json, "name")) n->setName(readString(json, "name"));
+    if (const Json* t = member(json, "tag"); t && t->IsInt()) n->setTag(t->GetInt());
+    float x, y;
+    if (readPair(member(json, "size"), x, y)) n->setContentSize(Size(x, y));
+    if (readPair(member(json, "anchor"), x, y))
+        n->setAnchorPoint(Vec2(x, y));
+    else if (kind != "Node" && kind != "LayoutFile")
+        n->setAnchorPoint(Vec2(0.5f, 0.5f));
+    if (readPair(member(json, "pos"), x, y)) n->setPosition(x, y);
+    if (readPair(member(json, "scale"), x, y)) n->setScale(x, y);
+    if (const Json* r = member(json, "rotation"); r && r->IsNumber()) n->setRotation(r->GetFloat());
+    if (readPair(member(json, "skew"), x, y)) {
+        n->setSkewX(x);
+        n->setSkewY(y);
+    }
+    Color3B c;
+    if (readColor(member(json, "color"), c)) n->setColor(c);
+    if (const Json* o = member(json, "opacity"); o && o->IsNumber())
+        n->setOpacity(uint8_t(std::lround(std::fmin(255.0, std::fmax(0.0, o->GetDouble())))));
+    if (const Json* v = member(json, "visible"); v && v->IsBool()) n->setVisible(v->GetBool());
+    // Fading or tinting a part of a layout fades or tints what it holds.
+    bool cascade = true;
+    if (const Json* cs = member(json, "cascade"); cs && cs->IsBool()) cascade = cs->GetBool();
+    n->setCascadeOpacityEnabled(cascade);
+    n->setCascadeColorEnabled(cascade);
+}
+
+Node* buildTree(const Json& json, const Build& b, const std::string& path) {
+    if (!json.IsObject()) {
+        b.problem(path, "a node is an object");
+        return nullptr;
+    }
+    std::string kind = readString(json, "kind");
+    if (kind.empty()) kind = "Node";
+    Node* n = nullptr;
+    auto it = builders().find(kind);
+    if (it != builders().end()) {
+        n = it->second(json, b, path);
+    } else {
+        MissRecorder::getInstance()->report(MissRecorder::Kind::NodeKind, kind, b.where(path));
+        b.problem(path, isKnownKind(kind)
+                            ? "node kind \"" + kind + "\" is not available yet; built as a plain node"
+                            : "unknown node kind \"" + kind + "\"; built as a plain node");
+        n = Node::create();
+    }
+    if (!n) return nullptr;
+    applyCommon(n, json, kind);
+    if (b.onNode && *b.onNode) (*b.onNode)(n);
+
+    const Json* children = member(json, "children");
+    if (children && !children->IsArray()) b.problem(path, "\"children\" is a list");
+    if (children && children->IsArray()) {
+        int index = 0;
+        for (const auto& c : children->GetArray()) {
+            std::string name = readString(c, "name");
+            std::string childPath =
+                (path.empty() ? "" : path + "/") + (name.empty() ? "#" + std::to_string(index) : name);
+            ++index;
+            Node* child = buildTree(c, b, childPath);
+            if (!child) continue;
+            int z = 0;
+            if (const Json* zj = member(c, "z"); zj && zj->IsInt()) z = zj->GetInt();
+            n->addChild(child, z);
+        }
+    }
+    return n;
+}
+
+// --- timeline -------------------------------------------------------------------------------
+
+bool propertyOf(const std::string& name, Timeline::Property& p) {
+    static const std::unordered_map<std::string, Timeline::Property> table = {
+        {"position", Timeline::Property::Position}, {"scale", Timeline::Property::Scale},
+        {"rotation", Timeline::Property::Rotation}, {"skew", Timeline::Property::Skew},
+        {"opacity", Timeline::Property::Opacity},   {"color", Timeline::Property::Color},
+        {"visible", Timeline::Property::Visible},   {"frame", Timeline::Property::Frame},
+        {"z", Timeline::Property::ZOrder}};
+    auto it = table.find(name);
+    if (it == table.end()) return false;
+    p = it->second;
+    return true;
+}
+
+bool easeOf(const std::string& name, Timeline::Ease& e) {
+    using E = Timeline::Ease;
+    static const std::unordered_map<std::string, E> table = {
+        {"linear", E::Linear},       {"in", E::QuadIn},      {"out", E::QuadOut},
+        {"inOut", E::QuadInOut},     {"sineIn", E::SineIn},  {"sineOut", E::SineOut},
+        {"sineInOut", E::SineInOut}, {"backIn", E::BackIn},  {"backOut", E::BackOut},
+        {"backInOut", E::BackInOut}, {"instant", E::Instant}};
+    auto it = table.find(name);
+    if (it == table.end()) return false;
+    e = it->second;
+    return true;
+}
+
+bool readKey(const Json& k, Timeline::Property p, Timeline::Key& key) {
+    const Json* f = member(k, "frame");
+    const Json* v = member(k, "value");
+    if (!f || !f->IsInt() || f->GetInt() < 0 || !v) return false;
+    key.frame = f->GetInt();
+    switch (p) {
+        case Timeline::Property::Position:
+        case Timeline::Property::Scale:
+        case Timeline::Property::Skew:
+            if (!readPair(v, key.x, key.y)) return false;
+            break;
+        case Timeline::Property::Rotation:
+        case Timeline::Property::Opacity:
+        case Timeline::Property::ZOrder:
+            if (!v->IsNumber()) return false;
+            key.x = v->GetFloat();
+            break;
+        case Timeline::Property::Visible:
+            if (!v->IsBool()) return false;
+            key.x = v->GetBool() ? 1.f : 0.f;
+            break;
+        case Timeline::Property::Color: {
+            Color3B c;
+            if (!readColor(v, c)) return false;
+            key.r = c.r;
+            key.g = c.g;
+            key.b = c.b;
+            break;
+        }
+        case Timeline::Property::Frame:
+            if (!v->IsString()) return false;
+            key.text = v->GetString();
+            break;
+    }
+    std::string ease = readString(k, "ease");
+    return ease.empty() || easeOf(ease, key.ease);
+}
+
+Timeline* buildTimeline(const Json& t, const std::string& source) {
+    auto problem = [&](const std::string& at, const std::string& m) {
+        reportOnce(source, "timeline" + at, m);
+    };
+    if (!t.IsObject()) {
+        problem("", "the timeline is an object");
+        return nullptr;
+    }
+    Timeline* tl = Timeline::create();
+    tl->setSource(source);
+    if (const Json* fps = member(t, "fps"); fps && fps->IsNumber()) tl->setFrameRate(fps->GetFloat());
+    if (const Json* d = member(t, "duration"); d && d->IsInt()) tl->setDuration(d->GetInt());
+    if (const Json* anims = member(t, "animations"); anims && anims->IsArray()) {
+        int i = 0;
+        for (const auto& a : anims->GetArray()) {
+            const Json* s = member(a, "start");
+            const Json* e = member(a, "end");
+            std::string name = readString(a, "name");
+            if (name.empty() || !s || !e || !s->IsInt() || !e->IsInt() || e->GetInt() < s->GetInt())
+                problem("/animations/" + std::to_string(i),
+                        "an animation needs \"name\", \"start\" <= \"end\"");
+            else
+                tl->addAnimation(name, s->GetInt(), e->GetInt());
+            ++i;
+        }
+    }
+    if (const Json* tracks = member(t, "tracks"); tracks && tracks->IsArray()) {
+        int i = 0;
+        for (const auto& tr : tracks->GetArray()) {
+            std::string at = "/tracks/" + std::to_string(i++);
+            Timeline::Property p;
+            const Json* node = member(tr, "node");
+            if (!node || !node->IsString() || !propertyOf(readString(tr, "property"), p)) {
+                problem(at, "a track needs \"node\" and a known \"property\"");
+                continue;
+            }
+            int index = tl->addTrack(node->GetString(), p);
+            const Json* keys = member(tr, "keys");
+            if (!keys || !keys->IsArray()) continue;
+            int k = 0;
+            for (const auto& kj : keys->GetArray()) {
+                Timeline::Key key;
+                if (readKey(kj, p, key))
+                    tl->addKey(index, key);
+                else
+                    problem(at + "/keys/" + std::to_string(k),
+                            "a key needs \"frame\" and a fitting \"value\"");
+                ++k;
+            }
+        }
+    }
+    if (const Json* events = member(t, "events"); events && events->IsArray()) {
+        int i = 0;
+        for (const auto& e : events->GetArray()) {
+            const Json* f = member(e, "frame");
+            const Json* text = member(e, "text");
+            if (!f || !f->IsInt() || f->GetInt() < 0 || (text && !text->IsString()))
+                problem("/events/" + std::to_string(i), "an event needs \"frame\" and a \"text\"");
+            else
+                tl->addEventFrame(f->GetInt(), text ? text->GetString() : "");
+            ++i;
+        }
+    }
+    return tl;
+}
+
+bool parse(const Data& bytes, const std::string& source, rapidjson::Document& doc) {
+    if (bytes.isNull()) {
+        MissRecorder::getInstance()->report(MissRecorder::Kind::File, source, "layout (missing or empty)");
+        return false;
+    }
+    doc.Parse(reinterpret_cast<const char*>(bytes.getBytes()), bytes.getSize());
+    if (doc.HasParseError()) {
+        reportOnce(source, "",
+                   std::string("not a JSON document (offset ") + std::to_string(doc.GetErrorOffset()) + ": " +
+                       rapidjson::GetParseError_En(doc.GetParseError()) + ")");
+        return false;
+    }
+    if (!doc.IsObject()) {
+        reportOnce(source, "", "the document is not an object");
+        return false;
+    }
+    return true;
+}
+
+Data readLayout(const std::string& path) {
+    return FileUtils::getInstance()->getDataFromFile(path);
+}
+
+}  // namespace
+
+Node* LayoutLoader::createNode(const Data& bytes, const std::string& source, const NodeCallback& onNode) {
+    rapidjson::Document doc;
+    Node* root = nullptr;
+    if (parse(bytes, source, doc)) {
+        const Json* r = member(doc, "root");
+        if (!r)
+            reportOnce(source, "", "no \"root\" node");
+        else
+            root = buildTree(*r, Build{source, &onNode, 0}, "");
+    }
+    if (!root) {
+        root = Node::create();
+        if (onNode) onNode(root);
+    }
+    return root;
+}
+
+Node* LayoutLoader::createNode(const std::string& path, const NodeCallback& onNode) {
+    return createNode(readLayout(path), path, onNode);
+}
+
+Timeline* LayoutLoader::createTimeline(const Data& bytes, const std::string& source) {
+    rapidjson::Document doc;
+    if (!parse(bytes, source, doc)) return nullptr;
+    const Json* t = member(doc, "timeline");
+    return t ? buildTimeline(*t, source) : nullptr;
+}
+
+Timeline* LayoutLoader::createTimeline(const std::string& path) {
+    return createTimeline(readLayout(path), path);
+}
+
+void LayoutLoader::forgetReported() {
+    std::lock_guard<std::mutex> lock(reportedMutex());
+    reported().clear();
+}
+
+}  // namespace eng

@@ -1,0 +1,52 @@
+#include "engine/layout/MissRecorder.h"
+
+#include "engine/base/Log.h"
+
+namespace eng {
+
+MissRecorder* MissRecorder::getInstance() {
+    static MissRecorder instance;
+    return &instance;
+}
+
+const char* MissRecorder::kindName(Kind kind) {
+    switch (kind) {
+        case Kind::Node:
+            return "node";
+        case Kind::Animation:
+            return "animation";
+        case Kind::FrameEvent:
+            return "frame event";
+        case Kind::Frame:
+            return "sprite frame";
+        case Kind::File:
+            return "file";
+        case Kind::NodeKind:
+            return "node kind";
+    }
+    return "?";
+}
+
+bool MissRecorder::report(Kind kind, const std::string& what, const std::string& where) {
+    Miss miss{kind, what, where};
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!seen_.insert(miss).second) return false;
+        order_.push_back(miss);
+    }
+    eng::log("missing %s \"%s\" (%s)", kindName(kind), what.c_str(), where.c_str());
+    return true;
+}
+
+std::vector<MissRecorder::Miss> MissRecorder::getMisses() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return order_;
+}
+
+void MissRecorder::clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    seen_.clear();
+    order_.clear();
+}
+
+}  // namespace eng
