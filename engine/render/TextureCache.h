@@ -1,0 +1,63 @@
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace eng {
+
+class Image;
+class Texture2D;
+
+// Textures by path. Loads synchronously or in the background; a background load's callback runs on
+// the main thread on a later frame (through the main-thread queue), with null for a file that is
+// missing or cannot be decoded. The cache holds one reference per texture; sprites hold their own.
+class TextureCache {
+public:
+    static TextureCache* getInstance();
+    static void destroyInstance();
+
+    Texture2D* addImage(const std::string& path);  // null (logged once) when missing or broken
+    Texture2D* addImage(const Image* image, const std::string& key);
+    void addImageAsync(const std::string& path, const std::function<void(Texture2D*)>& callback);
+
+    Texture2D* getTextureForKey(const std::string& path) const;
+    void removeTextureForKey(const std::string& path);
+    void removeTexture(Texture2D* texture);
+    void removeAllTextures();
+    void removeUnusedTextures();  // those only the cache still holds
+
+    size_t getTextureCount() const { return textures_.size(); }
+    // One line per texture ("path" rc=N id=N WxH) and a total, for the debug log.
+    std::string getCachedTextureInfo() const;
+
+private:
+    TextureCache() = default;
+    ~TextureCache();
+    std::string keyFor(const std::string& path) const;
+    void logMissingOnce(const std::string& path, const char* what);
+    void startWorker();
+    void workerLoop();
+
+    struct Job {
+        std::string key;
+        std::vector<uint8_t> bytes;
+        std::function<void(Texture2D*)> callback;
+    };
+
+    std::unordered_map<std::string, Texture2D*> textures_;
+    std::unordered_set<std::string> loggedMissing_;
+
+    std::thread worker_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<Job> jobs_;
+    bool quit_ = false;
+};
+
+}  // namespace eng

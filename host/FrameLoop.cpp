@@ -1,0 +1,109 @@
+#include "host/FrameLoop.h"
+
+#include <SDL2/SDL.h>
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+
+#include "engine/base/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Random.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "host/DesktopWindow.h"
+
+namespace host {
+
+namespace {
+
+std::string binaryFolder() {
+    char buf[PATH_MAX] = {0};
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+    if (n <= 0) return "./";
+    std::string path(buf, static_cast<size_t>(n));
+    return path.substr(0, path.rfind('/') + 1);
+}
+
+std::string withSlash(std::string dir) {
+    if (!dir.empty() && dir.back() != '/') dir.push_back('/');
+    return dir;
+}
+
+}  // namespace
+
+void FrameLoop::prepareEngine() {
+    auto* files = eng::FileUtils::getInstance();
+    files->setDefaultResourceRootPath(
+        withSlash(options_.assetsDir.empty() ? binaryFolder() + "assets" : options_.assetsDir));
+    if (!options_.dataDir.empty()) files->setWritablePath(withSlash(options_.dataDir));
+    if (options_.seedGiven) eng::Random::seed(options_.seed);
+}
+
+int FrameLoop::run() {
+    prepareEngine();
+    auto* director = eng::Director::getInstance();
+    auto* renderer = eng::Renderer::getInstance();
+
+    // Plain headless runs draw nothing; a headless picture needs a real surface, offscreen.
+    DesktopWindow window;
+    const bool wantsSurface = !options_.headless || !options_.screenshot.empty();
+    if (wantsSurface) {
+        int w = options_.windowWidth, h = options_.windowHeight;
+        if (options_.headless && !options_.windowGiven) {
+            const eng::Size design = director->getDesignResolutionSize();
+            w = static_cast<int>(design.width);
+            h = static_cast<int>(design.height);
+        }
+        if (!window.open(w, h, options_.headless)) {
+            if (!options_.headless) return 1;
+            eng::log("FrameLoop: no offscreen surface; running without pictures");
+        }
+    }
+    director->setSceneRenderer([director, renderer](eng::Scene* scene) {
+        const eng::Size frame = director->getFrameSize();
+        renderer->setScreen(static_cast<int>(frame.width), static_cast<int>(frame.height),
+                            director->getViewportRect(), director->getWinSize());
+        renderer->drawScene(scene);
+    });
+
+    auto* app = eng::Application::getInstance();
+    if (!app || !app->applicationDidFinishLaunching()) {
+        eng::log("FrameLoop: the application did not launch");
+        return 1;
+    }
+
+    const float dt = 1.f / 60.f;
+    long frame = 0;
+    bool running = true;
+    while (running) {
+        if (window.isOpen()) running = window.pollEvents();
+        if (!running) break;
+        if (window.isInBackground() || (!director->isAnimating() && !options_.headless)) {
+            SDL_Delay(50);  // backgrounded: no frames until the window comes back
+            continue;
+        }
+        const Uint32 start = SDL_GetTicks();
+        director->stepFrame(dt);
+        ++frame;
+        const bool last = options_.frames >= 0 && frame >= options_.frames;
+        if (last && !options_.screenshot.empty()) window.saveScreenshot(options_.screenshot);
+        if (window.isOpen() && !options_.headless) {
+            window.present();
+            // Swaps usually wait for the display; this keeps 60 frames a second when they do not.
+            const Uint32 spent = SDL_GetTicks() - start;
+            if (spent < 16) SDL_Delay(16 - spent);
+        }
+        if (last) break;
+    }
+    if (options_.frames == 0 && !options_.screenshot.empty()) {
+        director->stepFrame(0.f);
+        window.saveScreenshot(options_.screenshot);
+    }
+    window.close();
+    return 0;
+}
+
+}  // namespace host
