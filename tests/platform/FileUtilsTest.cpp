@@ -89,6 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DecodeCase{"TaggedPng", "res/a.png", scramble("picture bytes", kKey), true, "picture bytes"},
         DecodeCase{"TaggedJpgSameKey", "bg.jpg", scramble("jpeg", kKey), true, "jpeg"},
+        DecodeCase{"TheLastDotCounts", "res/v1.5/ball.png", scramble("ball", kKey), true, "ball"},
         DecodeCase{"ExactlyTheTagBecomesEmpty", "t.png", "dataencrypto", true, ""},
         DecodeCase{"UntaggedUnchanged", "u.png", "plain picture data", true, "plain picture data"},
         DecodeCase{"ShorterThanTheTag", "s.png", "encrypto", true, "encrypto"},

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -267,6 +269,54 @@ TEST_F(HttpTest, ShuttingDownMidTransferDropsItWithoutACallback) {
     client->send(request(url("/hello"), "again"));
     ASSERT_TRUE(frames([&] { return !got.empty(); }));
     EXPECT_EQ(got[0].kind, Kind::NONE);
+}
+
+// A server whose certificate nobody vouches for is refused: HTTPS is verified.
+TEST(HttpsTest, AnUnverifiedCertificateIsRefused) {
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    ASSERT_NE(key, nullptr);
+    X509* cert = X509_new();
+    X509_set_version(cert, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
+    X509_set_pubkey(cert, key);
+    X509_NAME* name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
+                               -1, -1, 0);
+    X509_set_issuer_name(cert, name);
+    ASSERT_GT(X509_sign(cert, key, EVP_sha256()), 0);
+
+    httplib::SSLServer server(cert, key);
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    ASSERT_TRUE(server.is_valid());
+    bool served = false;
+    server.Get("/hello", [&](const httplib::Request&, httplib::Response& res) {
+        served = true;
+        res.set_content("hello", "text/plain");
+    });
+    int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serverThread([&] { server.listen_after_bind(); });
+
+    eng::MainThreadQueue::instance().clear();
+    std::vector<Kind> kinds;
+    auto* r = HttpRequest::create();
+    r->setUrl("https://127.0.0.1:" + std::to_string(port) + "/hello");
+    r->setResponseCallback(
+        [&](HttpClient*, HttpResponse* response) { kinds.push_back(response->getErrorKind()); });
+    HttpClient::getInstance()->send(r);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (kinds.empty() && std::chrono::steady_clock::now() < end) {
+        eng::MainThreadQueue::instance().drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    HttpClient::destroyInstance();
+    server.stop();
+    serverThread.join();
+    ASSERT_EQ(kinds.size(), 1u);
+    EXPECT_EQ(kinds[0], Kind::NO_RESPONSE);
+    EXPECT_FALSE(served);
 }
 
 TEST(HttpEscape, QueryValuesArePercentEncoded) {
