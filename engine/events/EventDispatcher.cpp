@@ -136,15 +136,19 @@ size_t EventDispatcher::listenerCount() const {
     return n;
 }
 
-void EventDispatcher::collectSceneGraph(Node* node, std::map<Node*, int>& order, int& counter) const {
+void EventDispatcher::collectSceneGraph(Node* node, std::unordered_map<Node*, int>& ranks,
+                                        int& counter) const {
     // The draw order: children with z < 0, the node, then the other children. Visibility is not
-    // checked on purpose: listeners on hidden nodes still get events.
+    // checked on purpose: listeners on hidden nodes still get events. Only nodes that carry a
+    // listener are in `ranks`; the others just advance the counter.
     const auto& children = node->getChildren();
     size_t i = 0;
     for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
-        collectSceneGraph(children[i], order, counter);
-    order[node] = counter++;
-    for (; i < children.size(); ++i) collectSceneGraph(children[i], order, counter);
+        collectSceneGraph(children[i], ranks, counter);
+    auto it = ranks.find(node);
+    if (it != ranks.end()) it->second = counter;
+    ++counter;
+    for (; i < children.size(); ++i) collectSceneGraph(children[i], ranks, counter);
 }
 
 std::vector<EventListener*> EventDispatcher::orderedListeners(int type) {
@@ -168,15 +172,16 @@ std::vector<EventListener*> EventDispatcher::orderedListeners(int type) {
 
     std::vector<EventListener*> result(negative);
     if (anyGraph) {
-        std::map<Node*, int> drawOrder;
+        std::unordered_map<Node*, int> drawOrder;
+        for (EventListener* l : graph) drawOrder.emplace(l->node_, -1);
         int counter = 0;
         if (Scene* scene = Director::getInstance()->getRunningScene())
             collectSceneGraph(scene, drawOrder, counter);
         std::vector<std::pair<int, EventListener*>> ranked;
         for (EventListener* l : graph) {
-            auto it = drawOrder.find(l->node_);
-            if (it == drawOrder.end() || !l->node_->isRunning()) continue;  // not in the running scene
-            ranked.push_back({it->second, l});
+            int rank = drawOrder[l->node_];
+            if (rank < 0 || !l->node_->isRunning()) continue;  // not in the running scene
+            ranked.push_back({rank, l});
         }
         // Topmost node first; on one node the later-added listener first.
         std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {

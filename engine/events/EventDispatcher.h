@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -62,7 +63,7 @@ public:
 
 private:
     std::vector<EventListener*> orderedListeners(int type);
-    void collectSceneGraph(Node* node, std::map<Node*, int>& order, int& counter) const;
+    void collectSceneGraph(Node* node, std::unordered_map<Node*, int>& ranks, int& counter) const;
     void dispatchTouchPhase(EventTouch::EventCode code, Touch* touch);
     void unregister(EventListener* listener);
     void compact();

@@ -35,7 +35,7 @@ void Director::reset() {
 }
 
 void Director::resetState() {
-    end();
+    endScene();
     AutoreleasePool::current().clear();
     eventDispatcher_->cancelAllTouches();
     eventDispatcher_->removeAllEventListeners();
@@ -48,7 +48,6 @@ void Director::resetState() {
     policy_ = ResolutionPolicy::SHOW_ALL;
     sceneRenderer_ = nullptr;
     deltaTime_ = 0.f;
-    animationInterval_ = 1.f / 60.f;
     totalFrames_ = 0;
     animating_ = true;
     displayStats_ = false;
@@ -73,10 +72,9 @@ void Director::replaceScene(Scene* scene) {
         old->autorelease();
     }
     scene->onEnter();
-    scene->onEnterTransitionDidFinish();
 }
 
-void Director::end() {
+void Director::endScene() {
     Scene* old = runningScene_;
     if (!old) return;
     runningScene_ = nullptr;

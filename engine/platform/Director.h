@@ -36,9 +36,7 @@ public:
     // the frame.
     void runWithScene(Scene* scene);
     void replaceScene(Scene* scene);
-    void pushScene(Scene* scene) { replaceScene(scene); }  // one scene at a time in this game
     Scene* getRunningScene() const { return runningScene_; }
-    void end();  // ends the running scene
 
     Scheduler* getScheduler() const { return scheduler_; }
     ActionManager* getActionManager() const { return actionManager_; }
@@ -68,8 +66,6 @@ public:
     void stopAnimation() { animating_ = false; }  // the host stops stepping frames
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
-    void setAnimationInterval(float seconds) { animationInterval_ = seconds; }
-    float getAnimationInterval() const { return animationInterval_; }
     void setDisplayStats(bool show) { displayStats_ = show; }
     bool isDisplayStats() const { return displayStats_; }
 
@@ -77,6 +73,7 @@ private:
     Director();
     ~Director() = delete;  // lives for the whole run
     void resetState();
+    void endScene();
 
     Scene* runningScene_ = nullptr;
     Scheduler* scheduler_ = nullptr;
@@ -89,7 +86,6 @@ private:
 
     std::function<void(Scene*)> sceneRenderer_;
     float deltaTime_ = 0.f;
-    float animationInterval_ = 1.f / 60.f;
     uint64_t totalFrames_ = 0;
     bool animating_ = true;
     bool displayStats_ = false;

@@ -65,7 +65,6 @@ Node::~Node() {
         child->release();
     }
     children_.clear();
-    ENG_SAFE_RELEASE_NULL(userObject_);
 }
 
 // --- children -------------------------------------------------------------------------------
@@ -194,12 +193,6 @@ Node* Node::getChildByName(const std::string& name) const {
     return nullptr;
 }
 
-void Node::setUserObject(Ref* obj) {
-    ENG_SAFE_RETAIN(obj);
-    ENG_SAFE_RELEASE(userObject_);
-    userObject_ = obj;
-}
-
 std::string Node::getDescription() const {
     const char* mangled = typeid(*this).name();
     int status = 0;
@@ -207,7 +200,7 @@ std::string Node::getDescription() const {
     std::string kind = (status == 0 && plain) ? plain : mangled;
     std::free(plain);
     if (kind.rfind("eng::", 0) == 0) kind = kind.substr(5);
-    return "<" + kind + " | Tag = " + std::to_string(tag_) + ">";
+    return kind;
 }
 
 // --- geometry -------------------------------------------------------------------------------
@@ -232,11 +225,6 @@ void Node::positionChanged() {
 void Node::getPosition(float* x, float* y) const {
     if (x) *x = position_.x;
     if (y) *y = position_.y;
-}
-
-void Node::setNormalizedPosition(const Vec2& p) {
-    Size ps = parent_ ? parent_->contentSize_ : Size();
-    setPosition(p.x * ps.width, p.y * ps.height);
 }
 
 void Node::setAnchorPoint(const Vec2& anchor) {

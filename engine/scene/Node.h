@@ -66,9 +66,7 @@ public:
     int getTag() const { return tag_; }
     void setUserData(void* data) { userData_ = data; }
     void* getUserData() const { return userData_; }
-    void setUserObject(Ref* obj);  // retained
-    Ref* getUserObject() const { return userObject_; }
-    virtual std::string getDescription() const;  // "<Node | Tag = 3>", the kind name first
+    virtual std::string getDescription() const;  // the kind's class name: "Node", "Scene", ...
 
     // --- geometry ---------------------------------------------------------------------------
     virtual void setPosition(float x, float y);
@@ -79,7 +77,6 @@ public:
     void getPosition(float* x, float* y) const;
     float getPositionX() const { return position_.x; }
     float getPositionY() const { return position_.y; }
-    void setNormalizedPosition(const Vec2& p);  // fraction of the parent's content size
     // Told the new x and y by every position setter (after the position changed).
     void setOnPositionChanged(std::function<void(float x, float y)> fn) {
         onPositionChanged_ = std::move(fn);
@@ -146,8 +143,6 @@ public:
 
     // --- life cycle -------------------------------------------------------------------------
     virtual void onEnter();  // the node joined the running scene: timers, actions, listeners resume
-    virtual void onEnterTransitionDidFinish() {}
-    virtual void onExitTransitionDidStart() {}
     virtual void onExit();   // it left: they pause
     virtual void cleanup();  // drops its (and its children's) timers and actions
     bool isRunning() const { return running_; }
@@ -208,7 +203,6 @@ private:
     std::string name_;
     int tag_ = -1;
     void* userData_ = nullptr;
-    Ref* userObject_ = nullptr;
 
     Vec2 position_;
     Vec2 anchor_;
