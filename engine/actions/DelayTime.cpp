@@ -1,0 +1,9 @@
+#include "engine/actions/DelayTime.h"
+
+namespace eng {
+
+DelayTime* DelayTime::create(float duration) {
+    return createAutoreleased<DelayTime>(duration);
+}
+
+}  // namespace eng
