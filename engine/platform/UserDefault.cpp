@@ -17,8 +17,11 @@ namespace {
 
 UserDefault* s_instance = nullptr;
 
-// The store's format: one table of typed values. A file written by a newer game (a higher
-// user_version) is not touched, it is moved aside whole.
+// The store's format (PRAGMA user_version 1): one table
+//   kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)
+// where type is a StoredType and value an INTEGER (bool, int, int64), a REAL (float, double) or
+// a TEXT (string). A file written by a newer game (a higher user_version) is not touched: it is
+// moved aside whole, like a corrupt one.
 constexpr int kSchemaVersion = 1;
 constexpr const char* kFileName = "UserDefault.sqlite";
 
