@@ -6,7 +6,9 @@
 #include <cmath>
 #include <mutex>
 #include <set>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/layout/MissRecorder.h"
@@ -112,8 +114,7 @@ Picture resolvePicture(const std::string& name, const Build& b, const std::strin
         p.file = name;
         return p;
     }
-    MissRecorder::getInstance()->report(MissRecorder::Kind::Frame, name, b.where(path));
-    b.problem(path, "no sprite frame or picture \"" + name + "\"");
+    MissRecorder::getInstance()->report(MissRecorder::Kind::Frame, name, b.where(path));  // logs it once
     return p;
 }
 
@@ -152,7 +153,6 @@ Node* buildNested(const Json& json, const Build& b, const std::string& path) {
     Data bytes = FileUtils::getInstance()->getDataFromFile(file);
     if (bytes.isNull()) {
         MissRecorder::getInstance()->report(MissRecorder::Kind::File, file, b.where(path));
-        b.problem(path, "missing layout \"" + file + "\"");
         return Node::create();
     }
     rapidjson::Document doc;
@@ -176,39 +176,78 @@ const std::unordered_map<std::string, KindBuilder>& builders() {
     return table;
 }
 
-// Kinds a layout may hold whose engine node is not built yet: they load as plain nodes so their
-// children, names and paths stay usable.
-bool isKnownKind(const std::string& kind) {
-    static const std::set<std::string> kinds = {
-        "ImageView", "Button", "RadioButton", "CheckBox", "Slider",   "Text",      "BitmapText", "LoadingBar",
-        "NineSlice", "Panel",  "ScrollView",  "ListView", "PageView", "TextField", "Particle"};
-    return kinds.count(kind) > 0;
-}
+// The members every node may have, found in one walk over the node's members: layouts are built
+// often (every ball and effect), and looking each name up on its own dominated the build.
+struct Common {
+    const Json *kind = nullptr, *name = nullptr, *tag = nullptr, *size = nullptr, *anchor = nullptr,
+               *pos = nullptr, *scale = nullptr, *rotation = nullptr, *skew = nullptr, *color = nullptr,
+               *opacity = nullptr, *visible = nullptr, *cascade = nullptr, *children = nullptr, *z = nullptr;
 
-void applyCommon(Node* n, const Json& json, const std::string& kind) {
-    if (!readString(json, "name").empty() || member(json, "name")) n->setName(readString(json, "name"));
-    if (const Json* t = member(json, "tag"); t && t->IsInt()) n->setTag(t->GetInt());
+    explicit Common(const Json& json) {
+        for (auto m = json.MemberBegin(); m != json.MemberEnd(); ++m) {
+            std::string_view key(m->name.GetString(), m->name.GetStringLength());
+            const Json* v = &m->value;
+            if (key == "kind")
+                kind = v;
+            else if (key == "name")
+                name = v;
+            else if (key == "tag")
+                tag = v;
+            else if (key == "size")
+                size = v;
+            else if (key == "anchor")
+                anchor = v;
+            else if (key == "pos")
+                pos = v;
+            else if (key == "scale")
+                scale = v;
+            else if (key == "rotation")
+                rotation = v;
+            else if (key == "skew")
+                skew = v;
+            else if (key == "color")
+                color = v;
+            else if (key == "opacity")
+                opacity = v;
+            else if (key == "visible")
+                visible = v;
+            else if (key == "cascade")
+                cascade = v;
+            else if (key == "children")
+                children = v;
+            else if (key == "z")
+                z = v;
+        }
+    }
+    static std::string text(const Json* v) {
+        return v && v->IsString() ? std::string(v->GetString(), v->GetStringLength()) : std::string();
+    }
+};
+
+void applyCommon(Node* n, const Common& f, const std::string& kind) {
+    if (f.name) n->setName(Common::text(f.name));
+    if (f.tag && f.tag->IsInt()) n->setTag(f.tag->GetInt());
     float x, y;
-    if (readPair(member(json, "size"), x, y)) n->setContentSize(Size(x, y));
-    if (readPair(member(json, "anchor"), x, y))
+    if (readPair(f.size, x, y)) n->setContentSize(Size(x, y));
+    if (readPair(f.anchor, x, y))
         n->setAnchorPoint(Vec2(x, y));
     else if (kind != "Node" && kind != "LayoutFile")
         n->setAnchorPoint(Vec2(0.5f, 0.5f));
-    if (readPair(member(json, "pos"), x, y)) n->setPosition(x, y);
-    if (readPair(member(json, "scale"), x, y)) n->setScale(x, y);
-    if (const Json* r = member(json, "rotation"); r && r->IsNumber()) n->setRotation(r->GetFloat());
-    if (readPair(member(json, "skew"), x, y)) {
+    if (readPair(f.pos, x, y)) n->setPosition(x, y);
+    if (readPair(f.scale, x, y)) n->setScale(x, y);
+    if (f.rotation && f.rotation->IsNumber()) n->setRotation(f.rotation->GetFloat());
+    if (readPair(f.skew, x, y)) {
         n->setSkewX(x);
         n->setSkewY(y);
     }
     Color3B c;
-    if (readColor(member(json, "color"), c)) n->setColor(c);
-    if (const Json* o = member(json, "opacity"); o && o->IsNumber())
-        n->setOpacity(uint8_t(std::lround(std::fmin(255.0, std::fmax(0.0, o->GetDouble())))));
-    if (const Json* v = member(json, "visible"); v && v->IsBool()) n->setVisible(v->GetBool());
+    if (readColor(f.color, c)) n->setColor(c);
+    if (f.opacity && f.opacity->IsNumber())
+        n->setOpacity(uint8_t(std::lround(std::fmin(255.0, std::fmax(0.0, f.opacity->GetDouble())))));
+    if (f.visible && f.visible->IsBool()) n->setVisible(f.visible->GetBool());
+    if (f.z && f.z->IsInt()) n->setLocalZOrder(f.z->GetInt());
     // Fading or tinting a part of a layout fades or tints what it holds.
-    bool cascade = true;
-    if (const Json* cs = member(json, "cascade"); cs && cs->IsBool()) cascade = cs->GetBool();
+    bool cascade = !(f.cascade && f.cascade->IsBool()) || f.cascade->GetBool();
     n->setCascadeOpacityEnabled(cascade);
     n->setCascadeColorEnabled(cascade);
 }
@@ -218,37 +257,33 @@ Node* buildTree(const Json& json, const Build& b, const std::string& path) {
         b.problem(path, "a node is an object");
         return nullptr;
     }
-    std::string kind = readString(json, "kind");
+    Common f(json);
+    std::string kind = Common::text(f.kind);
     if (kind.empty()) kind = "Node";
     Node* n = nullptr;
     auto it = builders().find(kind);
     if (it != builders().end()) {
         n = it->second(json, b, path);
     } else {
+        // Kinds still to come load as plain nodes, so their children, names and paths stay usable.
         MissRecorder::getInstance()->report(MissRecorder::Kind::NodeKind, kind, b.where(path));
-        b.problem(path, isKnownKind(kind)
-                            ? "node kind \"" + kind + "\" is not available yet; built as a plain node"
-                            : "unknown node kind \"" + kind + "\"; built as a plain node");
         n = Node::create();
     }
     if (!n) return nullptr;
-    applyCommon(n, json, kind);
+    applyCommon(n, f, kind);
     if (b.onNode && *b.onNode) (*b.onNode)(n);
 
-    const Json* children = member(json, "children");
-    if (children && !children->IsArray()) b.problem(path, "\"children\" is a list");
-    if (children && children->IsArray()) {
+    if (f.children && !f.children->IsArray()) b.problem(path, "\"children\" is a list");
+    if (f.children && f.children->IsArray()) {
         int index = 0;
-        for (const auto& c : children->GetArray()) {
-            std::string name = readString(c, "name");
+        for (const auto& c : f.children->GetArray()) {
+            std::string name = c.IsObject() ? readString(c, "name") : std::string();
             std::string childPath =
                 (path.empty() ? "" : path + "/") + (name.empty() ? "#" + std::to_string(index) : name);
             ++index;
             Node* child = buildTree(c, b, childPath);
             if (!child) continue;
-            int z = 0;
-            if (const Json* zj = member(c, "z"); zj && zj->IsInt()) z = zj->GetInt();
-            n->addChild(child, z);
+            n->addChild(child, child->getLocalZOrder());
         }
     }
     return n;
@@ -386,12 +421,15 @@ Timeline* buildTimeline(const Json& t, const std::string& source) {
     return tl;
 }
 
-bool parse(const Data& bytes, const std::string& source, rapidjson::Document& doc) {
+// Parsed in place in a copy of the bytes: the strings stay in the copy instead of being copied out.
+bool parse(const Data& bytes, const std::string& source, rapidjson::Document& doc, std::vector<char>& text) {
     if (bytes.isNull()) {
         MissRecorder::getInstance()->report(MissRecorder::Kind::File, source, "layout (missing or empty)");
         return false;
     }
-    doc.Parse(reinterpret_cast<const char*>(bytes.getBytes()), bytes.getSize());
+    text.assign(bytes.getBytes(), bytes.getBytes() + bytes.getSize());
+    text.push_back('\0');
+    doc.ParseInsitu(text.data());
     if (doc.HasParseError()) {
         reportOnce(source, "",
                    std::string("not a JSON document (offset ") + std::to_string(doc.GetErrorOffset()) + ": " +
@@ -413,8 +451,9 @@ Data readLayout(const std::string& path) {
 
 Node* LayoutLoader::createNode(const Data& bytes, const std::string& source, const NodeCallback& onNode) {
     rapidjson::Document doc;
+    std::vector<char> text;
     Node* root = nullptr;
-    if (parse(bytes, source, doc)) {
+    if (parse(bytes, source, doc, text)) {
         const Json* r = member(doc, "root");
         if (!r)
             reportOnce(source, "", "no \"root\" node");
@@ -434,7 +473,8 @@ Node* LayoutLoader::createNode(const std::string& path, const NodeCallback& onNo
 
 Timeline* LayoutLoader::createTimeline(const Data& bytes, const std::string& source) {
     rapidjson::Document doc;
-    if (!parse(bytes, source, doc)) return nullptr;
+    std::vector<char> text;
+    if (!parse(bytes, source, doc, text)) return nullptr;
     const Json* t = member(doc, "timeline");
     return t ? buildTimeline(*t, source) : nullptr;
 }

@@ -113,15 +113,16 @@ INSTANTIATE_TEST_SUITE_P(
             "UnknownKind",
             R"({"root": {"name": "v", "children": [{"kind": "Gizmo", "name": "g", "children": [{"name": "in"}]},
                    {"name": "ok"}]}})",
-            MissRecorder::Kind::NodeKind, "Gizmo", "g: unknown node kind \"Gizmo\"", 2},
+            MissRecorder::Kind::NodeKind, "Gizmo", "missing node kind \"Gizmo\" (bad.csb node g)", 2},
         BadCase{"MissingPicture",
                 R"({"root": {"name": "v", "children": [{"name": "p", "children": [
                    {"kind": "Sprite", "name": "s", "frame": "res/none/img/x.png"}]}]}})",
-                MissRecorder::Kind::Frame, "res/none/img/x.png", "p/s: no sprite frame or picture", 1},
+                MissRecorder::Kind::Frame, "res/none/img/x.png",
+                "missing sprite frame \"res/none/img/x.png\" (bad.csb node p/s)", 1},
         BadCase{
             "MissingNestedLayout",
             R"({"root": {"name": "v", "children": [{"kind": "LayoutFile", "name": "n", "file": "res/none.csb"}]}})",
-            MissRecorder::Kind::File, "res/none.csb", "n: missing layout \"res/none.csb\"", 1}),
+            MissRecorder::Kind::File, "res/none.csb", "missing file \"res/none.csb\" (bad.csb node n)", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BrokenCase {
