@@ -1,0 +1,269 @@
+#include "data/LevelDataMgr.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "data/DataFiles.h"
+#include "data/LevelConfigMgr.h"
+#include "data/QZUserDefault.h"
+#include "data/RemoteSetting.h"
+#include "data/proto/level_info.pb.h"
+#include "engine/base/Data.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "feature/challenge/ChallengeConfigMgr.h"
+#include "feature/starbox/StarBoxDataMgr.h"
+
+namespace {
+
+std::unique_ptr<LevelDataMgr>& instanceSlot() {
+    static std::unique_ptr<LevelDataMgr> instance;
+    return instance;
+}
+
+// Levels that left a cache (deleted in the editor, or cached by a manager that was rebuilt) are
+// kept here until the process ends, so pointers held by the player's state or the board never
+// dangle.
+std::vector<std::unique_ptr<LevelData>>& retiredLevels() {
+    static std::vector<std::unique_ptr<LevelData>> levels;
+    return levels;
+}
+
+std::string formatPath(const char* pattern, int id) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, pattern, id);
+    return buf;
+}
+
+std::unique_ptr<LevelData> defaultLevel(int id, int targetType) {
+    auto level = std::make_unique<LevelData>();
+    level->id = id;
+    level->targetType = targetType;
+    return level;
+}
+
+void mergeRow(LevelData& level, const LevelConfig* row) {
+    // Without a row the level keeps the table's built-in values.
+    const LevelConfig fallback;
+    const LevelConfig& r = row ? *row : fallback;
+    level.bg = r.bg;
+    level.course = r.course;
+    level.bubbles = r.bubbles;
+    level.logic = r.logic;
+    level.stages.push_back({0, r.reward0, r.num0});
+    level.stages.push_back({r.score1, r.reward1, r.num1});
+    level.stages.push_back({r.score2, r.reward2, r.num2});
+    level.stages.push_back({r.score3, r.reward3, r.num3});
+}
+
+}  // namespace
+
+LevelDataMgr* LevelDataMgr::getInstance(bool recreate) {
+    auto& instance = instanceSlot();
+    if (recreate || !instance) instance.reset(new LevelDataMgr());
+    return instance.get();
+}
+
+LevelDataMgr::LevelDataMgr() {
+    levelCount = QZUserDefault::getInstance()->getIntegerForKey("level_count", 0);
+    usingLevelId = QZUserDefault::getInstance()->getIntegerForKey("using_level_id", 1);
+}
+
+LevelDataMgr::~LevelDataMgr() {
+    auto& retired = retiredLevels();
+    for (auto& [id, level] : levelCache) retired.push_back(std::move(level));
+    for (auto& [id, level] : challengeCache) retired.push_back(std::move(level));
+}
+
+void LevelDataMgr::setUsingLevelId(int id) {
+    if (id == usingLevelId) return;
+    usingLevelId = id;
+    QZUserDefault::getInstance()->setIntegerForKey("using_level_id", id);
+}
+
+void LevelDataMgr::init() {
+    LevelConfigMgr::getInstance(false)->init(nullptr);
+    StarBoxDataMgr::getInstance(false)->init(nullptr);
+}
+
+std::string LevelDataMgr::findFile(const std::string& relative) const {
+    auto* files = eng::FileUtils::getInstance();
+    std::string saved = savedFilePath(relative);
+    if (files->isFileExist(saved)) return saved;
+    std::string shipped = resourceFilePath(relative);
+    if (files->isFileExist(shipped)) return shipped;
+    return std::string();
+}
+
+std::string LevelDataMgr::relativeLevelPath(int id) const {
+    std::string normal = formatPath("db/levels/level%05d.pb", id);
+    if (std::find(levelTestIds.begin(), levelTestIds.end(), id) == levelTestIds.end()) return normal;
+    // A test replacement stands in only for a level that has a normal file, and only when the
+    // replacement itself exists: a remote id without a test file must not empty a shipped level.
+    std::string test = formatPath("db/level_test/level%05d.pb", id);
+    if (findFile(normal).empty() || findFile(test).empty()) return normal;
+    return test;
+}
+
+std::string LevelDataMgr::getLevelPath(int id, bool withRoot) const {
+    if (id < 0) return std::string();
+    std::string relative = relativeLevelPath(id);
+    return withRoot ? resourceFilePath(relative) : relative;
+}
+
+std::string LevelDataMgr::getChallengePath(int id, bool withRoot) const {
+    if (id < 0) return std::string();
+    std::string relative = formatPath("db/challenge/level%05d.pb", id);
+    return withRoot ? resourceFilePath(relative) : relative;
+}
+
+bool LevelDataMgr::existLevelData(int id, bool challenge) const {
+    std::string relative = challenge ? getChallengePath(id, false) : getLevelPath(id, false);
+    return !relative.empty() && !findFile(relative).empty();
+}
+
+void LevelDataMgr::readRemoteTestIds() {
+    std::string list = remoteSettingString("level_test");
+    if (list.empty()) return;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t comma = list.find(',', start);
+        if (comma == std::string::npos) comma = list.size();
+        // The piece's leading decimal digits; 0 when it has none.
+        long id = 0;
+        for (size_t i = start; i < comma && list[i] >= '0' && list[i] <= '9'; ++i) {
+            id = id * 10 + (list[i] - '0');
+            if (id > 99999) break;  // level ids have at most five digits
+        }
+        // Read on every request; an id already known is not added again, so the list stays small.
+        if (std::find(levelTestIds.begin(), levelTestIds.end(), static_cast<int>(id)) == levelTestIds.end())
+            levelTestIds.push_back(static_cast<int>(id));
+        start = comma + 1;
+    }
+}
+
+LevelData* LevelDataMgr::getLevelData(int id, bool challenge) {
+    auto& cache = challenge ? challengeCache : levelCache;
+    if (!challenge) readRemoteTestIds();
+    auto it = cache.find(id);
+    if (it != cache.end()) return it->second.get();
+    auto level = loadFromLocal(id, challenge);
+    if (!level) level = defaultLevel(id, challenge ? LEVEL_TARGET_COINS : LEVEL_TARGET_CLEAR);
+    level->id = id;
+    LevelData* raw = level.get();
+    cache[id] = std::move(level);
+    return raw;
+}
+
+std::unique_ptr<LevelData> LevelDataMgr::loadFromLocal(int id, bool challenge) {
+    std::string relative = challenge ? getChallengePath(id, false) : getLevelPath(id, false);
+    if (relative.empty()) return nullptr;
+    std::string path = findFile(relative);
+    if (path.empty()) return nullptr;
+
+    eng::Data data = eng::FileUtils::getInstance()->getDataFromFile(path);
+    if (data.getSize() > kMaxFileBytes) {
+        eng::log("level file %s is %zu bytes, more than a level can hold; using the default level",
+                 path.c_str(), data.getSize());
+        return nullptr;
+    }
+    auto level = getLevelDataFromPB(data.asString());
+    if (!level) {
+        eng::log("level file %s is damaged; using the default level", path.c_str());
+        return nullptr;
+    }
+    if (!challenge) mergeRow(*level, LevelConfigMgr::getInstance(false)->getLevelConfig(id));
+    return level;
+}
+
+std::unique_ptr<LevelData> LevelDataMgr::getLevelDataFromPB(const std::string& bytes) {
+    bubble::level_info info;
+    if (!info.ParseFromString(bytes)) {
+        eng::log("level file does not parse as level_info");
+        return nullptr;
+    }
+    // Fields this format never had (or of the wrong wire type) are kept by protobuf as unknown
+    // fields; they mean the bytes are not a level file.
+    auto noUnknown = [](const google::protobuf::Message& m) {
+        return m.GetReflection()->GetUnknownFields(m).empty();
+    };
+    bool clean = noUnknown(info) && noUnknown(info.map()) && noUnknown(info.nexts());
+    for (const auto& row : info.map().vec()) clean = clean && noUnknown(row);
+    if (!clean) {
+        eng::log("level file holds fields that are not part of a level");
+        return nullptr;
+    }
+    if (info.map().vec_size() > kMaxRows) {
+        eng::log("level file has %d rows, more than the board's %d", info.map().vec_size(), kMaxRows);
+        return nullptr;
+    }
+    auto level = std::make_unique<LevelData>();
+    level->id = info.id();
+    level->targetType = info.targettype();
+    level->nyan = info.nyan();
+    level->map.reserve(info.map().vec_size());
+    for (const auto& row : info.map().vec()) {
+        if (row.kind_size() > kMaxRowCells) {
+            eng::log("level file has a row of %d cells, more than the board's %d", row.kind_size(),
+                     kMaxRowCells);
+            return nullptr;
+        }
+        level->map.emplace_back(row.kind().begin(), row.kind().end());
+    }
+    level->nexts.assign(info.nexts().kind().begin(), info.nexts().kind().end());
+    return level;
+}
+
+LevelData* LevelDataMgr::getLevelDataByDate(int yyyymmdd) {
+    const ChallengeConfig* entry = ChallengeConfigMgr::getInstance(false)->getConfig(yyyymmdd);
+    if (!entry) return nullptr;
+    LevelData* level = getLevelData(entry->id, true);
+    level->bg = entry->bg;
+    level->bubbles = entry->bubbles;
+    level->logic = entry->logic;
+    return level;
+}
+
+void LevelDataMgr::setLevelData(int id, const std::vector<std::vector<int>>& map,
+                                const std::vector<int>& nexts, int targetType, int nyan, bool challenge) {
+    LevelData* level = getLevelData(id, challenge);
+    level->id = id;
+    level->map = map;
+    level->nexts = nexts;
+    level->targetType = targetType;
+    level->nyan = nyan;
+    saveToLocalPB(id, challenge);
+}
+
+void LevelDataMgr::saveToLocalPB(int id, bool challenge) {
+    std::string relative = challenge ? getChallengePath(id, false) : getLevelPath(id, false);
+    if (relative.empty()) return;
+    LevelData* level = getLevelData(id, challenge);
+    // The editor's files live in the data folder; the shipped asset tree is never written.
+    std::string path = savedFilePath(relative);
+    auto* files = eng::FileUtils::getInstance();
+
+    if (level->map.empty() && level->nexts.empty()) {
+        if (files->isFileExist(path)) files->removeFile(path);
+        auto& cache = challenge ? challengeCache : levelCache;
+        auto it = cache.find(id);
+        if (it != cache.end()) {
+            retiredLevels().push_back(std::move(it->second));
+            cache.erase(it);
+        }
+        return;
+    }
+
+    bubble::level_info info;
+    info.set_id(id);
+    info.set_targettype(level->targetType);
+    info.set_nyan(level->nyan);
+    for (const auto& row : level->map) {
+        auto* vec = info.mutable_map()->add_vec();
+        for (int kind : row) vec->add_kind(kind);
+    }
+    for (int kind : level->nexts) info.mutable_nexts()->add_kind(kind);
+    std::string bytes = info.SerializeAsString();
+    if (!files->writeDataToFile(eng::Data(bytes.data(), bytes.size()), path))
+        eng::log("could not write level file %s", path.c_str());
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "data/LevelData.h"
+
+// Level files: reads and parses a level's "level_info" file, merges its level-table row, and
+// hands out one cached LevelData per level for the whole run; the level editor saves and deletes
+// level files through it. Shipped files live under the resource root; the editor's files go to
+// the data folder, which is read first.
+//
+// A LevelData handed out stays valid for the whole run, also after its level was deleted in the
+// editor or the manager was rebuilt: callers (the player's state, the board) keep the pointer.
+class LevelDataMgr final {
+public:
+    static LevelDataMgr* getInstance(bool recreate = false);
+    ~LevelDataMgr();
+
+    virtual LevelData* getUsingLevelData() const { return usingLevelData; }
+    virtual void setUsingLevelData(LevelData* level) { usingLevelData = level; }
+    virtual int getLevelCount() const { return levelCount; }
+    virtual void setLevelCount(int count) { levelCount = count; }
+    virtual std::string getCurVersion() const { return curVersion; }
+    virtual void setCurVersion(std::string version) { curVersion = std::move(version); }
+    virtual int getUsingLevelId() const { return usingLevelId; }
+    virtual void setUsingLevelId(int id);
+
+    void init();  // loads the level table and the star-chest table
+
+    LevelData* getLevelData(int id, bool challenge);  // never null: a missing file gives the default
+    std::unique_ptr<LevelData> loadFromLocal(int id, bool challenge);  // null when there is no good file
+    LevelData* getLevelDataByDate(int yyyymmdd);  // the day's challenge level; null without an entry
+    void setLevelData(int id, const std::vector<std::vector<int>>& map, const std::vector<int>& nexts,
+                      int targetType, int nyan, bool challenge);
+    void saveToLocal(int id, bool challenge) { saveToLocalPB(id, challenge); }
+    void saveToLocalPB(int id, bool challenge);
+    bool existLevelData(int id, bool challenge) const;
+
+    std::string getLevelPath(int id, bool withRoot) const;      // "" for a negative id
+    std::string getChallengePath(int id, bool withRoot) const;  // "" for a negative id
+    // Parses one level file; null (with a log line) when the bytes are not a sound level.
+    static std::unique_ptr<LevelData> getLevelDataFromPB(const std::string& bytes);
+
+    const std::vector<int>& getLevelTestIds() const { return levelTestIds; }
+
+    // Bounds of a sound level file: the board's grid has 300 rows of at most 11 cells.
+    static constexpr int kMaxRows = 300;
+    static constexpr int kMaxRowCells = 11;
+    static constexpr size_t kMaxFileBytes = 1u << 20;
+
+private:
+    LevelDataMgr();
+    void readRemoteTestIds();
+    std::string relativeLevelPath(int id) const;              // with the test replacement applied
+    std::string findFile(const std::string& relative) const;  // data folder first; "" when absent
+
+    std::vector<int> levelTestIds;
+    std::unordered_map<int, std::unique_ptr<LevelData>> levelCache;
+    std::unordered_map<int, std::unique_ptr<LevelData>> challengeCache;
+    int levelCount = 0;
+    std::string curVersion = "1.0.0";
+    int usingLevelId = 1;
+    LevelData* usingLevelData = nullptr;
+};

@@ -1,0 +1,258 @@
+#include "data/QZUserDefault.h"
+
+#include <cinttypes>
+
+#include "data/Base64.h"
+#include "data/ZipUtils.h"
+#include "data/proto/usr_data.pb.h"
+#include "engine/base/Log.h"
+#include "engine/platform/UserDefault.h"
+
+namespace {
+
+eng::UserDefault* store() {
+    return eng::UserDefault::getInstance();
+}
+
+// Protobuf keeps fields it does not know, or of the wrong wire type, as unknown fields instead of
+// failing. The archive has only ever held the fields of usr_data, so anything else means the text
+// is not an archive (or a damaged one).
+bool noUnknownFields(const google::protobuf::Message& m) {
+    return m.GetReflection()->GetUnknownFields(m).empty();
+}
+
+template <typename List>
+bool listIsClean(const List& list) {
+    for (const auto& e : list)
+        if (!noUnknownFields(e)) return false;
+    return true;
+}
+
+bool isCleanArchive(const bubble::usr_data& d) {
+    return noUnknownFields(d) && listIsClean(d.kbool_vec()) && listIsClean(d.kint32_vec()) &&
+           listIsClean(d.kint64_vec()) && listIsClean(d.kfloat_vec()) && listIsClean(d.kdouble_vec()) &&
+           listIsClean(d.kstring_vec());
+}
+
+// The cached read and the write-on-change rule, the same for every type.
+template <typename T, typename Fetch>
+T cachedGet(std::unordered_map<std::string, T>& cache, const char* key, Fetch fetch) {
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    return cache.emplace(key, fetch()).first->second;
+}
+
+template <typename T, typename Write>
+bool cachedSet(std::unordered_map<std::string, T>& cache, const char* key, const T& value, Write write) {
+    auto it = cache.find(key);
+    // Exact equality: a NaN never equals itself, so it is always written.
+    if (it != cache.end() && it->second == value) return false;
+    write();
+    if (it != cache.end())
+        it->second = value;
+    else
+        cache.emplace(key, value);
+    return true;
+}
+
+}  // namespace
+
+namespace {
+QZUserDefault* s_store = nullptr;  // kept for the whole run
+}
+
+QZUserDefault* QZUserDefault::getInstance() {
+    if (!s_store) s_store = new QZUserDefault();
+    return s_store;
+}
+
+void QZUserDefault::destroyInstance() {
+    delete s_store;
+    s_store = nullptr;
+}
+
+QZUserDefault::QZUserDefault()
+    : snapshot_(std::make_unique<bubble::usr_data>()), restoreBuffer_(std::make_unique<bubble::usr_data>()) {}
+
+QZUserDefault::~QZUserDefault() = default;
+
+void QZUserDefault::setBoolForKey(const char* key, bool value) {
+    if (cachedSet(boolCache_, key, value, [&] { store()->setBoolForKey(key, value); })) localChanged = true;
+}
+
+void QZUserDefault::setIntegerForKey(const char* key, int value) {
+    if (cachedSet(intCache_, key, value, [&] { store()->setIntegerForKey(key, value); })) localChanged = true;
+}
+
+void QZUserDefault::setFloatForKey(const char* key, float value) {
+    if (cachedSet(floatCache_, key, value, [&] { store()->setFloatForKey(key, value); })) localChanged = true;
+}
+
+void QZUserDefault::setDoubleForKey(const char* key, double value) {
+    if (cachedSet(doubleCache_, key, value, [&] { store()->setDoubleForKey(key, value); }))
+        localChanged = true;
+}
+
+void QZUserDefault::setStringForKey(const char* key, const std::string& value) {
+    if (cachedSet(stringCache_, key, value, [&] { store()->setStringForKey(key, value); }))
+        localChanged = true;
+}
+
+bool QZUserDefault::getBoolForKey(const char* key, bool defaultValue) {
+    return cachedGet(boolCache_, key, [&] { return store()->getBoolForKey(key, defaultValue); });
+}
+
+int QZUserDefault::getIntegerForKey(const char* key, int defaultValue) {
+    return cachedGet(intCache_, key, [&] { return store()->getIntegerForKey(key, defaultValue); });
+}
+
+float QZUserDefault::getFloatForKey(const char* key, float defaultValue) {
+    return cachedGet(floatCache_, key, [&] { return store()->getFloatForKey(key, defaultValue); });
+}
+
+double QZUserDefault::getDoubleForKey(const char* key, double defaultValue) {
+    return cachedGet(doubleCache_, key, [&] { return store()->getDoubleForKey(key, defaultValue); });
+}
+
+std::string QZUserDefault::getStringForKey(const char* key, const std::string& defaultValue) {
+    return cachedGet(stringCache_, key, [&] { return store()->getStringForKey(key, defaultValue); });
+}
+
+eng::ValueMap QZUserDefault::getValueMap() {
+    eng::ValueMap out;
+    out.swap(valueMap_);
+    return out;
+}
+
+void QZUserDefault::setFirstSyncRemote(bool value) {
+    if (value == firstSyncRemote_) return;
+    firstSyncRemote_ = value;
+    store()->setBoolForKey("mFirstSyncRemote", value);
+}
+
+void QZUserDefault::clearCaches() {
+    boolCache_.clear();
+    intCache_.clear();
+    int64Cache_.clear();
+    floatCache_.clear();
+    doubleCache_.clear();
+    stringCache_.clear();
+    localChanged = false;
+}
+
+void QZUserDefault::refreshLocalUserData() {
+    snapshot_->Clear();
+    for (const auto& [key, value] : boolCache_) {
+        auto* e = snapshot_->add_kbool_vec();
+        e->set_key(key);
+        e->set_value(value);
+    }
+    for (const auto& [key, value] : intCache_) {
+        auto* e = snapshot_->add_kint32_vec();
+        e->set_key(key);
+        e->set_value(value);
+    }
+    for (const auto& [key, value] : floatCache_) {
+        auto* e = snapshot_->add_kfloat_vec();
+        e->set_key(key);
+        e->set_value(value);
+    }
+    for (const auto& [key, value] : doubleCache_) {
+        auto* e = snapshot_->add_kdouble_vec();
+        e->set_key(key);
+        e->set_value(value);
+    }
+    for (const auto& [key, value] : stringCache_) {
+        auto* e = snapshot_->add_kstring_vec();
+        e->set_key(key);
+        e->set_value(value);
+    }
+}
+
+std::string QZUserDefault::getChangedBase64String() {
+    refreshLocalUserData();
+    std::string bytes = snapshot_->SerializeAsString();
+    std::string zipped;
+    int ret = CompressString(bytes.data(), bytes.size(), zipped, 1);
+    if (ret != 0) {
+        // Nothing was packed, so the local changes are still unsent.
+        eng::log("QZUserDefault: archive compression failed (%d)", ret);
+        return std::string();
+    }
+    localChanged = false;
+    return base64_encode(zipped, false);
+}
+
+bool QZUserDefault::decodeArchive(const std::string& text, bubble::usr_data& into) const {
+    bool ok = true;
+    std::string zipped = base64_decode(text, false, &ok);
+    if (!ok) return false;
+    std::string bytes;
+    int ret = DecompressString(zipped.data(), zipped.size(), bytes, kMaxArchiveBytes);
+    if (ret != 0) {
+        eng::log("loadConfigByBase64String: the archive does not inflate (%d)", ret);
+        return false;
+    }
+    into.Clear();
+    if (!into.ParseFromString(bytes)) {
+        eng::log("loadConfigByBase64String: the archive does not parse");
+        return false;
+    }
+    if (!isCleanArchive(into)) {
+        eng::log("loadConfigByBase64String: the archive holds fields that are not settings");
+        return false;
+    }
+    long entries = static_cast<long>(into.kbool_vec_size()) + into.kint32_vec_size() +
+                   into.kint64_vec_size() + into.kfloat_vec_size() + into.kdouble_vec_size() +
+                   into.kstring_vec_size();
+    if (entries > kMaxArchiveEntries) {
+        eng::log("loadConfigByBase64String: the archive holds %ld entries, more than %d", entries,
+                 kMaxArchiveEntries);
+        return false;
+    }
+    return true;
+}
+
+bool QZUserDefault::loadConfigByBase64String(const std::string& text) {
+    // Nothing is touched until the whole archive is known to be good.
+    if (!decodeArchive(text, *restoreBuffer_)) {
+        restoreBuffer_->Clear();
+        return false;
+    }
+
+    boolCache_.clear();
+    intCache_.clear();
+    int64Cache_.clear();
+    floatCache_.clear();
+    doubleCache_.clear();
+    stringCache_.clear();
+
+    const auto& data = *restoreBuffer_;
+    for (const auto& e : data.kbool_vec()) {
+        eng::log("loadConfigByBase64String mutable_kbool_vec >> %s:%s", e.key().c_str(),
+                 e.value() ? "true" : "false");
+        setBoolForKey(e.key().c_str(), e.value());
+    }
+    for (const auto& e : data.kint32_vec()) {
+        eng::log("loadConfigByBase64String mutable_kint32_vec >> %s:%d", e.key().c_str(), e.value());
+        setIntegerForKey(e.key().c_str(), e.value());
+    }
+    for (const auto& e : data.kint64_vec()) {
+        eng::log("loadConfigByBase64String mutable_kint64_vec >> %s:%" PRId64, e.key().c_str(), e.value());
+        setIntegerForKey(e.key().c_str(), static_cast<int>(static_cast<uint32_t>(e.value())));
+    }
+    for (const auto& e : data.kfloat_vec()) {
+        eng::log("loadConfigByBase64String mutable_kfloat_vec >> %s:%f", e.key().c_str(), e.value());
+        setFloatForKey(e.key().c_str(), e.value());
+    }
+    for (const auto& e : data.kdouble_vec()) {
+        eng::log("loadConfigByBase64String mutable_kdouble_vec >> %s:%f", e.key().c_str(), e.value());
+        setDoubleForKey(e.key().c_str(), e.value());
+    }
+    for (const auto& e : data.kstring_vec()) {
+        eng::log("loadConfigByBase64String mutable_kstring_vec >> %s:%s", e.key().c_str(), e.value().c_str());
+        setStringForKey(e.key().c_str(), e.value());
+    }
+    localChanged = false;
+    return true;
+}
