@@ -282,6 +282,14 @@ void EventDispatcher::dispatchTouchPhase(EventTouch::EventCode code, Touch* touc
         if (swallowThis || event->isStopped()) break;
     }
 
+    if (code == EventTouch::EventCode::ENDED || code == EventTouch::EventCode::CANCELLED) {
+        // Claimers that were not reached (their node left the scene meanwhile) forget it too.
+        for (EventListener* base : listeners_)
+            if (base->getType() == EventListener::Type::TOUCH_ONE_BY_ONE) {
+                auto& claimed = static_cast<EventListenerTouchOneByOne*>(base)->claimed_;
+                claimed.erase(std::remove(claimed.begin(), claimed.end(), touch), claimed.end());
+            }
+    }
     touch->release();
     event->release();
     --dispatching_;

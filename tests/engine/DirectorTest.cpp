@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "engine/actions/CallFunc.h"
+#include "engine/actions/MoveBy.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/MainThreadQueue.h"
+#include "engine/platform/Scheduler.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "tests/support/EngineFixture.h"
@@ -151,4 +153,17 @@ TEST_F(Frame, ResetForgetsScenesTimersListenersAndSettings) {
     EXPECT_TRUE(d->isAnimating());
     EXPECT_FALSE(d->isDisplayStats());
     d->stepFrame(1.f / 60);  // nothing left to run
+}
+
+TEST_F(Frame, TheTimeScaleDrivesActionsAsWellAsTimers) {
+    auto* n = eng::Node::create();
+    scene()->addChild(n);
+    n->runAction(eng::MoveBy::create(1.f, {120.f, 0.f}));
+    step();  // the action starts
+    Director::getInstance()->getScheduler()->setTimeScale(2.f);
+    stepFrames(15);  // 0.25 s of wall time is 0.5 s of game time
+    EXPECT_NEAR(n->getPositionX(), 60.f, 1e-3);
+    stepFrames(15);
+    EXPECT_FLOAT_EQ(n->getPositionX(), 120.f);
+    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
 }

@@ -142,6 +142,26 @@ TEST_F(TouchDispatch, OnlyClaimersGetTheRestOfTheTouchAndCancelsReachThemAll) {
     EXPECT_EQ(dispatcher()->activeTouchCount(), 0u);
 }
 
+TEST_F(TouchDispatch, AClaimerWhoseNodeLeftMidTouchDoesNotInheritTheNextTouch) {
+    Node* panel = child(scene());
+    panel->retain();
+    int began = 0;
+    auto* l = listen("panel", panel);
+    l->onTouchBegan = [&](eng::Touch*, eng::Event*) {
+        calls_.push_back("panel:began");
+        return ++began == 1;  // claims only the first touch
+    };
+    touchDown(0, {0, 0});
+    panel->removeFromParentAndCleanup(false);  // leaves while holding the touch
+    touchUp(0, {0, 0});
+    scene()->addChild(panel);
+    panel->release();
+    touchDown(0, {0, 0});  // a new touch, not claimed
+    touchMove(0, {1, 1});
+    touchUp(0, {1, 1});
+    EXPECT_EQ(calls_, (std::vector<std::string>{"panel:began", "panel:began"}));
+}
+
 TEST_F(TouchDispatch, TheTouchCarriesItsLocationsInDesignUnits) {
     Node* n = child(scene());
     n->setPosition(100, 200);
