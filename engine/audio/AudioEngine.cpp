@@ -14,8 +14,10 @@
 #include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/MainThreadQueue.h"
+#include "engine/platform/Scheduler.h"
 
 namespace eng {
 
@@ -169,6 +171,22 @@ int takeChannel() {
     return first < s.allocatedChannels ? first : -1;
 }
 
+// The null backend's clock runs as a timer of the director, so every frame advances it; the timer
+// is put back whenever a play starts, since resetting the director drops every timer.
+const char* const kClockKey = "eng_audio_null_clock";
+
+void ensureClock() {
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    if (!scheduler || scheduler->isScheduled(kClockKey, &state())) return;
+    scheduler->schedule(
+        [scheduler](float dt) {
+            // Sound is heard in real time: undo the game's time scale.
+            const float scale = scheduler->getTimeScale();
+            AudioEngine::update(scale > 0.f ? dt / scale : dt);
+        },
+        &state(), 0.f, false, kClockKey);
+}
+
 int toMixerVolume(float volume) {
     return static_cast<int>(volume * MIX_MAX_VOLUME + 0.5f);
 }
@@ -209,6 +227,8 @@ int AudioEngine::play(const std::string& file, bool loop, float volume) {
             return INVALID_AUDIO_ID;
         }
         play.channel = channel;
+    } else {
+        ensureClock();
     }
     s.plays.emplace(audioId, std::move(play));
     return audioId;
@@ -301,6 +321,7 @@ void AudioEngine::end() {
     }
     s.cache.clear();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (Scheduler* scheduler = Director::getInstance()->getScheduler()) scheduler->unschedule(kClockKey, &s);
     const int nextId = s.nextId;  // ids stay unique across restarts, so a stale id never matches
     s = State();
     s.nextId = nextId;

@@ -13,8 +13,10 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SimpleAudioEngine.h"
+#include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/MainThreadQueue.h"
+#include "engine/platform/Scheduler.h"
 
 namespace {
 
@@ -132,6 +134,20 @@ TEST_F(AudioEngineTest, FinishCallbackRunsOnceOnTheMainThreadAfterTheSoundsLengt
 
     stepFrames(60);
     EXPECT_EQ(rec.calls, 1);
+}
+
+TEST_F(AudioEngineTest, TheDirectorsFramesRunTheClockInRealTimeWhateverTheTimeScale) {
+    eng::Director::reset();
+    eng::Director* director = eng::Director::getInstance();
+    director->getScheduler()->setTimeScale(2.f);  // the board speeds the game up; sound keeps its pace
+    int calls = 0;
+    const int id = AudioEngine::play("audio/half.wav");
+    AudioEngine::setFinishCallback(id, [&](int, const std::string&) { ++calls; });
+    for (int i = 0; i < 27; ++i) director->stepFrame(kFrame);
+    EXPECT_EQ(calls, 0);
+    for (int i = 0; i < 6; ++i) director->stepFrame(kFrame);
+    EXPECT_EQ(calls, 1);
+    eng::Director::reset();
 }
 
 TEST_F(AudioEngineTest, FinishCallbackCanStartTheNextTrack) {
