@@ -1,0 +1,127 @@
+// Game data speeds: building and restoring the save archive of a 500-key store, and loading a
+// 300-row level file.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "data/LevelDataMgr.h"
+#include "data/QZUserDefault.h"
+#include "data/proto/level_info.pb.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
+
+namespace {
+
+// A data folder and resource root of its own, and a quiet log (the restore logs every entry).
+struct BenchFolder {
+    BenchFolder() {
+        std::string base = std::filesystem::temp_directory_path() / "plombaro-bench-XXXXXX";
+        dir = mkdtemp(base.data());
+        eng::FileUtils::getInstance()->setWritablePath(dir + "/data/");
+        eng::FileUtils::getInstance()->setDefaultResourceRootPath(dir + "/res/");
+        eng::setLogSink([](const std::string&) {});
+    }
+    ~BenchFolder() {
+        QZUserDefault::destroyInstance();
+        eng::UserDefault::destroyInstance();
+        std::filesystem::remove_all(dir);
+    }
+    std::string dir;
+};
+
+// 500 keys spread over the types the game stores: mostly ints, then bools, strings and floats.
+void fillStore(QZUserDefault* store) {
+    for (int i = 0; i < 500; ++i) {
+        std::string key = "bench_key_" + std::to_string(i);
+        switch (i % 10) {
+            case 0:
+            case 1:
+            case 2:
+            case 3:
+            case 4:
+            case 5:
+                store->setIntegerForKey(key.c_str(), i * 37);
+                break;
+            case 6:
+            case 7:
+                store->setBoolForKey(key.c_str(), i % 4 == 0);
+                break;
+            case 8:
+                store->setStringForKey(key.c_str(), "value of " + key);
+                break;
+            default:
+                store->setFloatForKey(key.c_str(), i * 0.5f);
+                break;
+        }
+    }
+}
+
+void BM_BuildArchive500Keys(benchmark::State& state) {
+    BenchFolder folder;
+    QZUserDefault* store = QZUserDefault::getInstance();
+    fillStore(store);
+    size_t length = 0;
+    for (auto _ : state) {
+        std::string archive = store->getChangedBase64String();
+        length = archive.size();
+        benchmark::DoNotOptimize(archive);
+    }
+    state.counters["archive_chars"] = static_cast<double>(length);
+}
+BENCHMARK(BM_BuildArchive500Keys)->Unit(benchmark::kMicrosecond);
+
+// A restore writes every entry to the engine store (one committed SQLite statement each).
+void BM_RestoreArchive500Keys(benchmark::State& state) {
+    BenchFolder folder;
+    QZUserDefault* store = QZUserDefault::getInstance();
+    fillStore(store);
+    std::string archive = store->getChangedBase64String();
+    for (auto _ : state) {
+        bool ok = store->loadConfigByBase64String(archive);
+        benchmark::DoNotOptimize(ok);
+    }
+}
+BENCHMARK(BM_RestoreArchive500Keys)->Unit(benchmark::kMillisecond);
+
+std::string levelBytes(int rows) {
+    bubble::level_info info;
+    info.set_id(1);
+    for (int r = 0; r < rows; ++r) {
+        auto* row = info.mutable_map()->add_vec();
+        for (int c = 0; c < (r % 2 ? 10 : 11); ++c) row->add_kind(((r + c) % 7 + 1) * 64 + 1);
+    }
+    for (int i = 0; i < 20; ++i) info.mutable_nexts()->add_kind(65);
+    return info.SerializeAsString();
+}
+
+void BM_ParseLevel300Rows(benchmark::State& state) {
+    BenchFolder folder;
+    std::string bytes = levelBytes(300);
+    for (auto _ : state) {
+        auto level = LevelDataMgr::getLevelDataFromPB(bytes);
+        benchmark::DoNotOptimize(level);
+    }
+    state.counters["file_bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_ParseLevel300Rows)->Unit(benchmark::kMicrosecond);
+
+// From the file on disk: existence checks, the read, the parse and the table merge.
+void BM_LoadLevelFile300Rows(benchmark::State& state) {
+    BenchFolder folder;
+    std::filesystem::create_directories(folder.dir + "/res/db/levels");
+    std::string bytes = levelBytes(300);
+    eng::FileUtils::getInstance()->writeStringToFile(bytes, folder.dir + "/res/db/levels/level00001.pb");
+    LevelDataMgr* mgr = LevelDataMgr::getInstance(true);
+    for (auto _ : state) {
+        auto level = mgr->loadFromLocal(1, false);
+        benchmark::DoNotOptimize(level);
+    }
+}
+BENCHMARK(BM_LoadLevelFile300Rows)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
