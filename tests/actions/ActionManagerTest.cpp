@@ -145,6 +145,26 @@ TEST_F(ActionManagerTest, PausedNodeKeepsItsPlace) {
     EXPECT_EQ(log.times, (std::vector<float>{0.f, 0.25f, 0.5f}));
 }
 
+TEST_F(ActionManagerTest, MovingANodeToAnotherParentKeepsItsActionsGoing) {
+    Node* from = Node::create();
+    Node* to = Node::create();
+    Node* node = Node::create();
+    scene()->addChild(from);
+    scene()->addChild(to);
+    from->addChild(node);
+    node->runAction(ActionProbe::create(1.f, "p", &log));
+    step();
+    step(0.25f);
+    node->retain();
+    node->removeFromParentAndCleanup(false);
+    step(0.25f);  // out of the scene: paused
+    to->addChild(node);
+    node->release();
+    step(0.25f);
+    EXPECT_EQ(log.times, (std::vector<float>{0.f, 0.25f, 0.5f}));
+    EXPECT_EQ(log.count("p:stop"), 0);
+}
+
 // --- time scale ---------------------------------------------------------------------------------
 
 struct ScaleCase {
