@@ -141,10 +141,12 @@ void Node::detachChild(Node* child, bool cleanup) {
     if (cleanup) child->cleanup();
     // onExit or cleanup may have removed it already.
     if (child->parent_ == this) {
-        auto it = std::find(children_.begin(), children_.end(), child);
-        if (it != children_.end()) children_.erase(it);
         child->parent_ = nullptr;
-        child->release();
+        auto it = std::find(children_.begin(), children_.end(), child);
+        if (it != children_.end()) {
+            children_.erase(it);
+            child->release();  // the parent's reference
+        }
     }
     child->release();
 }
@@ -171,12 +173,10 @@ void Node::removeAllChildren() {
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     retain();  // a child's onExit may drop the last reference to this node
-    while (!children_.empty()) {
-        Node* child = children_.back();
-        size_t before = children_.size();
-        detachChild(child, cleanup);
-        if (children_.size() == before) break;  // a callback put it back; do not loop forever
-    }
+    // The children present now leave in child order; one that a callback adds meanwhile stays.
+    forEachChildSafely(children_, [this, cleanup](Node* c) {
+        if (c->parent_ == this) detachChild(c, cleanup);
+    });
     release();
 }
 
@@ -401,7 +401,8 @@ void Node::onEnter() {
     running_ = true;
     resume();
     forEachChildSafely(children_, [this](Node* c) {
-        if (c->parent_ == this && !c->running_) c->onEnter();
+        // A child's onEnter may take this node (or a sibling) out of the scene again.
+        if (running_ && c->parent_ == this && !c->running_) c->onEnter();
     });
 }
 
@@ -410,7 +411,7 @@ void Node::onExit() {
     running_ = false;
     pause();
     forEachChildSafely(children_, [this](Node* c) {
-        if (c->parent_ == this && c->running_) c->onExit();
+        if (!running_ && c->parent_ == this && c->running_) c->onExit();
     });
 }
 

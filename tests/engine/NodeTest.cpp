@@ -2,6 +2,7 @@
 // conversions, cascading colour and opacity, the position hook, and entering and leaving the scene.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,9 @@ public:
     void onExit() override {
         log_->push_back("exit " + getName());
         Node::onExit();
+        if (onExitHook) onExitHook();
     }
+    std::function<void()> onExitHook;
 
 private:
     std::vector<std::string>* log_ = nullptr;
@@ -288,4 +291,23 @@ TEST_F(NodeGraph, ATimerMayDestroyItsOwnNodeItsParentOrASibling) {
         scene()->removeAllChildren();
         step();
     }
+}
+
+TEST_F(NodeGraph, EmptyingALayerSurvivesChildrenThatRemoveSiblingsOrAddNodesWhileLeaving) {
+    auto* layer = Probe::create("layer", &log_);
+    scene()->addChild(layer);
+    auto* a = Probe::create("a", &log_);
+    auto* b = Probe::create("b", &log_);
+    auto* c = Probe::create("c", &log_);
+    layer->addChild(a);
+    layer->addChild(b);
+    layer->addChild(c);
+    step();                                          // only the scene graph holds them now
+    a->onExitHook = [b] { b->removeFromParent(); };  // destroys a sibling still waiting to leave
+    c->onExitHook = [this, layer] { layer->addChild(Probe::create("added", &log_)); };
+    log_.clear();
+    layer->removeAllChildren();
+    EXPECT_EQ(log_, (std::vector<std::string>{"exit a", "exit b", "exit c", "enter added"}));
+    ASSERT_EQ(layer->getChildrenCount(), 1u);
+    EXPECT_EQ(layer->getChildren()[0]->getName(), "added");
 }

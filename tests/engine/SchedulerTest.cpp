@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
 #include "engine/actions/MoveBy.h"
+#include "engine/actions/Sequence.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/Scheduler.h"
 #include "engine/scene/Node.h"
@@ -240,4 +243,21 @@ TEST_F(Timers, AThrowingCallbackIsLoggedAndTheFrameGoesOn) {
     step();
     EXPECT_EQ(after, 1);
     EXPECT_EQ(logCount("boom"), 1);
+}
+
+TEST_F(Timers, AnActionMayDestroyItsNodeAndItsParentFromInsideItsCallback) {
+    auto* board = Node::create();
+    auto* ball = Node::create();
+    board->addChild(ball);
+    scene()->addChild(board);
+    int timerAfter = 0;
+    ball->schedule([&](float) { ++timerAfter; }, "tick");
+    step();  // only the scene graph holds them now
+    timerAfter = 0;
+    ball->runAction(eng::Sequence::create(eng::DelayTime::create(0.05f),
+                                          eng::CallFunc::create([board] { board->removeFromParent(); })));
+    stepFrames(10);
+    EXPECT_EQ(scene()->getChildrenCount(), 0u);
+    EXPECT_LE(timerAfter, 4);  // the timers went with the node
+    EXPECT_EQ(scheduler()->timerCount(), 0u);
 }
