@@ -7,6 +7,7 @@
 #include <mutex>
 #include <set>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -14,9 +15,23 @@
 #include "engine/layout/MissRecorder.h"
 #include "engine/layout/Timeline.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CheckBox.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/LoadingBar.h"
+#include "engine/ui/PageView.h"
+#include "engine/ui/RadioButton.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextBMFont.h"
 
 namespace eng {
 
@@ -140,6 +155,210 @@ Node* buildSprite(const Json& json, const Build& b, const std::string& path) {
     return s;
 }
 
+// A widget picture: the frame's name with the sprite-sheet type, or the file's path.
+struct WidgetPicture {
+    std::string name;
+    ui::Widget::TextureResType type = ui::Widget::TextureResType::LOCAL;
+    bool found = false;
+};
+
+WidgetPicture widgetPicture(const Json& json, const char* key, const Build& b, const std::string& path) {
+    WidgetPicture w;
+    Picture p = resolvePicture(readString(json, key), b, path);
+    if (p.frame) {
+        w.name = readString(json, key);
+        w.type = ui::Widget::TextureResType::PLIST;
+    } else {
+        w.name = p.file;
+    }
+    w.found = p.found();
+    return w;
+}
+
+float readNumber(const Json& json, const char* key, float fallback) {
+    const Json* v = member(json, key);
+    return v && v->IsNumber() ? v->GetFloat() : fallback;
+}
+
+bool readBool(const Json& json, const char* key, bool fallback) {
+    const Json* v = member(json, key);
+    return v && v->IsBool() ? v->GetBool() : fallback;
+}
+
+// Cap insets as [left, top, right, bottom] margins of a picture of the given size.
+bool readInsets(const Json& json, const Size& picture, Rect& out) {
+    const Json* v = member(json, "insets");
+    if (!v || !v->IsArray() || v->Size() != 4) return false;
+    float m[4];
+    for (unsigned i = 0; i < 4; ++i) {
+        if (!(*v)[i].IsNumber()) return false;
+        m[i] = (*v)[i].GetFloat();
+    }
+    out = Rect(m[0], m[1], std::fmax(0.f, picture.width - m[0] - m[2]),
+               std::fmax(0.f, picture.height - m[1] - m[3]));
+    return true;
+}
+
+Node* buildImageView(const Json& json, const Build& b, const std::string& path) {
+    ui::ImageView* v = ui::ImageView::create();
+    if (!v) return nullptr;
+    WidgetPicture pic = widgetPicture(json, "image", b, path);
+    if (pic.found) v->loadTexture(pic.name, pic.type);
+    return v;
+}
+
+template <typename T>
+Node* buildButtonLike(const Json& json, const Build& b, const std::string& path) {
+    T* btn = T::create();
+    if (!btn) return nullptr;
+    WidgetPicture normal = widgetPicture(json, "normal", b, path);
+    WidgetPicture pressed = widgetPicture(json, "pressed", b, path);
+    WidgetPicture disabled = widgetPicture(json, "disabled", b, path);
+    if constexpr (std::is_same_v<T, ui::Button>) {
+        if (normal.found) btn->loadTextureNormal(normal.name, normal.type);
+        if (pressed.found) btn->loadTexturePressed(pressed.name, pressed.type);
+        if (disabled.found) btn->loadTextureDisabled(disabled.name, disabled.type);
+        std::string title = readString(json, "title");
+        if (!title.empty()) {
+            btn->setTitleText(title);
+            btn->setTitleFontSize(readNumber(json, "titleSize", 30.f));
+            Color3B c;
+            if (readColor(member(json, "titleColor"), c)) btn->setTitleColor(c);
+        }
+    } else {
+        WidgetPicture cross = widgetPicture(json, "cross", b, path);
+        if (normal.found) btn->loadTextureBackGround(normal.name, normal.type);
+        if (pressed.found) btn->loadTextureBackGroundSelected(pressed.name, pressed.type);
+        if (cross.found) btn->loadTextureFrontCross(cross.name, cross.type);
+        btn->setSelected(readBool(json, "selected", false));
+    }
+    btn->setEnabled(readBool(json, "enabled", true));
+    return btn;
+}
+
+Node* buildCheckBox(const Json& json, const Build& b, const std::string& path) {
+    ui::CheckBox* box = ui::CheckBox::create();
+    if (!box) return nullptr;
+    WidgetPicture bg = widgetPicture(json, "background", b, path);
+    WidgetPicture cross = widgetPicture(json, "cross", b, path);
+    if (bg.found) box->loadTextureBackGround(bg.name, bg.type);
+    if (cross.found) box->loadTextureFrontCross(cross.name, cross.type);
+    box->setSelected(readBool(json, "selected", false));
+    box->setEnabled(readBool(json, "enabled", true));
+    return box;
+}
+
+Node* buildSlider(const Json& json, const Build& b, const std::string& path) {
+    ui::Slider* sl = ui::Slider::create();
+    if (!sl) return nullptr;
+    WidgetPicture bar = widgetPicture(json, "bar", b, path);
+    WidgetPicture progress = widgetPicture(json, "progress", b, path);
+    WidgetPicture ball = widgetPicture(json, "ball", b, path);
+    if (bar.found) sl->loadBarTexture(bar.name, bar.type);
+    if (progress.found) sl->loadProgressBarTexture(progress.name, progress.type);
+    if (ball.found) sl->loadSlidBallTextures(ball.name, "", "", ball.type);
+    sl->setPercent(int(readNumber(json, "percent", 0.f)));
+    return sl;
+}
+
+Node* buildText(const Json& json, const Build&, const std::string&) {
+    std::string font = readString(json, "font");
+    ui::Text* t = ui::Text::create(readString(json, "text"), font.empty() ? "fonts/arial.ttf" : font,
+                                   readNumber(json, "fontSize", 24.f));
+    if (!t) return nullptr;
+    Color3B c;
+    if (readColor(member(json, "textColor"), c)) t->setTextColor(Color4B(c, 255));
+    float w, h;
+    if (readPair(member(json, "areaSize"), w, h)) t->setTextAreaSize(Size(w, h));
+    std::string ha = readString(json, "hAlign"), va = readString(json, "vAlign");
+    if (ha == "left")
+        t->setTextHorizontalAlignment(TextHAlignment::LEFT);
+    else if (ha == "center")
+        t->setTextHorizontalAlignment(TextHAlignment::CENTER);
+    else if (ha == "right")
+        t->setTextHorizontalAlignment(TextHAlignment::RIGHT);
+    if (va == "top")
+        t->setTextVerticalAlignment(TextVAlignment::TOP);
+    else if (va == "center")
+        t->setTextVerticalAlignment(TextVAlignment::CENTER);
+    else if (va == "bottom")
+        t->setTextVerticalAlignment(TextVAlignment::BOTTOM);
+    if (const Json* k = member(json, "kerning"); k && k->IsNumber() && t->getLabelRenderer())
+        t->getLabelRenderer()->setAdditionalKerning(k->GetFloat());
+    return t;
+}
+
+Node* buildBitmapText(const Json& json, const Build& b, const std::string& path) {
+    std::string fnt = readString(json, "fnt");
+    if (fnt.empty() || !FileUtils::getInstance()->isFileExist(fnt)) {
+        MissRecorder::getInstance()->report(MissRecorder::Kind::File, fnt, b.where(path));
+        fnt.clear();
+    }
+    ui::TextBMFont* t = ui::TextBMFont::create(readString(json, "text"), fnt);
+    return t ? static_cast<Node*>(t) : ui::TextBMFont::create();
+}
+
+Node* buildLoadingBar(const Json& json, const Build& b, const std::string& path) {
+    ui::LoadingBar* bar = ui::LoadingBar::create();
+    if (!bar) return nullptr;
+    WidgetPicture tex = widgetPicture(json, "texture", b, path);
+    if (tex.found) bar->loadTexture(tex.name, tex.type);
+    if (readString(json, "direction") == "right") bar->setDirection(ui::LoadingBar::Direction::RIGHT);
+    bar->setPercent(readNumber(json, "percent", 100.f));
+    return bar;
+}
+
+Node* buildNineSlice(const Json& json, const Build& b, const std::string& path) {
+    std::string name = readString(json, "frame");
+    if (name.empty()) name = readString(json, "file");
+    Picture p = resolvePicture(name, b, path);
+    Scale9Sprite* s = p.frame           ? Scale9Sprite::createWithSpriteFrame(p.frame)
+                      : !p.file.empty() ? Scale9Sprite::create(p.file)
+                                        : nullptr;
+    if (!s) s = Scale9Sprite::create();
+    if (!s) return nullptr;
+    Rect insets;
+    if (readInsets(json, s->getOriginalSize(), insets)) s->setCapInsets(insets);
+    return s;
+}
+
+void setUpPanel(ui::Layout* panel, const Json& json) {
+    Color3B c;
+    if (readColor(member(json, "bgColor"), c)) {
+        panel->setBackGroundColorType(ui::Layout::BackGroundColorType::SOLID);
+        panel->setBackGroundColor(c);
+        panel->setBackGroundColorOpacity(uint8_t(readNumber(json, "bgOpacity", 255.f)));
+    }
+    panel->setClippingEnabled(readBool(json, "clipping", false));
+}
+
+Node* buildPanel(const Json& json, const Build&, const std::string&) {
+    ui::Layout* panel = ui::Layout::create();
+    if (panel) setUpPanel(panel, json);
+    return panel;
+}
+
+template <typename T>
+Node* buildScrolling(const Json& json, const Build&, const std::string&) {
+    T* view = T::create();
+    if (!view) return nullptr;
+    setUpPanel(view, json);
+    std::string dir = readString(json, "direction");
+    if constexpr (!std::is_same_v<T, ui::PageView>) {
+        if (dir == "horizontal")
+            view->setDirection(ui::ScrollView::Direction::HORIZONTAL);
+        else if (dir == "vertical")
+            view->setDirection(ui::ScrollView::Direction::VERTICAL);
+        else if (dir == "both")
+            view->setDirection(ui::ScrollView::Direction::BOTH);
+    }
+    float w, h;
+    if (readPair(member(json, "innerSize"), w, h)) view->setInnerContainerSize(Size(w, h));
+    view->setBounceEnabled(readBool(json, "bounce", false));
+    if constexpr (std::is_same_v<T, ui::ListView>) view->setItemsMargin(readNumber(json, "itemMargin", 0.f));
+    return view;
+}
+
 Node* buildNested(const Json& json, const Build& b, const std::string& path) {
     std::string file = readString(json, "file");
     if (file.empty()) {
@@ -171,6 +390,19 @@ const std::unordered_map<std::string, KindBuilder>& builders() {
     static const std::unordered_map<std::string, KindBuilder> table = {
         {"Node", buildPlain},
         {"Sprite", buildSprite},
+        {"ImageView", buildImageView},
+        {"Button", buildButtonLike<ui::Button>},
+        {"RadioButton", buildButtonLike<ui::RadioButton>},
+        {"CheckBox", buildCheckBox},
+        {"Slider", buildSlider},
+        {"Text", buildText},
+        {"BitmapText", buildBitmapText},
+        {"LoadingBar", buildLoadingBar},
+        {"NineSlice", buildNineSlice},
+        {"Panel", buildPanel},
+        {"ScrollView", buildScrolling<ui::ScrollView>},
+        {"ListView", buildScrolling<ui::ListView>},
+        {"PageView", buildScrolling<ui::PageView>},
         {"LayoutFile", buildNested},
     };
     return table;
@@ -228,7 +460,11 @@ void applyCommon(Node* n, const Common& f, const std::string& kind) {
     if (f.name) n->setName(Common::text(f.name));
     if (f.tag && f.tag->IsInt()) n->setTag(f.tag->GetInt());
     float x, y;
-    if (readPair(f.size, x, y)) n->setContentSize(Size(x, y));
+    if (readPair(f.size, x, y)) {
+        // A widget given a size keeps it instead of taking its picture's.
+        if (auto* w = dynamic_cast<ui::Widget*>(n)) w->ignoreContentAdaptWithSize(false);
+        n->setContentSize(Size(x, y));
+    }
     if (readPair(f.anchor, x, y))
         n->setAnchorPoint(Vec2(x, y));
     else if (kind != "Node" && kind != "LayoutFile")
@@ -283,7 +519,13 @@ Node* buildTree(const Json& json, const Build& b, const std::string& path) {
             ++index;
             Node* child = buildTree(c, b, childPath);
             if (!child) continue;
-            n->addChild(child, child->getLocalZOrder());
+            auto* widget = dynamic_cast<ui::Widget*>(child);
+            if (auto* pages = dynamic_cast<ui::PageView*>(n); pages && widget)
+                pages->addPage(widget);
+            else if (auto* list = dynamic_cast<ui::ListView*>(n); list && widget)
+                list->pushBackCustomItem(widget);
+            else
+                n->addChild(child, child->getLocalZOrder());
         }
     }
     return n;

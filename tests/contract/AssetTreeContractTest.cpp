@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/layout/LayoutLoader.h"
+#include "engine/layout/MissRecorder.h"
+#include "engine/layout/Timeline.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "tests/support/EngineFixture.h"
+
+using eng::LayoutLoader;
+using eng::MissRecorder;
+using eng::Node;
+
+namespace {
+
+// The picture key the asset tool scrambles tagged pictures with.
+constexpr int kPictureKey = 0x5A;
+
+class AssetTree : public eng_test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        eng::SpriteFrameCache::destroyInstance();
+        auto* files = eng::FileUtils::getInstance();
+        files->addSearchPath(std::string(PLOMBARO_ASSET_ROOT) + "/720p/");
+        // What the game registers at start-up: tagged pictures are XORed with the key's low byte and
+        // end in the 12 bytes "dataencrypto".
+        files->setEnableDataCrypto("png", kPictureKey);
+        files->setEnableDataCrypto("jpg", kPictureKey);
+        files->setDataDecodeFun([](const std::string&, unsigned char* bytes, uint32_t& size, int key) {
+            if (size < 12 ||
+                std::string(reinterpret_cast<const char*>(bytes) + size - 12, 12) != "dataencrypto")
+                return;
+            size -= 12;
+            for (uint32_t i = 0; i < size; ++i) bytes[i] ^= uint8_t(key & 0xFF);
+        });
+        MissRecorder::getInstance()->clear();
+        LayoutLoader::forgetReported();
+    }
+    static std::string missesText() {
+        std::string s;
+        for (const auto& m : MissRecorder::getInstance()->getMisses())
+            s += std::string("\n  ") + MissRecorder::kindName(m.kind) + " \"" + m.what + "\" (" + m.where +
+                 ")";
+        return s;
+    }
+    static Node* find(Node* from, const std::string& path) {
+        size_t pos = 0;
+        while (from && pos <= path.size()) {
+            size_t slash = path.find('/', pos);
+            from = from->getChildByName(
+                path.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos));
+            if (slash == std::string::npos) break;
+            pos = slash + 1;
+        }
+        return from;
+    }
+};
+
+// What the game's code asks of one layout: the sheets resident when it is built, the node paths it
+// looks up (with the tag it expects, when it goes by tag), its animations and frame events.
+struct LayoutNeeds {
+    std::string file;
+    std::vector<std::string> sheets;
+    std::vector<std::pair<std::string, int>> nodes;  // path, tag (-1: any)
+    std::vector<std::string> animations;
+    std::vector<std::string> events;
+    bool timeline;  // the code plays its first animation or whole timeline
+};
+
+const std::vector<std::string> kCommon = {"res/common/plist/common.plist"};
+
+const std::vector<LayoutNeeds>& layouts() {
+    static const std::vector<LayoutNeeds> all = {
+        {"res/loading/ui/LoadingView.csb",
+         {},
+         {{"bar_node", -1}, {"bar_node/loading_bar", -1}, {"bar_node/per", -1}, {"bg", -1}},
+         {},
+         {},
+         false},
+        {"res/wait/ui/WaitView.csb",
+         {"res/wait/plist/wait.plist"},
+         {{"root", -1}, {"root/drawing", -1}, {"root/bg", -1}},
+         {},
+         {},
+         false},
+        {"res/common/ui/loadingView.csb", kCommon, {{"bg", -1}}, {}, {}, true},
+        {"res/common/ui/loadingView2.csb",
+         kCommon,
+         {{"bg", -1}, {"tip", -1}, {"btnCancel", -1}},
+         {},
+         {},
+         true},
+        {"res/game/ui/Animation/anim05_Logo.csb",
+         {"plist/loading.plist"},
+         {},
+         {"join", "wait"},
+         {"join"},
+         false},
+        {"res/game/ui/Animation/anim74_LogoLight.csb", {"plist/loading.plist"}, {}, {}, {}, true},
+        {"res/game/ui/Animation/anim92_Coin.csb", kCommon, {{"root/score", -1}}, {}, {"finish"}, true},
+        {"res/common/ui/TopView.csb",
+         kCommon,
+         {{"gold", -1}, {"gold/ico", -1}, {"gold/num", -1}, {"gold/bg", -1}, {"gold/add", -1}, {"bag", -1}},
+         {},
+         {},
+         false},
+        {"res/dialog/reward/ui/Prop.csb", kCommon, {{"n/sp", -1}}, {}, {}, false},
+        {"res/dialog/bonus/ui/flygoldlight.csb", kCommon, {}, {}, {"finish"}, true},
+        {"res/game/ui/Animation/ball/anim110_FlyBagLight.csb", kCommon, {}, {}, {"finish"}, true},
+        {"res/dialog/common/ui/tipsDialog.csb",
+         {"res/common/plist/common.plist", "res/common/plist/lan/english.plist"},
+         {{"root", -1},
+          {"root/title", -1},
+          {"root/txt", -1},
+          {"root/yes", 1316},
+          {"root/no", 1317},
+          {"root/yes/sig", -1},
+          {"root/no/sig", -1},
+          {"root/btn_close", 10001}},
+         {},
+         {},
+         false},
+    };
+    return all;
+}
+
+class Layouts : public AssetTree, public ::testing::WithParamInterface<LayoutNeeds> {};
+
+TEST_P(Layouts, HoldWhatTheGameLooksUpAndBuildWithoutAMiss) {
+    const LayoutNeeds& c = GetParam();
+    for (const auto& sheet : c.sheets) eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+    ASSERT_TRUE(eng::FileUtils::getInstance()->isFileExist(c.file)) << c.file;
+    Node* root = LayoutLoader::createNode(c.file);
+    scene()->addChild(root);
+    for (const auto& [path, tag] : c.nodes) {
+        Node* n = find(root, path);
+        ASSERT_NE(n, nullptr) << c.file << ": " << path;
+        if (tag >= 0) EXPECT_EQ(n->getTag(), tag) << c.file << ": " << path;
+    }
+    eng::Timeline* tl = LayoutLoader::createTimeline(c.file);
+    if (c.timeline || !c.animations.empty() || !c.events.empty()) {
+        ASSERT_NE(tl, nullptr) << c.file;
+        for (const auto& a : c.animations) EXPECT_TRUE(tl->hasAnimation(a)) << c.file << ": " << a;
+        for (const auto& e : c.events) EXPECT_TRUE(tl->hasEventFrame(e)) << c.file << ": " << e;
+        // Every pass of the whole timeline binds its tracks and reaches its events.
+        root->runAction(tl);
+        tl->gotoFrameAndPlay(0, false);
+        stepFrames(tl->getDuration() + 2);
+        EXPECT_FALSE(tl->isPlaying()) << c.file;
+    }
+    EXPECT_TRUE(MissRecorder::getInstance()->getMisses().empty()) << c.file << missesText();
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreensAndDialogs, Layouts, ::testing::ValuesIn(layouts()), [](const auto& info) {
+    std::string name = info.param.file.substr(info.param.file.rfind('/') + 1);
+    return name.substr(0, name.find('.'));
+});
+
+// The coin bar's bag runs the fly-bag light of another file: every track binds inside the bag.
+TEST_F(AssetTree, TheFlyBagLightRunsOnTheCoinBarsBag) {
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/common/plist/common.plist");
+    Node* bar = LayoutLoader::createNode("res/common/ui/TopView.csb");
+    scene()->addChild(bar);
+    eng::Timeline* tl = LayoutLoader::createTimeline("res/game/ui/Animation/ball/anim110_FlyBagLight.csb");
+    ASSERT_NE(tl, nullptr);
+    std::vector<std::string> events;
+    tl->setFrameEventCallFunc([&](const std::string& t) { events.push_back(t); });
+    bar->getChildByName("bag")->runAction(tl);
+    tl->gotoFrameAndPause(0);
+    step();
+    tl->gotoFrameAndPlay(0, false);
+    stepFrames(tl->getDuration() + 1);
+    EXPECT_EQ(events, std::vector<std::string>{"finish"});
+    EXPECT_TRUE(MissRecorder::getInstance()->getMisses().empty()) << missesText();
+}
+
+struct FramesOfSheet {
+    std::string sheet;
+    std::vector<std::string> frames;
+};
+
+std::vector<FramesOfSheet> sheetFrames() {
+    std::vector<std::string> common = {"res/common/img/black.png", "res/common/img/tips_bg.png",
+                                       "res/dialog/bonus/img/gold.png"};
+    for (int code : {45, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57}) {
+        common.push_back("res/common/img/fnt_gold/" + std::to_string(code) + ".png");
+        common.push_back("res/dialog/shop/img/coin_number1/" + std::to_string(code) + ".png");
+    }
+    for (int id : {2, 101, 102, 103, 104, 105, 106, 107, 108, 1001, 1002})
+        common.push_back("res/dialog/bonus/img/items/item" + std::to_string(id) + ".png");
+    return {
+        {"res/common/plist/common.plist", common},
+        {"res/common/plist/lan/english.plist",
+         {"res/common/img/lan/english/yes.png", "res/common/img/lan/english/no.png",
+          "res/common/img/lan/english/label_tips_title.png"}},
+        {"res/loading/plist/loading.plist", {"res/loading/img/logo.png"}},
+        {"plist/loading.plist", {"res/loading/img/logo.png", "res/loading/img/bar.png"}},
+        {"res/wait/plist/wait.plist", {}},
+        {"res/common/plist/language.plist", {}},
+    };
+}
+
+class Sheets : public AssetTree, public ::testing::WithParamInterface<FramesOfSheet> {};
+
+TEST_P(Sheets, HoldTheFramesTheGameAsksForByName) {
+    const FramesOfSheet& c = GetParam();
+    ASSERT_TRUE(eng::FileUtils::getInstance()->isFileExist(c.sheet)) << c.sheet;
+    auto* cache = eng::SpriteFrameCache::getInstance();
+    size_t before = cache->getSpriteFrameCount();
+    cache->addSpriteFramesWithFile(c.sheet);
+    EXPECT_GT(cache->getSpriteFrameCount(), before) << c.sheet;
+    for (const auto& f : c.frames) EXPECT_NE(cache->getSpriteFrameByName(f), nullptr) << c.sheet << ": " << f;
+}
+
+INSTANTIATE_TEST_SUITE_P(Common, Sheets, ::testing::ValuesIn(sheetFrames()), [](const auto& info) {
+    std::string name;
+    for (char ch : info.param.sheet) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return name;
+});
+
+TEST_F(AssetTree, HoldsEveryStandalonePictureAndSoundTheGameNames) {
+    std::vector<std::string> files = {
+        "res/common/img/window01.png",        "res/common/img/window02.png",
+        "res/common/img/window02_crown.png",  "res/dialog/common/img/button_close.png",
+        "res/dialog/common/img/window03.png", "res/dialog/common/img/window03_2.png",
+        "res/wait/img/insert_bg.jpg",         "fonts/arialbd.ttf"};
+    for (int i = 1; i <= 8; ++i) files.push_back("res/common/img/gamebg" + std::to_string(i) + ".jpg");
+    for (int i = 1; i <= 4; ++i) files.push_back("res/wait/img/insert_" + std::to_string(i) + ".png");
+    for (const char* s : {"b_Game1",
+                          "b_Home2",
+                          "e_Button",
+                          "e_CollectDragon",
+                          "e_CollectStar",
+                          "e_GameGoal",
+                          "e_GameStar1",
+                          "e_GameStar2",
+                          "e_GameStar3",
+                          "e_GetGold",
+                          "e_GetProp",
+                          "e_Go",
+                          "e_Lose",
+                          "e_scoreUpdate",
+                          "e_slot_add",
+                          "e_StartLightning",
+                          "e_UseProp",
+                          "e_WheelGet",
+                          "e_WheelRotate",
+                          "e_Win",
+                          "p_AddBubble",
+                          "p_AirBubble",
+                          "p_BlackHole",
+                          "p_Bomb",
+                          "p_BubbleBlast",
+                          "p_BubbleHit",
+                          "p_ChangeBubble",
+                          "p_Dragon",
+                          "p_EnergyBallBlast",
+                          "p_EnergyBallGet",
+                          "p_IceBlast",
+                          "p_IceClear",
+                          "p_Laser",
+                          "p_Lightning",
+                          "p_ShootBubble",
+                          "e_AddBall",
+                          "b_Christmas",
+                          "scoreUpdate"})
+        files.push_back(std::string("audio/") + s + ".ogg");
+    for (const auto& f : files) EXPECT_TRUE(eng::FileUtils::getInstance()->isFileExist(f)) << f;
+}
+
+}  // namespace
