@@ -26,7 +26,7 @@ public:
     void cancelAll();
     void clearResponseAndRequestQueue() { cancelAll(); }  // the older name for cancelAll
 
-    // Defaults for requests that set no timeout of their own.
+    // Defaults for requests that set no timeout of their own: 30 s to connect, 60 s in all.
     void setTimeoutForConnect(int seconds);
     void setTimeoutForRead(int seconds);  // the whole transfer
     int getTimeoutForConnect() const;
