@@ -1,0 +1,161 @@
+// Buttons: the picture shown and the zoom while pressed, the disabled look, and sizes taken from
+// the pictures.
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "tests/support/EngineFixture.h"
+
+namespace {
+
+using eng::Vec2;
+using eng::ui::Button;
+
+class ButtonFixture : public eng_test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        normal = picture("normal.png", 80, 40);
+        pressed = picture("pressed.png", 80, 40);
+        disabled = picture("disabled.png", 80, 40);
+    }
+
+    // A plain RGBA picture of the given size in the test's data folder; its full path.
+    std::string picture(const std::string& name, int w, int h) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 80, 40, 255));
+        const std::string path = writablePath() + name;
+        EXPECT_EQ(IMG_SavePNG(s, path.c_str()), 0);
+        SDL_FreeSurface(s);
+        return path;
+    }
+
+    // A button at (100, 100)-(180, 140): anchored bottom-left so its rectangle is easy to hit.
+    Button* addButton(const std::string& pressedPicture, const std::string& disabledPicture = "") {
+        Button* b = Button::create(normal, pressedPicture, disabledPicture);
+        b->setAnchorPoint(Vec2(0.f, 0.f));
+        b->setPosition(100.f, 100.f);
+        b->setTitleText("Play");
+        scene()->addChild(b);
+        return b;
+    }
+
+    std::string normal, pressed, disabled;
+};
+
+TEST_F(ButtonFixture, TakesTheNormalPicturesSizeAndTakesTouchesInsideIt) {
+    Button* b = addButton(pressed);
+    EXPECT_EQ(b->getContentSize(), eng::Size(80.f, 40.f));
+    EXPECT_TRUE(b->isTouchEnabled());
+    int clicks = 0;
+    b->addClickEventListener([&](eng::Ref*) { ++clicks; });
+    for (Vec2 p : {Vec2(90, 120), Vec2(150, 145), Vec2(150, 120)}) {
+        touchDown(0, p);
+        touchUp(0, p);
+    }
+    EXPECT_EQ(clicks, 1);
+}
+
+struct ZoomCase {
+    const char* name;
+    bool hasPressedPicture;
+    bool pressedAction;
+    bool expectPressedShown;
+    float expectZoom;  // of the picture shown and of the title while pressed
+};
+
+class ButtonZoom : public ButtonFixture, public ::testing::WithParamInterface<ZoomCase> {};
+
+TEST_P(ButtonZoom, ZoomsWhilePressedAndComesBackOnRelease) {
+    const ZoomCase& c = GetParam();
+    Button* b = addButton(c.hasPressedPicture ? pressed : "");
+    b->setPressedActionEnabled(c.pressedAction);
+    b->setZoomScale(0.1f);
+
+    touchDown(0, {140, 120});
+    eng::Sprite* shown = c.expectPressedShown ? b->getRendererClicked() : b->getRendererNormal();
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(b->getRendererNormal()->isVisible(), !c.expectPressedShown);
+    EXPECT_FLOAT_EQ(shown->getScaleX(), c.expectZoom);
+    EXPECT_FLOAT_EQ(shown->getScaleY(), c.expectZoom);
+    EXPECT_FLOAT_EQ(b->getTitleRenderer()->getScale(), c.expectZoom);
+    EXPECT_EQ(b->getScale(), 1.f) << "the button node itself is left to the game's own animations";
+
+    touchUp(0, {140, 120});
+    EXPECT_TRUE(b->getRendererNormal()->isVisible());
+    EXPECT_FALSE(b->getRendererClicked()->isVisible());
+    EXPECT_FLOAT_EQ(b->getRendererNormal()->getScaleX(), 1.f);
+    EXPECT_FLOAT_EQ(b->getTitleRenderer()->getScale(), 1.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, ButtonZoom,
+                         ::testing::Values(ZoomCase{"NoPressedPicture", false, false, false, 1.1f},
+                                           ZoomCase{"PressedPictureWithAction", true, true, true, 1.1f},
+                                           ZoomCase{"PressedPictureOnly", true, false, true, 1.f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ButtonFixture, DraggingOffTheButtonUndoesThePress) {
+    Button* b = addButton("");
+    int clicks = 0;
+    b->addClickEventListener([&](eng::Ref*) { ++clicks; });
+    touchDown(0, {140, 120});
+    touchMove(0, {300, 300});
+    EXPECT_FLOAT_EQ(b->getRendererNormal()->getScaleX(), 1.f);
+    touchUp(0, {300, 300});
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(ButtonFixture, DisabledButtonShowsItsDisabledPictureOrGreysTheNormalOne) {
+    Button* withPicture = addButton(pressed, disabled);
+    Button* without = addButton(pressed);
+    without->setPosition(300.f, 100.f);
+    int clicks = 0;
+    without->addClickEventListener([&](eng::Ref*) { ++clicks; });
+
+    withPicture->setEnabled(false);
+    without->setEnabled(false);
+    EXPECT_TRUE(withPicture->getRendererDisabled()->isVisible());
+    EXPECT_FALSE(withPicture->getRendererNormal()->isVisible());
+    EXPECT_TRUE(without->getRendererNormal()->isVisible());
+    EXPECT_TRUE(without->getRendererNormal()->isGrey());
+    touchDown(0, {340, 120});
+    touchUp(0, {340, 120});
+    EXPECT_EQ(clicks, 0);
+
+    without->setEnabled(true);
+    EXPECT_FALSE(without->getRendererNormal()->isGrey());
+    touchDown(0, {340, 120});
+    touchUp(0, {340, 120});
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ButtonFixture, NineSliceButtonKeepsTheSizeItIsGiven) {
+    Button* b = addButton(pressed);
+    b->setScale9Enabled(true);
+    b->setCapInsets(eng::Rect(10, 10, 60, 20));
+    b->setContentSize(eng::Size(300.f, 90.f));
+    EXPECT_EQ(b->getContentSize(), eng::Size(300.f, 90.f));
+    EXPECT_EQ(b->getRendererNormal()->getContentSize(), eng::Size(300.f, 90.f));
+    EXPECT_EQ(b->getTitleRenderer()->getPosition(), Vec2(150.f, 45.f));
+}
+
+TEST_F(ButtonFixture, CloneKeepsPicturesTitleAndPressBehaviour) {
+    Button* b = addButton("");
+    b->setTag(10001);
+    b->setPressedActionEnabled(true);
+    Button* copy = dynamic_cast<Button*>(b->clone());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getTitleText(), "Play");
+    EXPECT_EQ(copy->getTag(), 10001);
+    EXPECT_EQ(copy->getContentSize(), eng::Size(80.f, 40.f));
+    EXPECT_TRUE(copy->isPressedActionEnabled());
+    EXPECT_NE(copy->getDescription().find("Button"), std::string::npos);
+}
+
+}  // namespace
