@@ -24,9 +24,10 @@ std::unique_ptr<LevelDataMgr>& instanceSlot() {
 // Levels that left a cache (deleted in the editor, or cached by a manager that was rebuilt) are
 // kept here until the process ends, so pointers held by the player's state or the board never
 // dangle.
+// Never destroyed, so a manager destroyed at exit can still hand its levels over.
 std::vector<std::unique_ptr<LevelData>>& retiredLevels() {
-    static std::vector<std::unique_ptr<LevelData>> levels;
-    return levels;
+    static auto* levels = new std::vector<std::unique_ptr<LevelData>>();
+    return *levels;
 }
 
 std::string formatPath(const char* pattern, int id) {
