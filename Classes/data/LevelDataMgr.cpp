@@ -149,7 +149,12 @@ LevelData* LevelDataMgr::getLevelData(int id, bool challenge) {
     auto it = cache.find(id);
     if (it != cache.end()) return it->second.get();
     auto level = loadFromLocal(id, challenge);
-    if (!level) level = defaultLevel(id, challenge ? LEVEL_TARGET_COINS : LEVEL_TARGET_CLEAR);
+    if (!level) {
+        // Logged once: the default level is cached like any other.
+        eng::log("no level file for %s level %d; using the default level", challenge ? "challenge" : "normal",
+                 id);
+        level = defaultLevel(id, challenge ? LEVEL_TARGET_COINS : LEVEL_TARGET_CLEAR);
+    }
     level->id = id;
     LevelData* raw = level.get();
     cache[id] = std::move(level);
