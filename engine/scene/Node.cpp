@@ -93,6 +93,7 @@ void Node::addChild(Node* child, int localZOrder) {
     }
     child->retain();
     child->parent_ = this;
+    child->visitDirty_ = true;  // its place in the world changed
     child->orderOfArrival_ = gNextArrival++;
     insertChild(child, localZOrder);
     if (cascadeOpacity_) child->updateDisplayedOpacity(displayedOpacity_);
@@ -212,7 +213,7 @@ void Node::setPosition(float x, float y) {
         return;
     }
     position_ = {x, y};
-    transformDirty_ = true;
+    transformDirty_ = visitDirty_ = true;
     positionChanged();
 }
 
@@ -229,7 +230,7 @@ void Node::getPosition(float* x, float* y) const {
 
 void Node::setAnchorPoint(const Vec2& anchor) {
     anchor_ = anchor;
-    transformDirty_ = true;
+    transformDirty_ = visitDirty_ = true;
 }
 
 Vec2 Node::getAnchorPointInPoints() const {
@@ -238,48 +239,48 @@ Vec2 Node::getAnchorPointInPoints() const {
 
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {
     ignoreAnchor_ = ignore;
-    transformDirty_ = true;
+    transformDirty_ = visitDirty_ = true;
 }
 
 void Node::setContentSize(const Size& size) {
     contentSize_ = size;
-    transformDirty_ = true;
+    transformDirty_ = visitDirty_ = true;
 }
 
 void Node::setScale(float s) {
     scaleX_ = scaleY_ = s;
-    transformDirty_ = true;
+    transformDirty_ = visitDirty_ = true;
 }
 
 void Node::setScale(float sx, float sy) {
     scaleX_ = sx;
     scaleY_ = sy;
-    transformDirty_ = true;
+    transformDirty_ = visitDirty_ = true;
 }
 
 void Node::setScaleX(float sx) {
     scaleX_ = sx;
-    transformDirty_ = true;
+    transformDirty_ = visitDirty_ = true;
 }
 
 void Node::setScaleY(float sy) {
     scaleY_ = sy;
-    transformDirty_ = true;
+    transformDirty_ = visitDirty_ = true;
 }
 
 void Node::setRotation(float degrees) {
     rotation_ = degrees;
-    transformDirty_ = true;
+    transformDirty_ = visitDirty_ = true;
 }
 
 void Node::setSkewX(float degrees) {
     skewX_ = degrees;
-    transformDirty_ = true;
+    transformDirty_ = visitDirty_ = true;
 }
 
 void Node::setSkewY(float degrees) {
     skewY_ = degrees;
-    transformDirty_ = true;
+    transformDirty_ = visitDirty_ = true;
 }
 
 // --- colour and opacity ---------------------------------------------------------------------
@@ -552,7 +553,8 @@ void Node::resumeActions() {
 
 void Node::visit(Renderer* renderer, const AffineTransform& parentToWorld, uint32_t parentFlags) {
     if (!visible_) return;
-    uint32_t flags = parentFlags | (transformDirty_ ? kNodeFlagTransformDirty : 0u);
+    uint32_t flags = parentFlags | (visitDirty_ ? kNodeFlagTransformDirty : 0u);
+    visitDirty_ = false;
     AffineTransform toWorld = getNodeToParentTransform().concat(parentToWorld);
     // Children are kept in draw order; a draw callback must not change them, but be safe if it does.
     size_t i = 0;

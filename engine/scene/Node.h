@@ -17,8 +17,7 @@ class Touch;
 
 // Flags passed down visit(): what changed since the last frame for the subtree.
 enum NodeFlags : uint32_t {
-    kNodeFlagTransformDirty = 1u << 0,
-    kNodeFlagContentSizeDirty = 1u << 1,
+    kNodeFlagTransformDirty = 1u << 0,  // this node or an ancestor moved, scaled, rotated or resized
 };
 
 // A scene-graph node: a transform, a colour and opacity, children drawn in (local z, order of
@@ -185,8 +184,7 @@ public:
     Node();  // use create(); public so kinds can be made by createAutoreleased
 
 protected:
-    void markTransformDirty() { transformDirty_ = true; }
-    bool isTransformDirty() const { return transformDirty_; }
+    void markTransformDirty() { transformDirty_ = visitDirty_ = true; }
 
 private:
     void insertChild(Node* child, int z);
@@ -220,6 +218,7 @@ private:
 
     mutable AffineTransform transform_;
     mutable bool transformDirty_ = true;
+    bool visitDirty_ = true;  // changed since the last visit
     bool running_ = false;
 };
 
