@@ -17,6 +17,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/ParticleSystemQuad.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -32,6 +33,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextBMFont.h"
+#include "engine/ui/TextField.h"
 
 namespace eng {
 
@@ -322,6 +324,30 @@ Node* buildNineSlice(const Json& json, const Build& b, const std::string& path) 
     return s;
 }
 
+Node* buildTextField(const Json& json, const Build&, const std::string&) {
+    std::string font = readString(json, "font");
+    ui::TextField* f =
+        ui::TextField::create(readString(json, "placeholder"), font.empty() ? "fonts/arial.ttf" : font,
+                              readNumber(json, "fontSize", 24.f));
+    if (!f) return nullptr;
+    if (const Json* m = member(json, "maxLength"); m && m->IsInt() && m->GetInt() > 0) {
+        f->setMaxLengthEnabled(true);
+        f->setMaxLength(m->GetInt());
+    }
+    f->setString(readString(json, "text"));
+    return f;
+}
+
+Node* buildParticle(const Json& json, const Build& b, const std::string& path) {
+    std::string file = readString(json, "file");
+    if (file.empty() || !FileUtils::getInstance()->isFileExist(file)) {
+        MissRecorder::getInstance()->report(MissRecorder::Kind::File, file, b.where(path));
+        return Node::create();  // the effect is left out; the layout still has the node
+    }
+    ParticleSystemQuad* p = ParticleSystemQuad::create(file);
+    return p ? static_cast<Node*>(p) : Node::create();
+}
+
 void setUpPanel(ui::Layout* panel, const Json& json) {
     Color3B c;
     if (readColor(member(json, "bgColor"), c)) {
@@ -403,6 +429,8 @@ const std::unordered_map<std::string, KindBuilder>& builders() {
         {"ScrollView", buildScrolling<ui::ScrollView>},
         {"ListView", buildScrolling<ui::ListView>},
         {"PageView", buildScrolling<ui::PageView>},
+        {"TextField", buildTextField},
+        {"Particle", buildParticle},
         {"LayoutFile", buildNested},
     };
     return table;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -7,8 +8,24 @@
 #include "engine/layout/LayoutLoader.h"
 #include "engine/layout/MissRecorder.h"
 #include "engine/layout/Timeline.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CheckBox.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ListView.h"
+#include "engine/ui/LoadingBar.h"
+#include "engine/ui/PageView.h"
+#include "engine/ui/RadioButton.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextBMFont.h"
+#include "engine/ui/TextField.h"
 #include "tests/support/EngineFixture.h"
 
 using eng::LayoutLoader;
@@ -180,6 +197,184 @@ TEST_F(LayoutLoaderTest, BadTimelineEntriesAreReportedAndTheValidOnesKept) {
     EXPECT_EQ(logCount("tl.csb: timeline/tracks/0"), 1);
     EXPECT_EQ(logCount("tl.csb: timeline/tracks/1/keys/0"), 1);
     EXPECT_EQ(logCount("tl.csb: timeline/events/0"), 1);
+}
+
+// Every kind a layout can hold, built from the asset tree's pictures: the right engine node with
+// its kind's own properties.
+struct KindCase {
+    const char* name;
+    std::string node;  // one node's JSON
+    std::function<void(Node*)> check;
+};
+
+class Kinds : public LayoutLoaderTest, public ::testing::WithParamInterface<KindCase> {
+protected:
+    void SetUp() override {
+        LayoutLoaderTest::SetUp();
+        eng::SpriteFrameCache::destroyInstance();
+        eng::FileUtils::getInstance()->addSearchPath(std::string(PLOMBARO_ASSET_ROOT) + "/720p/");
+        eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/common/plist/common.plist");
+    }
+};
+
+TEST_P(Kinds, BuildTheirEngineNodeWithTheirOwnProperties) {
+    const KindCase& c = GetParam();
+    Node* root = LayoutLoader::createNode(bytesOf(R"({"root": {"name": "v", "children": [)" + c.node + "]}}"),
+                                          "kinds.csb");
+    ASSERT_EQ(root->getChildren().size(), 1u);
+    Node* n = root->getChildByName("n");
+    ASSERT_NE(n, nullptr);
+    c.check(n);
+    EXPECT_TRUE(MissRecorder::getInstance()->getMisses().empty());
+}
+
+namespace ui = eng::ui;
+template <typename T>
+T* as(Node* n) {
+    T* t = dynamic_cast<T*>(n);
+    EXPECT_NE(t, nullptr) << n->getDescription();
+    return t;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, Kinds,
+    ::testing::Values(
+        KindCase{"SpriteFromAFrame",
+                 R"({"kind": "Sprite", "name": "n", "frame": "res/dialog/bonus/img/gold.png"})",
+                 [](Node* n) {
+                     ASSERT_TRUE(as<eng::Sprite>(n));
+                     EXPECT_FLOAT_EQ(n->getContentSize().width, 64.f);
+                     EXPECT_FLOAT_EQ(n->getAnchorPoint().x, 0.5f);
+                 }},
+        KindCase{"SpriteFromAFile",
+                 R"({"kind": "Sprite", "name": "n", "file": "res/common/img/window01.png"})",
+                 [](Node* n) { EXPECT_FLOAT_EQ(as<eng::Sprite>(n)->getContentSize().width, 620.f); }},
+        KindCase{"ImageView", R"({"kind": "ImageView", "name": "n", "image": "res/common/img/black.png"})",
+                 [](Node* n) { EXPECT_NE(as<ui::ImageView>(n)->getRenderer(), nullptr); }},
+        KindCase{
+            "Button",
+            R"({"kind": "Button", "name": "n", "normal": "res/dialog/common/img/btn_green.png", "title": "OK",
+                     "enabled": false})",
+            [](Node* n) {
+                auto* b = as<ui::Button>(n);
+                ASSERT_TRUE(b);
+                EXPECT_EQ(b->getTitleText(), "OK");
+                EXPECT_FALSE(b->isEnabled());
+                EXPECT_NE(n->getDescription().find("Button"), std::string::npos);
+                EXPECT_FLOAT_EQ(n->getContentSize().width, 230.f);
+            }},
+        KindCase{
+            "ButtonWithItsOwnSize",
+            R"({"kind": "Button", "name": "n", "normal": "res/dialog/common/img/btn_green.png", "size": [100, 40]})",
+            [](Node* n) { EXPECT_FLOAT_EQ(as<ui::Button>(n)->getContentSize().width, 100.f); }},
+        KindCase{
+            "RadioButton",
+            R"({"kind": "RadioButton", "name": "n", "normal": "res/common/img/topview/add.png", "selected": true})",
+            [](Node* n) {
+                EXPECT_TRUE(as<ui::RadioButton>(n)->isSelected());
+                EXPECT_NE(n->getDescription().find("Button"), std::string::npos);
+            }},
+        KindCase{
+            "CheckBox",
+            R"({"kind": "CheckBox", "name": "n", "background": "res/common/img/topview/add.png", "selected": true})",
+            [](Node* n) {
+                EXPECT_TRUE(as<ui::CheckBox>(n)->isSelected());
+                EXPECT_EQ(n->getDescription().find("Button"), std::string::npos);
+            }},
+        KindCase{
+            "Slider",
+            R"({"kind": "Slider", "name": "n", "bar": "res/common/img/topview/gold_bg.png", "percent": 40})",
+            [](Node* n) { EXPECT_EQ(as<ui::Slider>(n)->getPercent(), 40); }},
+        KindCase{
+            "Text",
+            R"({"kind": "Text", "name": "n", "text": "+12", "font": "fonts/arialbd.ttf", "fontSize": 30})",
+            [](Node* n) {
+                EXPECT_EQ(as<ui::Text>(n)->getString(), "+12");
+                EXPECT_GT(n->getContentSize().width, 0.f);
+            }},
+        KindCase{"BitmapText",
+                 R"({"kind": "BitmapText", "name": "n", "text": "42%", "fnt": "fonts/loading_num.fnt"})",
+                 [](Node* n) {
+                     EXPECT_EQ(as<ui::TextBMFont>(n)->getString(), "42%");
+                     EXPECT_GT(n->getContentSize().width, 0.f);
+                 }},
+        KindCase{
+            "LoadingBar",
+            R"({"kind": "LoadingBar", "name": "n", "texture": "res/common/img/topview/gold_bg.png", "percent": 30,
+                     "direction": "right"})",
+            [](Node* n) {
+                auto* bar = as<ui::LoadingBar>(n);
+                ASSERT_TRUE(bar);
+                EXPECT_FLOAT_EQ(bar->getPercent(), 30.f);
+                EXPECT_EQ(bar->getDirection(), ui::LoadingBar::Direction::RIGHT);
+            }},
+        KindCase{
+            "NineSlice",
+            R"({"kind": "NineSlice", "name": "n", "frame": "res/common/img/tips_bg.png", "insets": [20, 20, 20, 20],
+                     "size": [300, 90]})",
+            [](Node* n) {
+                auto* s = as<eng::Scale9Sprite>(n);
+                ASSERT_TRUE(s);
+                EXPECT_FLOAT_EQ(s->getContentSize().width, 300.f);
+                EXPECT_FLOAT_EQ(s->getCapInsets().size.width, 24.f);  // 64 - 20 - 20
+            }},
+        KindCase{
+            "Panel",
+            R"({"kind": "Panel", "name": "n", "size": [200, 100], "bgColor": "#102030", "clipping": true})",
+            [](Node* n) {
+                auto* p = as<ui::Layout>(n);
+                ASSERT_TRUE(p);
+                EXPECT_EQ(p->getBackGroundColorType(), ui::Layout::BackGroundColorType::SOLID);
+                EXPECT_TRUE(p->isClippingEnabled());
+            }},
+        KindCase{
+            "ScrollView",
+            R"({"kind": "ScrollView", "name": "n", "size": [200, 300], "direction": "vertical", "innerSize": [200, 900]})",
+            [](Node* n) {
+                auto* v = as<ui::ScrollView>(n);
+                ASSERT_TRUE(v);
+                EXPECT_EQ(v->getDirection(), ui::ScrollView::Direction::VERTICAL);
+                EXPECT_FLOAT_EQ(v->getInnerContainerSize().height, 900.f);
+            }},
+        KindCase{
+            "ListViewItems",
+            R"({"kind": "ListView", "name": "n", "size": [200, 300], "direction": "vertical", "children": [
+                     {"kind": "Panel", "name": "i1", "size": [200, 50]}, {"kind": "Panel", "name": "i2", "size": [200, 50]}]})",
+            [](Node* n) { EXPECT_EQ(as<ui::ListView>(n)->getItems().size(), 2u); }},
+        KindCase{"PageViewPages",
+                 R"({"kind": "PageView", "name": "n", "size": [200, 300], "children": [
+                     {"kind": "Panel", "name": "p1", "size": [200, 300]}, {"kind": "Panel", "name": "p2", "size": [200, 300]},
+                     {"kind": "Panel", "name": "p3", "size": [200, 300]}]})",
+                 [](Node* n) { EXPECT_EQ(as<ui::PageView>(n)->getItems().size(), 3u); }},
+        KindCase{
+            "TextField",
+            R"({"kind": "TextField", "name": "n", "placeholder": "odds", "maxLength": 3, "text": "12345"})",
+            [](Node* n) {
+                auto* f = as<ui::TextField>(n);
+                ASSERT_TRUE(f);
+                EXPECT_EQ(f->getPlaceHolder(), "odds");
+                EXPECT_EQ(f->getString(), "123");
+            }},
+        KindCase{
+            "NestedLayout",
+            R"({"kind": "LayoutFile", "name": "n", "file": "res/dialog/reward/ui/Prop.csb", "pos": [5, 6]})",
+            [](Node* n) {
+                EXPECT_FLOAT_EQ(n->getPositionX(), 5.f);
+                ASSERT_NE(n->getChildByName("n"), nullptr);
+                EXPECT_NE(dynamic_cast<eng::Sprite*>(n->getChildByName("n")->getChildByName("sp")), nullptr);
+            }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LayoutLoaderTest, AParticleWhoseFileIsMissingLeavesAPlainNodeAndARecordedMiss) {
+    Node* root = LayoutLoader::createNode(
+        bytesOf(
+            R"({"root": {"name": "v", "children": [{"kind": "Particle", "name": "fx", "file": "particle/none.plist"}]}})"),
+        "fx.csb");
+    ASSERT_NE(root->getChildByName("fx"), nullptr);
+    auto misses = MissRecorder::getInstance()->getMisses();
+    ASSERT_EQ(misses.size(), 1u);
+    EXPECT_EQ(misses[0].what, "particle/none.plist");
+    EXPECT_EQ(misses[0].where, "fx.csb node fx");
 }
 
 }  // namespace
