@@ -85,6 +85,8 @@ void Animate::update(float t) {
     }
 }
 
-Animate* Animate::clone() const { return Animate::create(animation_->clone()); }
+Animate* Animate::clone() const {
+    return Animate::create(animation_->clone());
+}
 
 }  // namespace eng
