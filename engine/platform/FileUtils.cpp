@@ -76,7 +76,10 @@ bool makeParents(const std::string& fullPath) {
 }  // namespace
 
 FileUtils* FileUtils::getInstance() {
-    if (!s_instance) s_instance = new FileUtils();
+    if (!s_instance) {
+        s_instance = new FileUtils();
+        s_instance->setDefaultResourceRootPath("");  // the working folder until the host sets one
+    }
     return s_instance;
 }
 
@@ -86,8 +89,13 @@ void FileUtils::destroyInstance() {
 }
 
 void FileUtils::setDefaultResourceRootPath(const std::string& path) {
+    // Kept absolute: the game reads tables at root + path itself, and a relative root would send
+    // that path along the search paths instead of to the root.
+    std::error_code ec;
+    fs::path absolute = fs::absolute(path.empty() ? fs::path(".") : fs::path(path), ec).lexically_normal();
+    std::string root = ec ? path : absolute.string();
     std::lock_guard<std::mutex> lock(mutex_);
-    resourceRoot_ = withSlash(path);
+    resourceRoot_ = withSlash(root);
 }
 
 const std::string& FileUtils::getDefaultResourceRootPath() const {

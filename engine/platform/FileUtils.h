@@ -25,11 +25,14 @@ public:
     static FileUtils* getInstance();
     static void destroyInstance();  // tests: forget roots, search paths, hooks and caches
 
-    // Resource root, with a trailing '/'. Tables under db/ and config/ are read from it directly.
+    // Resource root, absolute, with a trailing '/' (a relative one is taken from the working
+    // folder; the working folder itself until set). Tables under db/ and config/ are read from it
+    // directly.
     void setDefaultResourceRootPath(const std::string& path);
     const std::string& getDefaultResourceRootPath() const;
 
-    // Search paths, each with a trailing '/'; a relative entry is taken under the resource root.
+    // Search paths, each with a trailing '/'; a relative entry is taken under the resource root as
+    // it is when the entry is set, and kept in that resolved form.
     void setSearchPaths(const std::vector<std::string>& paths);
     const std::vector<std::string>& getSearchPaths() const;
     void addSearchPath(const std::string& path, bool front = false);

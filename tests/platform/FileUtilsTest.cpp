@@ -239,6 +239,22 @@ TEST_F(FilesTest, SearchPathsAreKeptResolvedUnderTheRoot) {
     EXPECT_EQ(files->getDefaultResourceRootPath(), root.path());
 }
 
+// Tables are read at root + path, never along the search paths, even when the root was given
+// relative to the working folder.
+TEST_F(FilesTest, ARelativeRootBecomesAbsoluteSoRootPathsReachTheRoot) {
+    root.write("assets/db/Table.json", "root copy");
+    root.write("assets/720p/db/Table.json", "search path copy");
+    auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(root.path());
+    files->setDefaultResourceRootPath("assets");
+    files->setSearchPaths({"720p/"});
+    std::filesystem::current_path(cwd);
+
+    EXPECT_EQ(files->getDefaultResourceRootPath(), root.path() + "assets/");
+    EXPECT_EQ(files->getStringFromFile(files->getDefaultResourceRootPath() + "db/Table.json"), "root copy");
+    EXPECT_EQ(files->getStringFromFile("db/Table.json"), "search path copy");
+}
+
 TEST_F(FilesTest, WritesReplaceWholeFilesAndCreateFolders) {
     std::string target = root.path() + "levels/new/level00001.pb";
     ASSERT_TRUE(files->writeStringToFile("first version", target));
