@@ -92,8 +92,13 @@ void FileUtils::setDefaultResourceRootPath(const std::string& path) {
     // Kept absolute: the game reads tables at root + path itself, and a relative root would send
     // that path along the search paths instead of to the root.
     std::error_code ec;
-    fs::path absolute = fs::absolute(path.empty() ? fs::path(".") : fs::path(path), ec).lexically_normal();
-    std::string root = ec ? path : absolute.string();
+    std::string root = path;
+    if (root.empty()) {
+        root = fs::current_path(ec).string();
+    } else if (!isAbsolute(root)) {
+        root = fs::absolute(root, ec).string();
+    }
+    if (ec) root = path;
     std::lock_guard<std::mutex> lock(mutex_);
     resourceRoot_ = withSlash(root);
 }
