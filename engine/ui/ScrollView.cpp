@@ -25,7 +25,7 @@ bool ScrollView::init() {
     if (!Layout::init()) return false;
     inner_ = Layout::create();
     inner_->setAnchorPoint(Vec2(0.f, 0.f));
-    addRenderer(inner_, 100);
+    addRenderer(inner_, 0, false);
     setClippingEnabled(true);
     setTouchEnabled(true);
     schedule([this](float dt) { tick(dt); }, kTickKey);
@@ -414,7 +414,7 @@ Vec2 ScrollView::touchMoveVelocity() const {
 
 void ScrollView::handleReleaseLogic(Touch* touch) {
     if (touch->getID() != trackedTouch_) return;
-    handleMoveLogic(touch);  // the lift may carry a last move
+    if (scrolling_) handleMoveLogic(touch);  // the lift may carry a last move of the drag
     trackedTouch_ = -1;
     const bool wasScrolling = scrolling_;
     scrolling_ = false;

@@ -272,10 +272,10 @@ namespace {
 constexpr int kRendererZ = -(1 << 30);  // below anything the game adds
 }
 
-void Widget::addRenderer(Node* renderer, int z) {
+void Widget::addRenderer(Node* renderer, int z, bool belowChildren) {
     if (!renderer) return;
     renderers_.push_back(renderer);
-    Node::addChild(renderer, kRendererZ + z);  // never into a scroll view's container
+    Node::addChild(renderer, belowChildren ? kRendererZ + z : z);  // never into a scroll view's container
 }
 
 void Widget::removeRenderer(Node* renderer) {

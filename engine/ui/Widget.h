@@ -127,7 +127,9 @@ protected:
     virtual void copyClonedWidgetChildren(const Widget* model);
     void copyProperties(const Widget* model);
 
-    void addRenderer(Node* renderer, int z = 0);
+    // Below every other child by default; a container the player touches through (a scroll
+    // view's) goes at z itself, since touches reach children below their parent last.
+    void addRenderer(Node* renderer, int z = 0, bool belowChildren = true);
     void removeRenderer(Node* renderer);
 
     // Runs a listener so that nothing it throws leaves the engine.
