@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+
+// The record of the player's acceptance of the terms and privacy policy, and whether the device's
+// country is one where the terms dialog must be shown.
+class GDPRChecker : public eng::Ref {
+public:
+    static GDPRChecker* getInstance();
+    static void destroyInstance();  // tests: the next getInstance reads the store again
+
+    bool hasAccept() const { return accept_; }
+    void accept();  // records the acceptance and saves "gdpr_accept"
+    bool isGDPRCountry() const;
+    // Whether a country code's first two letters name an EU country, in either letter case.
+    static bool isEUCountryCode(const std::string& countryCode);
+
+    void requestAdmobConsentInfo() {}
+
+    static constexpr const char* kAcceptKey = "gdpr_accept";
+
+private:
+    GDPRChecker();
+    bool accept_ = false;
+    std::vector<std::string> countries_;
+};

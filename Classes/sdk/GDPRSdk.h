@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// The bridge to the host's consent form (ad personalisation consent in consent regions).
+class GDPRSdk {
+public:
+    using ConsentCallback = std::function<void(bool accepted)>;
+
+    static GDPRSdk* getInstance();
+
+    void setURL(const std::string& privacyPolicy, const std::string& termsOfService);
+    bool isGDPRCountry();
+    int getAdLevels();  // 2 = full consent
+    bool hasShowedThisTime();
+    void setDebug(bool flag);  // does nothing
+
+    // In a consent region the callback becomes the one pending consent callback and the host shows
+    // its form; elsewhere the callback runs at once with true.
+    void startGDPR(ConsentCallback callback);
+    void updateGDPR(ConsentCallback callback);
+    void onGDPRShowed(bool accepted);  // the host's answer: runs the pending callback once
+    void cancelPending() { pending_ = nullptr; }
+    bool hasPending() const { return static_cast<bool>(pending_); }
+
+private:
+    GDPRSdk() = default;
+    void ask(const char* method, ConsentCallback callback);
+    ConsentCallback pending_;
+};

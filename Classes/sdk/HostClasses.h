@@ -1,0 +1,9 @@
+#pragma once
+
+// The host application's classes the game calls by class path, as named on the phone.
+namespace host_class {
+constexpr const char* kAdSdk = "com/tozu/gamesdk/AdSdk/AdSdk";
+constexpr const char* kGdprSdk = "com/tozu/gamesdk/GDPR/GdprSdk";
+constexpr const char* kLoginSdk = "com/tozu/gamesdk/Login/LoginSdk";
+constexpr const char* kUtils = "org/zentrix/cpp/utils/UtilsJniHelper";
+}  // namespace host_class
