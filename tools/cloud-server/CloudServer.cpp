@@ -372,8 +372,9 @@ int CloudServer::start(int port) {
     server->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
         replyError(res, 500, "internal error");
     });
-    // A short keep-alive lets stop() return soon even while a client holds a connection open.
-    server->set_keep_alive_timeout(1);
+    // One request per connection: a client holding a connection open would otherwise keep stop()
+    // waiting for the keep-alive to run out.
+    server->set_keep_alive_max_count(1);
 
     int bound = -1;
     if (port == 0) {
