@@ -28,41 +28,34 @@ using eng::Node;
 namespace {
 
 // A hidden 720x1280 window with an OpenGL ES 2 surface on SDL's offscreen driver (Mesa), so the
-// scene is really drawn and can be read back.
-class OffscreenSurface {
-public:
-    bool open(int w, int h) {
+// scene is really drawn and can be read back. It lives as long as the test program: closing it
+// unloads the GL driver, whose own start-up allocations the leak checker then reports as ours.
+bool openSurface() {
+    static bool opened = [] {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-        started_ = true;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-        window_ = SDL_CreateWindow("layout", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (!window_) return false;
-        context_ = SDL_GL_CreateContext(window_);
-        if (!context_) return false;
-        auto backend = std::make_unique<eng::GLBackend>();
-        if (!backend->init()) return false;
-        eng::Renderer::getInstance()->setBackend(std::move(backend));
-        return true;
-    }
-    ~OffscreenSurface() {
+        SDL_Window* window =
+            SDL_CreateWindow("layout", 0, 0, 720, 1280, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        return window && SDL_GL_CreateContext(window) != nullptr;
+    }();
+    if (!opened) return false;
+    auto backend = std::make_unique<eng::GLBackend>();
+    if (!backend->init()) return false;
+    eng::Renderer::getInstance()->setBackend(std::move(backend));
+    return true;
+}
+
+// Pictures made on the surface go before the renderer forgets it.
+struct SurfaceUser {
+    ~SurfaceUser() {
         eng::SpriteFrameCache::destroyInstance();
         eng::TextureCache::getInstance()->removeAllTextures();
-        if (context_) {
-            eng::Renderer::getInstance()->setBackend(nullptr);
-            SDL_GL_DeleteContext(context_);
-        }
-        if (window_) SDL_DestroyWindow(window_);
-        if (started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        eng::Renderer::getInstance()->setBackend(nullptr);
     }
-
-private:
-    SDL_Window* window_ = nullptr;
-    SDL_GLContext context_ = nullptr;
-    bool started_ = false;
 };
 
 class LoadingScreen : public eng_test::EngineFixture {};
@@ -70,8 +63,8 @@ class LoadingScreen : public eng_test::EngineFixture {};
 // The loading screen as the game shows it: the layout centred, its bar at 60 %, the logo popped in
 // by its "join" animation and the light sweeping over it. The picture is left in the test output.
 TEST_F(LoadingScreen, ShowsItsPicturesAndText) {
-    OffscreenSurface surface;
-    if (!surface.open(720, 1280)) GTEST_SKIP() << "no OpenGL ES surface here: " << SDL_GetError();
+    if (!openSurface()) GTEST_SKIP() << "no OpenGL ES surface here: " << SDL_GetError();
+    SurfaceUser user;
     eng::MissRecorder::getInstance()->clear();
     eng::FileUtils::getInstance()->addSearchPath(std::string(PLOMBARO_ASSET_ROOT) + "/720p/");
     auto* director = eng::Director::getInstance();
