@@ -94,18 +94,20 @@ void PageView::turnTo(ssize_t index, float seconds) {
 
 void PageView::handleReleaseLogic(Touch* touch) {
     if (touch->getID() != trackedTouch_) return;
-    const bool dragged = isScrolling() || touch->getLocation() != pressLocation_;
     const Vec2 velocity = touchMoveVelocity();
     ListView::handleReleaseLogic(touch);
-    if (!dragged || items_.empty()) return;
+    if (items_.empty()) return;
+    // A touch that only stopped a turn half way still has to bring a page to rest.
+    if (!isAutoScrolling() && getInnerContainerPosition() == destinationForItem(currentPage_, Vec2(), Vec2()))
+        return;
 
     // The drag decides the page: far enough or fast enough turns one page that way.
     const float page = getContentSize().width;
-    const float dragged_x = convertToNodeSpace(touch->getLocation()).x - convertToNodeSpace(pressLocation_).x;
+    const float dx = convertToNodeSpace(touch->getLocation()).x - convertToNodeSpace(pressLocation_).x;
     ssize_t target = currentPage_;
-    if (dragged_x < -page * kTurnFraction || velocity.x < -kFlickSpeed)
+    if (dx < -page * kTurnFraction || velocity.x < -kFlickSpeed)
         ++target;
-    else if (dragged_x > page * kTurnFraction || velocity.x > kFlickSpeed)
+    else if (dx > page * kTurnFraction || velocity.x > kFlickSpeed)
         --target;
     target = std::clamp<ssize_t>(target, 0, static_cast<ssize_t>(items_.size()) - 1);
     turnTo(target, kTurnSeconds);

@@ -10,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -156,6 +157,30 @@ TEST_F(ButtonFixture, CloneKeepsPicturesTitleAndPressBehaviour) {
     EXPECT_EQ(copy->getContentSize(), eng::Size(80.f, 40.f));
     EXPECT_TRUE(copy->isPressedActionEnabled());
     EXPECT_NE(copy->getDescription().find("Button"), std::string::npos);
+}
+
+TEST_F(ButtonFixture, ImageViewTakesItsPicturesSizeAndStretchesToAGivenOne) {
+    auto* image = eng::ui::ImageView::create(normal);
+    scene()->addChild(image);
+    EXPECT_EQ(image->getContentSize(), eng::Size(80.f, 40.f));
+    image->ignoreContentAdaptWithSize(false);
+    image->setContentSize(eng::Size(160.f, 120.f));
+    EXPECT_FLOAT_EQ(image->getRenderer()->getScaleX(), 2.f);
+    EXPECT_FLOAT_EQ(image->getRenderer()->getScaleY(), 3.f);
+
+    auto* copy = dynamic_cast<eng::ui::ImageView*>(image->clone());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getTextureFile(), normal);
+    EXPECT_EQ(copy->getContentSize(), eng::Size(160.f, 120.f));
+    EXPECT_NE(copy->getRenderer(), image->getRenderer());
+}
+
+TEST_F(ButtonFixture, MissingPictureLeavesAnEmptyWidgetAndALogLine) {
+    auto* image = eng::ui::ImageView::create(writablePath() + "no_such.png");
+    ASSERT_NE(image, nullptr);
+    scene()->addChild(image);
+    EXPECT_EQ(image->getContentSize(), eng::Size(0.f, 0.f));
+    EXPECT_GE(logCount("no_such.png"), 1);
 }
 
 }  // namespace

@@ -204,6 +204,20 @@ INSTANTIATE_TEST_SUITE_P(Swipes, PageSwipe,
                                            SwipeCase{"PastTheLastBouncesBack", 2, -200.f, 20, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PageFixture, TapDuringATurnLetsThePageComeToRest) {
+    pages->scrollToPage(1);
+    stepFrames(5);
+    touchDown(0, {150, 100});
+    touchUp(0, {150, 100});
+    stepFrames(30);
+    EXPECT_FLOAT_EQ(pages->getInnerContainerPosition().x, -300.f);
+    EXPECT_EQ(turns, std::vector<int>{1});
+    touchDown(0, {150, 100});  // a tap on a page at rest turns nothing
+    touchUp(0, {150, 100});
+    stepFrames(30);
+    EXPECT_EQ(turns.size(), 1u);
+}
+
 TEST_F(PageFixture, ScrollToPageTurnsThereAndRemoveAllPagesEmpties) {
     pages->scrollToPage(2);
     EXPECT_EQ(pages->getCurrentPageIndex(), 2);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
@@ -232,6 +233,13 @@ INSTANTIATE_TEST_SUITE_P(Touches, ScrollChildButton,
                                            TapOrDrag{"Drag", true, 60.f, 0, 60.f},
                                            TapOrDrag{"DragNotSwallowed", false, 60.f, 0, 60.f}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScrollFixture, DrawingTheClippedViewLeavesNoClipOpen) {
+    view->addChild(eng::ui::Button::create());
+    eng::Renderer* renderer = eng::Renderer::getInstance();
+    renderer->drawScene(scene());
+    EXPECT_EQ(renderer->getClipDepth(), 0);
+}
 
 TEST_F(ScrollFixture, ButtonScrolledOutOfTheViewTakesNoTap) {
     auto* button = eng::ui::Button::create();
