@@ -150,7 +150,10 @@ TEST_F(StoreTest, EveryWriteIsCountedAndToldToTheDelegate) {
     store->setStringForKey("name", "a");
     store->deleteValueForKey("name");
     delegate.throwOnWrite = true;
+    std::string logged;
+    eng::setLogSink([&](const std::string& line) { logged += line; });
     store->setBoolForKey("gold", true);  // a throwing delegate does not stop the write
+    EXPECT_NE(logged.find("gold"), std::string::npos);
 
     EXPECT_EQ(store->getWriteCount("gold"), 3);
     EXPECT_EQ(store->getWriteCount("name"), 2);
