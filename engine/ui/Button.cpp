@@ -27,7 +27,7 @@ bool Button::init() {
 }
 
 std::string Button::getDescription() const {
-    return "Button";
+    return describe("Button");
 }
 
 Node* Button::getVirtualRenderer() {

@@ -21,7 +21,7 @@ CheckBox* CheckBox::create(const std::string& background, const std::string& bac
 }
 
 std::string CheckBox::getDescription() const {
-    return "CheckBox";
+    return describe("CheckBox");
 }
 
 void CheckBox::addEventListener(const ccCheckBoxCallback& callback) {

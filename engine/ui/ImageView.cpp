@@ -20,7 +20,7 @@ bool ImageView::init() {
 }
 
 std::string ImageView::getDescription() const {
-    return "ImageView";
+    return describe("ImageView");
 }
 
 Node* ImageView::getVirtualRenderer() {

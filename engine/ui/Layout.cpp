@@ -17,7 +17,7 @@ bool Layout::init() {
 }
 
 std::string Layout::getDescription() const {
-    return "Layout";
+    return describe("Layout");
 }
 
 void Layout::setBackGroundColorType(BackGroundColorType type) {

@@ -16,7 +16,7 @@ ListView::~ListView() {
 }
 
 std::string ListView::getDescription() const {
-    return "ListView";
+    return describe("ListView");
 }
 
 void ListView::setDirection(Direction direction) {

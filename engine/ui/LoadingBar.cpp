@@ -21,7 +21,7 @@ bool LoadingBar::init() {
 }
 
 std::string LoadingBar::getDescription() const {
-    return "LoadingBar";
+    return describe("LoadingBar");
 }
 
 void LoadingBar::loadTexture(const std::string& name, TextureResType type) {

@@ -22,7 +22,7 @@ bool PageView::init() {
 }
 
 std::string PageView::getDescription() const {
-    return "PageView";
+    return describe("PageView");
 }
 
 Size PageView::itemSizeFor(Widget*) const {

@@ -16,7 +16,7 @@ RadioButton* RadioButton::create(const std::string& background, const std::strin
 }
 
 std::string RadioButton::getDescription() const {
-    return "RadioButton";
+    return describe("RadioButton");
 }
 
 void RadioButton::addEventListener(const ccRadioButtonCallback& callback) {

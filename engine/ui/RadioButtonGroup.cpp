@@ -17,7 +17,7 @@ RadioButtonGroup::~RadioButtonGroup() {
 }
 
 std::string RadioButtonGroup::getDescription() const {
-    return "RadioButtonGroup";
+    return describe("RadioButtonGroup");
 }
 
 void RadioButtonGroup::addRadioButton(RadioButton* button) {

@@ -33,7 +33,7 @@ bool ScrollView::init() {
 }
 
 std::string ScrollView::getDescription() const {
-    return "ScrollView";
+    return describe("ScrollView");
 }
 
 void ScrollView::onEnter() {

@@ -24,7 +24,7 @@ bool Slider::init() {
 }
 
 std::string Slider::getDescription() const {
-    return "Slider";
+    return describe("Slider");
 }
 
 void Slider::loadBarTexture(const std::string& name, TextureResType type) {

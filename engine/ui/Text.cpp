@@ -21,7 +21,7 @@ bool Text::init() {
 }
 
 std::string Text::getDescription() const {
-    return "Text";
+    return describe("Text");
 }
 
 Size Text::getVirtualRendererSize() const {

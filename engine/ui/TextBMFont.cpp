@@ -20,7 +20,7 @@ bool TextBMFont::init() {
 }
 
 std::string TextBMFont::getDescription() const {
-    return "TextBMFont";
+    return describe("TextBMFont");
 }
 
 Size TextBMFont::getVirtualRendererSize() const {

@@ -66,7 +66,7 @@ TextField::~TextField() {
 }
 
 std::string TextField::getDescription() const {
-    return "TextField";
+    return describe("TextField");
 }
 
 Size TextField::getVirtualRendererSize() const {

@@ -36,7 +36,11 @@ bool Widget::init() {
 }
 
 std::string Widget::getDescription() const {
-    return "Widget";
+    return describe("Widget");
+}
+
+std::string Widget::describe(const char* kind) const {
+    return std::string("<") + kind + " | Tag = " + std::to_string(getTag()) + ">";
 }
 
 // --- state ----------------------------------------------------------------------------------

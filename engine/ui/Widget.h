@@ -132,6 +132,9 @@ protected:
     void addRenderer(Node* renderer, int z = 0, bool belowChildren = true);
     void removeRenderer(Node* renderer);
 
+    // "<Kind | Tag = N>", the form every node's description takes.
+    std::string describe(const char* kind) const;
+
     // Runs a listener so that nothing it throws leaves the engine.
     void callTouchListener(TouchEventType type);
     void callClickListener();

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
@@ -173,6 +174,38 @@ TEST_F(ButtonFixture, ImageViewTakesItsPicturesSizeAndStretchesToAGivenOne) {
     EXPECT_EQ(copy->getTextureFile(), normal);
     EXPECT_EQ(copy->getContentSize(), eng::Size(160.f, 120.f));
     EXPECT_NE(copy->getRenderer(), image->getRenderer());
+}
+
+TEST_F(ButtonFixture, CloneOfARowCopiesItsPicturesAndLabels) {
+    // A calendar day cell: a coin picture and a text inside a plain widget.
+    auto* cell = eng::ui::Widget::create();
+    cell->ignoreContentAdaptWithSize(false);
+    cell->setContentSize(eng::Size(83.f, 58.f));
+    auto* coin = eng::Sprite::create(normal);
+    coin->setTag(1001);
+    coin->setPosition(41.5f, 29.f);
+    coin->setFlippedX(true);
+    cell->addChild(coin);
+    auto* label = eng::Label::createWithSystemFont("12", "Arial", 20);
+    label->setTag(1002);
+    label->setTextColor(eng::Color4B(0, 0, 0, 255));
+    cell->addChild(label);
+    scene()->addChild(cell);
+
+    eng::ui::Widget* copy = cell->clone();
+    ASSERT_NE(copy, nullptr);
+    auto* coinCopy = dynamic_cast<eng::Sprite*>(copy->getChildByTag(1001));
+    ASSERT_NE(coinCopy, nullptr);
+    EXPECT_NE(coinCopy, coin);
+    EXPECT_EQ(coinCopy->getTexture(), coin->getTexture());
+    EXPECT_EQ(coinCopy->getContentSize(), eng::Size(80.f, 40.f));
+    EXPECT_EQ(coinCopy->getPosition(), Vec2(41.5f, 29.f));
+    EXPECT_TRUE(coinCopy->isFlippedX());
+    auto* labelCopy = dynamic_cast<eng::Label*>(copy->getChildByTag(1002));
+    ASSERT_NE(labelCopy, nullptr);
+    EXPECT_EQ(labelCopy->getString(), "12");
+    EXPECT_EQ(labelCopy->getTextColor(), eng::Color4B(0, 0, 0, 255));
+    EXPECT_EQ(labelCopy->getContentSize(), label->getContentSize());
 }
 
 TEST_F(ButtonFixture, MissingPictureLeavesAnEmptyWidgetAndALogLine) {
