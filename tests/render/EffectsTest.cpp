@@ -1,0 +1,104 @@
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/MotionStreak.h"
+#include "engine/scene/ParticleSystemQuad.h"
+#include "engine/scene/SpriteFrame.h"
+#include "tests/render/RenderFixture.h"
+
+namespace {
+
+using render_test::RenderFixture;
+using PS = eng::ParticleSystemQuad;
+
+class EffectsTest : public RenderFixture {};
+
+TEST_F(EffectsTest, AFiniteEmitterRemovesItselfOnceItsLastParticleDies) {
+    writeParticles("burst.plist", 0.5f);
+    auto* ps = PS::create("burst.plist");
+    ps->setAutoRemoveOnFinish(true);
+    scene()->addChild(ps);
+    stepFrames(20);
+    EXPECT_TRUE(ps->isActive());
+    EXPECT_GT(ps->getParticleCount(), 0);
+    ps->retain();    // to look at it after it left
+    stepFrames(15);  // past the 0.5 s run: no new particles, the live ones still fly
+    EXPECT_FALSE(ps->isActive());
+    EXPECT_EQ(ps->getParent(), scene());
+    stepFrames(130);  // every particle lives 2 s
+    EXPECT_EQ(ps->getParticleCount(), 0);
+    EXPECT_EQ(ps->getParent(), nullptr);
+    ps->release();
+}
+
+TEST_F(EffectsTest, StopLetsParticlesDieAndResetStartsOver) {
+    writeParticles("loop.plist", -1.f);
+    auto* ps = PS::create("loop.plist");
+    scene()->addChild(ps);
+    stepFrames(30);
+    const int live = ps->getParticleCount();
+    ASSERT_GT(live, 0);
+    ps->stopSystem();
+    EXPECT_FALSE(ps->isActive());
+    stepFrames(30);
+    EXPECT_LE(ps->getParticleCount(), live) << "no new particles once stopped";
+    stepFrames(120);
+    EXPECT_EQ(ps->getParticleCount(), 0);
+    EXPECT_EQ(ps->getParent(), scene()) << "auto-remove is off by default";
+    ps->resetSystem();
+    EXPECT_TRUE(ps->isActive());
+    stepFrames(10);
+    EXPECT_GT(ps->getParticleCount(), 0);
+}
+
+TEST_F(EffectsTest, EmitterFileFieldsAndSettersTakeEffect) {
+    writeParticles("loop.plist", -1.f);
+    auto* ps = PS::create("loop.plist");
+    EXPECT_EQ(ps->getTotalParticles(), 60);
+    EXPECT_FLOAT_EQ(ps->getLife(), 2.f);
+    EXPECT_FLOAT_EQ(ps->getEmissionRate(), 30.f);  // particles / life when the file gives no rate
+    EXPECT_EQ(ps->getStartColor(), eng::Color4F(1, 0, 0, 1));
+    EXPECT_EQ(ps->getBlendFunc(), eng::BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    ps->setPositionType(PS::PositionType::GROUPED);
+    ps->setStartColor(eng::Color4F(0, 0, 1, 1));
+    EXPECT_EQ(ps->getPositionType(), PS::PositionType::GROUPED);
+    EXPECT_EQ(ps->getStartColor(), eng::Color4F(0, 0, 1, 1));
+    writeSheet();
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("sheet.plist");
+    ps->setDisplayFrame(eng::SpriteFrameCache::getInstance()->getSpriteFrameByName("res/test/red.png"));
+    EXPECT_EQ(ps->getTexture()->getPixelsWide(), 128);
+}
+
+TEST_F(EffectsTest, AMissingParticleFileStillGivesAnEmitter) {
+    auto* ps = PS::create("particle/none.plist");
+    ASSERT_NE(ps, nullptr);
+    scene()->addChild(ps);
+    stepFrames(5);
+    EXPECT_EQ(ps->getParticleCount(), 0);
+    EXPECT_EQ(logCount("particle/none.plist"), 2);  // the file layer's line and the emitter's
+}
+
+TEST_F(EffectsTest, MotionStreakKeepsPointsAsItMovesAndForgetsThemAfterTheFade) {
+    auto* streak = eng::MotionStreak::create(0.3f, 1.f, 66.f, eng::Color3B(255, 180, 30), nullptr);
+    scene()->addChild(streak);
+    for (int i = 0; i < 10; ++i) {
+        streak->setPosition(100.f + i * 10.f, 200.f);
+        step();
+    }
+    EXPECT_EQ(streak->getPointCount(), 10u);
+    streak->setPosition(100.f + 9 * 10.f + 0.5f, 200.f);  // under the minimum segment
+    step();
+    EXPECT_EQ(streak->getPointCount(), 10u);
+    stepFrames(30);  // standing still: the old points fade out, one point stays where it stands
+    EXPECT_LE(streak->getPointCount(), 1u);
+    // Drawn as a ribbon: one draw call.
+    for (int i = 0; i < 5; ++i) {
+        streak->setPosition(300.f, 200.f + i * 20.f);
+        step();
+    }
+    auto* r = eng::Renderer::getInstance();
+    r->setScreen(720, 1280, eng::Rect(0, 0, 720, 1280), eng::Size(720, 1280));
+    r->drawScene(scene());
+    EXPECT_EQ(r->getDrawCalls(), 1u);
+}
+
+}  // namespace

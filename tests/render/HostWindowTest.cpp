@@ -1,0 +1,170 @@
+#include <SDL2/SDL.h>
+
+#include <vector>
+
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerKeyboard.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/events/Touch.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Director.h"
+#include "engine/render/Image.h"
+#include "host/CommandLine.h"
+#include "host/DemoApp.h"
+#include "host/DesktopWindow.h"
+#include "host/FrameLoop.h"
+#include "tests/render/RenderFixture.h"
+
+namespace {
+
+using render_test::RenderFixture;
+
+class HostWindowTest : public RenderFixture {};
+
+TEST_F(HostWindowTest, HeadlessRunWritesAScreenshotOfTheDesignSize) {
+    host::DemoApp app;
+    host::CommandLine options;
+    const char* argv[] = {"plombaro", "--headless", "--frames", "3", "--screenshot", "shot.png"};
+    std::string error;
+    ASSERT_TRUE(options.parse(6, argv, error)) << error;
+    options.screenshot = writablePath() + "shot.png";
+    options.assetsDir = writablePath();
+    ASSERT_EQ(host::FrameLoop(options).run(), 0);
+    EXPECT_EQ(eng::Director::getInstance()->getTotalFrames(), 3u);
+    eng::Image shot;
+    ASSERT_TRUE(shot.initWithImageFile(options.screenshot));
+    EXPECT_EQ(shot.getWidth(), 720);
+    EXPECT_EQ(shot.getHeight(), 1280);
+    // The demo's background colour in a corner.
+    EXPECT_EQ(shot.getData()[0], 30);
+    EXPECT_EQ(shot.getData()[1], 40);
+    EXPECT_EQ(shot.getData()[2], 80);
+}
+
+// Records the application hooks the window calls.
+class RecordingApp : public eng::Application {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override { hooks.push_back("background"); }
+    void applicationWillEnterForeground() override { hooks.push_back("foreground"); }
+    void applicationWillCloseWindow(std::function<void()> close) override {
+        hooks.push_back("close");
+        close();
+    }
+    std::vector<std::string> hooks;
+};
+
+class HostInput : public HostWindowTest {
+protected:
+    void SetUp() override {
+        HostWindowTest::SetUp();
+        ASSERT_TRUE(window_.open(720, 1280, true));
+        auto* touch = eng::EventListenerTouchOneByOne::create();
+        touch->onTouchBegan = [this](eng::Touch* t, eng::Event*) {
+            record("began", t);
+            return true;
+        };
+        touch->onTouchMoved = [this](eng::Touch* t, eng::Event*) { record("moved", t); };
+        touch->onTouchEnded = [this](eng::Touch* t, eng::Event*) { record("ended", t); };
+        touch->onTouchCancelled = [this](eng::Touch* t, eng::Event*) { record("cancelled", t); };
+        dispatcher()->addEventListenerWithSceneGraphPriority(touch, scene());
+        auto* keys = eng::EventListenerKeyboard::create();
+        keys->onKeyReleased = [this](eng::EventKeyboard::KeyCode k, eng::Event*) {
+            keys_.push_back(static_cast<int>(k));
+        };
+        dispatcher()->addEventListenerWithSceneGraphPriority(keys, scene());
+        windowId_ = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+    }
+    void TearDown() override {
+        window_.close();
+        HostWindowTest::TearDown();
+    }
+    static eng::EventDispatcher* dispatcher() { return eng::Director::getInstance()->getEventDispatcher(); }
+    void record(const char* what, eng::Touch* t) {
+        touches_.push_back(std::string(what) + " " + std::to_string(static_cast<int>(t->getLocation().x)) +
+                           "," + std::to_string(static_cast<int>(t->getLocation().y)));
+    }
+    void mouse(Uint32 type, int x, int y, Uint32 state = 0) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.windowID = windowId_;
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.state = state;
+        } else {
+            e.button.windowID = windowId_;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        SDL_PushEvent(&e);
+    }
+    void windowEvent(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = windowId_;
+        e.window.event = what;
+        SDL_PushEvent(&e);
+    }
+    void key(SDL_Keycode k, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = windowId_;
+        e.key.keysym.sym = k;
+        SDL_PushEvent(&e);
+    }
+
+    host::DesktopWindow window_;
+    Uint32 windowId_ = 0;
+    std::vector<std::string> touches_;
+    std::vector<int> keys_;
+};
+
+TEST_F(HostInput, TheMouseIsTheFirstFingerInDesignCoordinates) {
+    mouse(SDL_MOUSEBUTTONDOWN, 100, 200);
+    mouse(SDL_MOUSEMOTION, 110, 220, SDL_BUTTON_LMASK);
+    mouse(SDL_MOUSEBUTTONUP, 120, 240);
+    mouse(SDL_MOUSEMOTION, 300, 300, 0);  // moving with no button pressed is no touch
+    ASSERT_TRUE(window_.pollEvents());
+    const std::vector<std::string> want{"began 100,1080", "moved 110,1060", "ended 120,1040"};
+    EXPECT_EQ(touches_, want);
+}
+
+TEST_F(HostInput, KeysReachTheListenersWithTheEnginesCodes) {
+    for (SDL_Keycode k : {SDLK_F2, SDLK_F3, SDLK_F4, SDLK_F10, SDLK_ESCAPE, SDLK_a}) {
+        key(k, true);
+        key(k, false);
+    }
+    ASSERT_TRUE(window_.pollEvents());
+    const std::vector<int> want{48,
+                                49,
+                                50,
+                                56,
+                                static_cast<int>(eng::EventKeyboard::KeyCode::KEY_BACK),
+                                static_cast<int>(eng::EventKeyboard::KeyCode::KEY_A)};
+    EXPECT_EQ(keys_, want);
+}
+
+TEST_F(HostInput, LosingFocusGoesToTheBackgroundAndCancelsTouches) {
+    RecordingApp app;
+    mouse(SDL_MOUSEBUTTONDOWN, 100, 200);
+    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    windowEvent(SDL_WINDOWEVENT_MINIMIZED);  // already in the background: told once
+    mouse(SDL_MOUSEBUTTONUP, 100, 200);      // the cancelled touch does not end
+    windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    ASSERT_TRUE(window_.pollEvents());
+    const std::vector<std::string> wantTouches{"began 100,1080", "cancelled 100,1080"};
+    EXPECT_EQ(touches_, wantTouches);
+    const std::vector<std::string> wantHooks{"background", "foreground"};
+    EXPECT_EQ(app.hooks, wantHooks);
+}
+
+TEST_F(HostInput, ClosingTheWindowAsksTheApplicationThenQuits) {
+    RecordingApp app;
+    windowEvent(SDL_WINDOWEVENT_CLOSE);
+    EXPECT_FALSE(window_.pollEvents());
+    EXPECT_EQ(app.hooks, std::vector<std::string>{"close"});
+}
+
+}  // namespace
