@@ -104,13 +104,6 @@ void Widget::updateListener() {
         dispatcher->addEventListenerWithSceneGraphPriority(touchListener_, this);
 }
 
-void Widget::onEnter() {
-    Node::onEnter();
-    // Resetting the director drops every listener; a touchable widget that enters a scene again
-    // takes touches again.
-    if (touchEnabled_ && (!touchListener_ || !touchListener_->isRegistered())) updateListener();
-}
-
 void Widget::setSwallowTouches(bool swallow) {
     swallowTouches_ = swallow;
     if (touchListener_) touchListener_->setSwallowTouches(swallow);

@@ -119,7 +119,6 @@ protected:
     virtual void releaseUpEvent();
     virtual void cancelUpEvent();
     void propagateTouchEvent(TouchEventType type, Widget* sender, Touch* touch);
-    void onEnter() override;
 
     // Cloning: a fresh instance of the same kind, then its own properties, then the children.
     virtual Widget* createCloneInstance() const;

@@ -175,6 +175,22 @@ TEST_P(WidgetSwallow, TopWidgetSwallowsUnlessToldNot) {
 
 INSTANTIATE_TEST_SUITE_P(Swallow, WidgetSwallow, ::testing::Bool());
 
+TEST_F(WidgetTouch, RemovingAllChildrenKeepsTheWidgetsOwnBackground) {
+    auto* panel = eng::ui::Layout::create();
+    panel->setContentSize(eng::Size(300.f, 200.f));
+    panel->setBackGroundColorType(eng::ui::Layout::BackGroundColorType::SOLID);
+    panel->setBackGroundColor(eng::Color3B(173, 216, 230));
+    for (int i = 0; i < 3; ++i) panel->addChild(eng::Node::create());
+    scene()->addChild(panel);
+    const size_t own = panel->getChildrenCount() - 3;
+    EXPECT_GE(own, 1u);
+    panel->removeAllChildren();
+    EXPECT_EQ(panel->getChildrenCount(), own);
+    for (eng::Node* child : panel->getChildren()) EXPECT_TRUE(panel->isRenderer(child));
+    panel->setContentSize(eng::Size(400.f, 100.f));  // the background still follows the size
+    EXPECT_EQ(panel->getChildren().front()->getContentSize(), eng::Size(400.f, 100.f));
+}
+
 TEST_F(WidgetTouch, CloneCopiesTheTemplateWithItsChildrenAndListeners) {
     widget->setTag(7);
     widget->setName("row");
