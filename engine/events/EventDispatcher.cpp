@@ -49,13 +49,10 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     }
     if (!listener->checkAvailable())
         log("EventDispatcher: a touch listener without onTouchBegan gets no touches");
-    listener->retain();
-    listener->registered_ = true;
     listener->node_ = node;
     listener->fixedPriority_ = 0;
     listener->paused_ = !node->isRunning();
-    listener->order_ = nextOrder_++;
-    listeners_.push_back(listener);
+    enlist(listener);
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority) {
@@ -68,12 +65,18 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
         log("EventDispatcher: listener already registered; not added again");
         return;
     }
-    listener->retain();
-    listener->registered_ = true;
     listener->node_ = nullptr;
     listener->fixedPriority_ = fixedPriority;
     listener->paused_ = false;
+    enlist(listener);
+}
+
+void EventDispatcher::enlist(EventListener* listener) {
+    listener->registered_ = true;
     listener->order_ = nextOrder_++;
+    // Removed and added again during one dispatch: its old slot (and reference) is still there.
+    if (std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end()) return;
+    listener->retain();
     listeners_.push_back(listener);
 }
 

@@ -65,6 +65,7 @@ private:
     std::vector<EventListener*> orderedListeners(int type);
     void collectSceneGraph(Node* node, std::unordered_map<Node*, int>& ranks, int& counter) const;
     void dispatchTouchPhase(EventTouch::EventCode code, Touch* touch);
+    void enlist(EventListener* listener);
     void unregister(EventListener* listener);
     void compact();
     template <typename F>

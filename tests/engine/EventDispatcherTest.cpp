@@ -217,6 +217,7 @@ TEST_F(TouchDispatch, HandlersMayRemoveListenersAndDestroyNodesWhileATouchIsDisp
         {"destroy own node", 1, {"top:began", "next:began", "last:began"}},
         {"destroy the next node", 2, {"top:began", "last:began"}},
         {"remove all listeners", 3, {"top:began"}},
+        {"remove own listener and add it again", 4, {"top:began", "next:began", "last:began"}},
     };
     for (const auto& c : cases) {
         calls_.clear();
@@ -234,12 +235,22 @@ TEST_F(TouchDispatch, HandlersMayRemoveListenersAndDestroyNodesWhileATouchIsDisp
             if (action == 1) top->removeFromParent();
             if (action == 2) next->removeFromParent();
             if (action == 3) dispatcher()->removeEventListenersForTarget(top->getParent(), true);
+            if (action == 4) {
+                dispatcher()->removeEventListener(l);
+                dispatcher()->addEventListenerWithSceneGraphPriority(l, top);
+            }
             return false;
         };
         step();  // the frame's pool lets go: removing a node now destroys it inside the handler
         touchDown(0, {0, 0});
         EXPECT_EQ(calls_, c.expected) << c.what;
         touchUp(0, {0, 0});
+        if (action == 4) {  // still registered once: one call per touch
+            calls_.clear();
+            touchDown(1, {0, 0});
+            touchUp(1, {0, 0});
+            EXPECT_EQ(calls_, c.expected) << c.what;
+        }
     }
 }
 
