@@ -9,6 +9,8 @@
 #include "engine/layout/MissRecorder.h"
 #include "engine/layout/Timeline.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -143,7 +145,9 @@ TEST_P(Layouts, HoldWhatTheGameLooksUpAndBuildWithoutAMiss) {
     for (const auto& [path, tag] : c.nodes) {
         Node* n = find(root, path);
         ASSERT_NE(n, nullptr) << c.file << ": " << path;
-        if (tag >= 0) EXPECT_EQ(n->getTag(), tag) << c.file << ": " << path;
+        if (tag >= 0) {
+            EXPECT_EQ(n->getTag(), tag) << c.file << ": " << path;
+        }
     }
     eng::Timeline* tl = LayoutLoader::createTimeline(c.file);
     if (c.timeline || !c.animations.empty() || !c.events.empty()) {
@@ -273,7 +277,26 @@ TEST_F(AssetTree, HoldsEveryStandalonePictureAndSoundTheGameNames) {
                           "b_Christmas",
                           "scoreUpdate"})
         files.push_back(std::string("audio/") + s + ".ogg");
-    for (const auto& f : files) EXPECT_TRUE(eng::FileUtils::getInstance()->isFileExist(f)) << f;
+    for (const auto& f : files) {
+        EXPECT_TRUE(eng::FileUtils::getInstance()->isFileExist(f)) << f;
+        if (f.rfind(".ogg") == f.size() - 4) {
+            EXPECT_EQ(eng::FileUtils::getInstance()->getDataFromFile(f).asString().substr(0, 4), "OggS") << f;
+        }
+    }
+}
+
+// The wait screen's background is stored tagged: it only shows through the game's decode hook.
+TEST_F(AssetTree, ATaggedPictureShowsThroughTheDecodeHookOnly) {
+    const std::string path = "res/wait/img/insert_bg.jpg";
+    eng::TextureCache::destroyInstance();
+    eng::Texture2D* texture = eng::TextureCache::getInstance()->addImage(path);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 720);
+
+    eng::TextureCache::destroyInstance();
+    eng::FileUtils::getInstance()->setEnableDataCrypto("jpg", 0x33);  // the wrong key
+    EXPECT_EQ(eng::TextureCache::getInstance()->addImage(path), nullptr);
+    eng::TextureCache::destroyInstance();
 }
 
 }  // namespace
