@@ -122,9 +122,10 @@ struct UserDefault::Impl {
             return Opened::kUnusable;
         }
         std::string mode;
-        // FULL: each commit reaches the disk before the setter returns, so neither a kill nor a
-        // power cut loses a value once it was written.
-        if (!pragmaText("PRAGMA journal_mode=WAL", mode) || !exec("PRAGMA synchronous=FULL")) {
+        // NORMAL in WAL mode: each commit is in the write-ahead log before the setter returns, so a
+        // crash or a kill never loses a written value; only a power cut may drop the last commits.
+        // FULL would sync the disk on every set (milliseconds each), a hitch when a level ends.
+        if (!pragmaText("PRAGMA journal_mode=WAL", mode) || !exec("PRAGMA synchronous=NORMAL")) {
             return verdict(reason, "cannot use the journal");
         }
         if (mode != "wal" && mode != "memory") {
