@@ -56,22 +56,31 @@ public:
     void onBannerAdLoadFailed(int code);
     void onBannerAdClicked();
 
-    bool hasRewardShowPending() const { return rewardViewed_ || rewardCancelled_; }
-    bool hasFullShowPending() const { return static_cast<bool>(fullAdClosed_); }
-    // An ad that the host never ends: the pending show ends as failed (cancelled or closed with 1).
-    void failPendingRewardShow();
-    void failPendingFullShow();
+    // A shown ad the host never ends (no viewed, cancelled or closed answer while the game stays in
+    // the foreground for kShowTimeout) ends as a cancelled rewarded ad or an interstitial closed
+    // with 1, so every show has exactly one result. A real ad takes the game to the background
+    // while it plays, which holds the clock.
+    bool isAwaitingShowAnswer() const { return awaitingReward_ || awaitingFull_; }
+    static constexpr float kShowTimeout = 60.f;
 
     static constexpr float kFullAdCloseDelay = 0.5f;
 
 protected:
-    AdManager() = default;
+    AdManager();
 
     bool isAdMobInit = false;
     bool isShowBannerAd = false;
     int fullAdClosedErrorCode = 0;
 
 private:
+    void armShowWatchdog();
+    void disarmShowWatchdog();
+    void onShowTimeout();
+    void onEnterBackground(eng::Ref*);
+    void onEnterForeground(eng::Ref*);
+
+    bool awaitingReward_ = false;
+    bool awaitingFull_ = false;
     Slot init_, bannerClicked_, rewardLoaded_, rewardLoadFailed_;
     CodeSlot fullAdClosed_;
     Slot fullAdLoaded_;

@@ -55,10 +55,6 @@ public:
     int64_t getNextInterstitialTime() const { return nextInterstitialTime_; }
     void updateInterstitialAdWaitTime();
 
-    // How long a shown ad may stay in the foreground with no answer from the host before it counts
-    // as failed to show; a real ad takes the game to the background while it plays.
-    static constexpr float kShowTimeout = 60.f;
-
     // Toasts are the app screens' business; the consent tip goes through this hook.
     static void setToastHandler(std::function<void(const std::string& textKey)> handler);
 
@@ -72,11 +68,7 @@ private:
     void onInterstitialAdsClosed(int code, const std::string& text);
     void onBannerAdsShowed();
     void onAdsClicked(const std::string& text);
-    void onEnterBackground(eng::Ref*);
     void onEnterForeground(eng::Ref*);
-    void armShowWatchdog();
-    void disarmShowWatchdog();
-    void onShowTimeout(float);
     int nowLevel() const;
 
     std::string videoAdsReason_;

@@ -15,6 +15,8 @@ public:
     bool hasAccept() const { return accept_; }
     void accept();  // records the acceptance and saves "gdpr_accept"
     bool isGDPRCountry() const;
+    std::string getCurrentContryCode() const;  // the host's device country; "" when unknown
+    const std::vector<std::string>& getCountries() const { return countries_; }
     // Whether a country code's first two letters name an EU country, in either letter case.
     static bool isEUCountryCode(const std::string& countryCode);
 

@@ -21,8 +21,12 @@ public:
     void startGDPR(ConsentCallback callback);
     void updateGDPR(ConsentCallback callback);
     void onGDPRShowed(bool accepted);  // the host's answer: runs the pending callback once
-    void cancelPending() { pending_ = nullptr; }
+    void cancelPending();
     bool hasPending() const { return static_cast<bool>(pending_); }
+
+    // A form the host never answers ends as refused after this many seconds of game time, so the
+    // start-up and the settings screen never wait forever.
+    static constexpr float kAnswerTimeout = 60.f;
 
 private:
     GDPRSdk() = default;

@@ -7,3 +7,8 @@ constexpr const char* kGdprSdk = "com/tozu/gamesdk/GDPR/GdprSdk";
 constexpr const char* kLoginSdk = "com/tozu/gamesdk/Login/LoginSdk";
 constexpr const char* kUtils = "org/zentrix/cpp/utils/UtilsJniHelper";
 }  // namespace host_class
+
+// The engine application's own host queries: the device country and ending the application.
+namespace host_class {
+constexpr const char* kApp = "org/zentrix/cpp/AppHelper";
+}  // namespace host_class

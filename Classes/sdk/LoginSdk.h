@@ -17,7 +17,7 @@ public:
     // a caller that leaves the screen passes an empty callback and a later answer finds nobody.
     void login(LoginCallback callback, LoginType type);
     void onLogined(const std::string& uid, LoginType type, ErrorType error);  // the host's answer
-    void cancelPendingLogin() { pending_ = nullptr; }
+    void cancelPendingLogin();
     bool hasPendingLogin() const { return static_cast<bool>(pending_); }
 
     bool checkLogined(LoginType type);
@@ -25,6 +25,11 @@ public:
     std::string getUid(LoginType type);
     void logout(LoginType type);
     void deleteAccount(LoginType type);  // does nothing
+
+    // A login the host never answers ends with kNoAnswerError after this many seconds of game time,
+    // so a dialog waiting on it is never blocked for good.
+    static constexpr float kAnswerTimeout = 120.f;
+    static constexpr ErrorType kNoAnswerError = -1;
 
 private:
     LoginSdk() = default;

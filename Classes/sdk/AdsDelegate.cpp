@@ -1,0 +1,235 @@
+#include "sdk/AdsDelegate.h"
+
+#include <algorithm>
+
+#include "data/GameData.h"
+#include "data/LocalDay.h"
+#include "data/QZUserDefault.h"
+#include "engine/events/NotificationCenter.h"
+#include "sdk/AdManager.h"
+#include "sdk/AnalyticsEvents.h"
+#include "sdk/GDPRSdk.h"
+#include "sdk/JavaCallFuncMgr.h"
+#include "sdk/RemoteConfig.h"
+#include "sdk/UtilsDelegate.h"
+
+namespace {
+
+AdsDelegate* gInstance = nullptr;
+std::function<void(const std::string&)> gToastHandler;
+
+constexpr const char* kFullscreenCountKey = "ad_fullscreen_count";
+constexpr const char* kRewardCountKey = "ad_reward_count";
+constexpr const char* kInterstitialClosedKey = "show_interstitial_cnt";
+constexpr int kMinInterstitialInterval = 60;
+
+// Calls a one-shot callback once and empties it first, so the callback may store a new one.
+template <typename Fn, typename... Args>
+void fireOnce(Fn& slot, Args... args) {
+    if (!slot) return;
+    Fn callback = std::move(slot);
+    slot = nullptr;
+    callback(args...);
+}
+
+int savedInt(const char* key) {
+    return QZUserDefault::getInstance()->getIntegerForKey(key, 0);
+}
+void saveInt(const char* key, int value) {
+    QZUserDefault::getInstance()->setIntegerForKey(key, value);
+}
+
+void logAdEvent(const char* event, int count, int nowLevel, const std::string& platform,
+                const std::string& attribution) {
+    UtilsDelegate::getInstance()->logEventNameIISS(
+        event, analytics::kParamCount, count, analytics::kParamNowLevel, nowLevel, analytics::kParamPlatform,
+        platform, analytics::kParamAttribution, attribution);
+}
+
+}  // namespace
+
+AdsDelegate* AdsDelegate::getInstance() {
+    if (!gInstance) gInstance = new AdsDelegate();
+    return gInstance;
+}
+
+void AdsDelegate::destroyInstance() {
+    if (!gInstance) return;
+    AdsDelegate* old = gInstance;
+    gInstance = nullptr;
+    old->release();
+}
+
+void AdsDelegate::setToastHandler(std::function<void(const std::string&)> handler) {
+    gToastHandler = std::move(handler);
+}
+
+AdsDelegate::AdsDelegate() : nextInterstitialTime_(static_cast<int64_t>(gameNow())) {
+    eng::NotificationCenter::getInstance()->addObserver(
+        this, callfuncO_selector(AdsDelegate::onEnterForeground), "app_enter_foreground");
+}
+
+AdsDelegate::~AdsDelegate() {
+    eng::NotificationCenter::getInstance()->removeAllObservers(this);
+}
+
+void AdsDelegate::initAds(AdsResultCallback callback) {
+    initCallback_ = std::move(callback);
+    AdManager::getInstance()->initAds([this] { onInitAdsCompleted(ADS_RESULT_OK, "ok"); });
+}
+
+bool AdsDelegate::hasInitAds() {
+    return AdManager::getInstance()->hasInitAds();
+}
+
+void AdsDelegate::loadRewardAds() {
+    AdManager::getInstance()->loadRewardAd(nullptr, nullptr);
+}
+
+void AdsDelegate::loadInterstitialAds() {
+    AdManager::getInstance()->loadFullAd(nullptr);
+}
+
+void AdsDelegate::loadBannerAds() {
+    AdManager::getInstance()->loadBannerAd(
+        [this] {
+            UtilsDelegate::getInstance()->logEventName(analytics::kAdBannerImpression);
+            JavaCallFuncMgr::getInstance()->pushOprate([this] { onBannerAdsShowed(); });
+        },
+        nullptr);
+    AdManager::getInstance()->setBannerAdVisible(true);
+}
+
+bool AdsDelegate::isRewardAdsLoaded() {
+    return AdManager::getInstance()->isRewardAdLoaded();
+}
+bool AdsDelegate::isInterstitialAdsLoaded() {
+    return AdManager::getInstance()->isFullAdLoaded();
+}
+bool AdsDelegate::isBannerAdsLoaded() {
+    return AdManager::getInstance()->isBannerAdLoaded();
+}
+void AdsDelegate::showBannerAds(bool visible) {
+    AdManager::getInstance()->setBannerAdVisible(visible);
+}
+float AdsDelegate::getBannerHeightPixels() {
+    return AdManager::getInstance()->getBannerAdHeight();
+}
+
+void AdsDelegate::showRewardAds(AdsResultCallback callback) {
+    rewardClosedCallback_ = std::move(callback);
+    AdManager::getInstance()->showRewardAdVideo([this] { onRewardAdsClosed(ADS_RESULT_OK, "ok"); },
+                                                [this] { onRewardAdsClosed(ADS_RESULT_FAIL, "fail"); });
+}
+
+void AdsDelegate::onRewardAdsClosed(int code, const std::string& text) {
+    onRewardAdsShowed("undefined");
+    if (code == ADS_RESULT_OK && rewardClosedCallback_) {
+        logAdEvent(analytics::kAdVideoFinish, savedInt(kRewardCountKey), nowLevel(), text, videoAdsReason_);
+    }
+    JavaCallFuncMgr::getInstance()->pushOprate(
+        [this, code, text] { fireOnce(rewardClosedCallback_, code, text); });
+}
+
+void AdsDelegate::onRewardAdsShowed(const std::string& platform) {
+    int count = savedInt(kRewardCountKey) + 1;
+    saveInt(kRewardCountKey, count);
+    logAdEvent(analytics::kAdVideoShow, count, nowLevel(), platform, videoAdsReason_);
+    JavaCallFuncMgr::getInstance()->pushOprate(
+        [this, platform] { fireOnce(rewardAdsShowedListener, platform); });
+}
+
+void AdsDelegate::showInterstitialAds(AdsResultCallback callback) {
+    if (!AdManager::getInstance()->isFullAdLoaded() ||
+        static_cast<int64_t>(gameNow()) < nextInterstitialTime_) {
+        if (callback) callback(ADS_RESULT_FAIL, "fail");
+        return;
+    }
+    interstitialClosedCallback_ = std::move(callback);
+    AdManager::getInstance()->showFullAdVideo([this](int code) { onInterstitialAdsClosedCode(code); }, "");
+}
+
+void AdsDelegate::onInterstitialAdsClosedCode(int code) {
+    onInterstitialAdsShowed("undefined");
+    onInterstitialAdsClosed(code, "ok");
+}
+
+void AdsDelegate::onInterstitialAdsShowed(const std::string& platform) {
+    int count = savedInt(kFullscreenCountKey) + 1;
+    saveInt(kFullscreenCountKey, count);
+    logAdEvent(analytics::kAdFullscreenShow, count, GameData::getInstance()->getCurLevelId(), platform,
+               attribution_);
+    JavaCallFuncMgr::getInstance()->pushOprate(
+        [this, platform] { fireOnce(interstitialAdsShowedListener, platform); });
+}
+
+void AdsDelegate::onInterstitialAdsClosed(int code, const std::string& text) {
+    JavaCallFuncMgr::getInstance()->pushOprate([this, code, text] {
+        if (code != ADS_RESULT_OK) {
+            fireOnce(interstitialClosedCallback_, code, text);
+            return;
+        }
+        int n = savedInt(kInterstitialClosedKey);
+        saveInt(kInterstitialClosedKey, n + 1);
+        if (n >= 14 && n <= 64 && n % 10 == 4) {
+            int level = GameData::getInstance()->getBestNewLevelId() - 1;
+            std::string event = "ad_fullscreen_count_" + std::to_string(n + 1);
+            UtilsDelegate::getInstance()->logEventNameII(event, analytics::kParamNowLevel, level,
+                                                         analytics::kParamValue, level);
+        }
+        fireOnce(interstitialClosedCallback_, ADS_RESULT_OK, text);
+        updateInterstitialAdWaitTime();
+    });
+}
+
+void AdsDelegate::updateInterstitialAdWaitTime() {
+    int interval = RemoteConfig::adInterval();
+    interval -= 10 * (GameData::getInstance()->getBestNewLevelId() / 10);
+    nextInterstitialTime_ = static_cast<int64_t>(gameNow()) + std::max(interval, kMinInterstitialInterval);
+}
+
+void AdsDelegate::onInitAdsCompleted(int code, const std::string& text) {
+    JavaCallFuncMgr::getInstance()->pushOprate([this, code, text] { fireOnce(initCallback_, code, text); });
+}
+
+void AdsDelegate::onBannerAdsShowed() {
+    GameData::getInstance()->setBannerShowState(true);
+    eng::NotificationCenter::getInstance()->postNotification("noti_ads_banner_show");
+    if (bannerShowListener_) bannerShowListener_();
+}
+
+void AdsDelegate::onAdsClicked(const std::string& text) {
+    JavaCallFuncMgr::getInstance()->pushOprate([this, text] { fireOnce(adsClickedListener_, text); });
+}
+
+void AdsDelegate::onEnterForeground(eng::Ref*) {
+    fireOnce(interstitialClosedCallback_, static_cast<int>(ADS_RESULT_FORE), std::string("fore"));
+}
+
+void AdsDelegate::addInterstitialAdsClosedListener(AdsResultCallback callback) {
+    interstitialClosedCallback_ = std::move(callback);
+}
+
+void AdsDelegate::addRewardAdsClosedListener(AdsResultCallback callback) {
+    rewardClosedCallback_ = std::move(callback);
+}
+
+void AdsDelegate::addAdsClickedListener(std::function<void(const std::string&)> listener) {
+    adsClickedListener_ = std::move(listener);
+}
+
+void AdsDelegate::addBannerAdsShowListener(std::function<void()> listener) {
+    bannerShowListener_ = std::move(listener);
+}
+
+bool AdsDelegate::checkAndTipsGDPR() {
+    auto* consent = GDPRSdk::getInstance();
+    if (!consent->isGDPRCountry() || consent->getAdLevels() == 2) return false;
+    if (gToastHandler) gToastHandler("ads_loading_tip_cmp");
+    return true;
+}
+
+int AdsDelegate::nowLevel() const {
+    GameData* data = GameData::getInstance();
+    return data->getGameMode() ? data->getCurLevelId() : data->getBestNewLevelId();
+}
