@@ -6,6 +6,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/events/Touch.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/NodeCloner.h"
 
 namespace eng {
@@ -19,6 +21,11 @@ constexpr float kMinFlingSpeed = 30.f;      // design units per second
 constexpr float kRestBeforeRelease = 0.1f;  // a finger held still this long flings nothing
 constexpr size_t kMovesForSpeed = 5;
 constexpr float kFrame = 1.f / 60.f;
+constexpr float kBarWidth = 4.f;
+constexpr float kBarMargin = 2.f;
+constexpr float kBarMinLength = 12.f;
+const Color3B kBarColor(52, 65, 87);
+constexpr uint8_t kBarOpacity = 120;
 }  // namespace
 
 bool ScrollView::init() {
@@ -287,6 +294,49 @@ void ScrollView::scrollToPercentBothDirection(const Vec2& percent, float s, bool
     startAutoScrollTo(Vec2(lo.x * clampf(percent.x, 0.f, 100.f) / 100.f,
                            lo.y - lo.y * clampf(percent.y, 0.f, 100.f) / 100.f),
                       s, a);
+}
+
+// --- scroll bars ----------------------------------------------------------------------------
+
+void ScrollView::visit(Renderer* renderer, const AffineTransform& parentToWorld, uint32_t parentFlags) {
+    Layout::visit(renderer, parentToWorld, parentFlags);
+    if (!renderer || !isVisible() || !scrollBarEnabled_ || !(scrolling_ || autoScrolling_)) return;
+    drawScrollBars(renderer, getNodeToParentTransform().concat(parentToWorld));
+}
+
+void ScrollView::drawScrollBars(Renderer* renderer, const AffineTransform& toWorld) {
+    const Size& view = getContentSize();
+    const Size& inner = inner_->getContentSize();
+    const Vec2 lo = minPosition();
+    const Vec2 pos = clampToBoundary(inner_->getPosition());
+    const uint8_t opacity = static_cast<uint8_t>(kBarOpacity * getDisplayedOpacity() / 255);
+    const Color4B colour = Sprite::vertexColor(kBarColor, opacity, true);
+    auto bar = [&](float x, float y, float w, float h) {
+        V2F_C4B_T2F_Quad q;
+        auto put = [&](V2F_C4B_T2F& v, float px, float py) {
+            const Vec2 p = toWorld.apply(Vec2(px, py));
+            v.x = p.x;
+            v.y = p.y;
+            v.color = colour;
+        };
+        put(q.bl, x, y);
+        put(q.br, x + w, y);
+        put(q.tl, x, y + h);
+        put(q.tr, x + w, y + h);
+        renderer->drawQuads(nullptr, &q, 1, BlendFunc::ALPHA_PREMULTIPLIED);
+    };
+    const bool vertical = direction_ == Direction::VERTICAL || direction_ == Direction::BOTH;
+    const bool horizontal = direction_ == Direction::HORIZONTAL || direction_ == Direction::BOTH;
+    if (vertical && lo.y < 0.f) {
+        const float length = std::max(kBarMinLength, view.height * view.height / inner.height);
+        const float shownFromTop = pos.y / lo.y;  // 1 at the top, 0 at the bottom
+        bar(view.width - kBarWidth - kBarMargin, (view.height - length) * (1.f - shownFromTop), kBarWidth,
+            length);
+    }
+    if (horizontal && lo.x < 0.f) {
+        const float length = std::max(kBarMinLength, view.width * view.width / inner.width);
+        bar((view.width - length) * (pos.x / lo.x), kBarMargin, length, kBarWidth);
+    }
 }
 
 // --- events ---------------------------------------------------------------------------------

@@ -75,6 +75,7 @@ public:
     bool isBounceEnabled() const { return bounceEnabled_; }
     void setInertiaScrollEnabled(bool enabled) { inertiaEnabled_ = enabled; }
     bool isInertiaScrollEnabled() const { return inertiaEnabled_; }
+    // A thin bar along the right (and bottom) edge shows where the view is while it moves.
     void setScrollBarEnabled(bool enabled) { scrollBarEnabled_ = enabled; }
     bool isScrollBarEnabled() const { return scrollBarEnabled_; }
 
@@ -110,6 +111,7 @@ public:
     static constexpr float kChildFocusCancelDistance = 10.f;
 
     std::string getDescription() const override;
+    void visit(Renderer* renderer, const AffineTransform& parentToWorld, uint32_t parentFlags) override;
 
 protected:
     ScrollView() = default;
@@ -142,6 +144,7 @@ protected:
 
 private:
     void tick(float dt);
+    void drawScrollBars(Renderer* renderer, const AffineTransform& toWorld);
 
     Direction direction_ = Direction::VERTICAL;
     bool bounceEnabled_ = false;

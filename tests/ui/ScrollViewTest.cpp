@@ -237,8 +237,25 @@ INSTANTIATE_TEST_SUITE_P(Touches, ScrollChildButton,
 TEST_F(ScrollFixture, DrawingTheClippedViewLeavesNoClipOpen) {
     view->addChild(eng::ui::Button::create());
     eng::Renderer* renderer = eng::Renderer::getInstance();
-    renderer->drawScene(scene());
+    renderer->beginFrame(eng::Color4F(0.f, 0.f, 0.f, 1.f));
+    scene()->visit(renderer, eng::AffineTransform::IDENTITY, 0);
     EXPECT_EQ(renderer->getClipDepth(), 0);
+    renderer->endFrame();
+}
+
+// Vertices drawn for the scene in one frame.
+size_t verticesDrawn(eng::Scene* scene) {
+    eng::Renderer::getInstance()->drawScene(scene);
+    return eng::Renderer::getInstance()->getVerticesDrawn();
+}
+
+TEST_F(ScrollFixture, ScrollBarShowsOnlyWhileTheViewMovesAndWhenEnabled) {
+    const size_t still = verticesDrawn(scene());
+    view->scrollToBottom(1.f, false);
+    stepFrames(2);
+    EXPECT_EQ(verticesDrawn(scene()), still + 4);
+    view->setScrollBarEnabled(false);
+    EXPECT_EQ(verticesDrawn(scene()), still);
 }
 
 TEST_F(ScrollFixture, ButtonScrolledOutOfTheViewTakesNoTap) {
