@@ -13,6 +13,7 @@
 #include "host/DemoApp.h"
 #include "host/DesktopWindow.h"
 #include "host/FrameLoop.h"
+#include "tests/render/LeakSuppressions.h"
 #include "tests/render/RenderFixture.h"
 
 namespace {
@@ -59,6 +60,7 @@ protected:
     void SetUp() override {
         HostWindowTest::SetUp();
         ASSERT_TRUE(window_.open(720, 1280, true));
+        render_test::pinGraphicsLibraries();
         auto* touch = eng::EventListenerTouchOneByOne::create();
         touch->onTouchBegan = [this](eng::Touch* t, eng::Event*) {
             record("began", t);

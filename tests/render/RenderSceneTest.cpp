@@ -15,6 +15,7 @@
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
+#include "tests/render/LeakSuppressions.h"
 #include "tests/render/RenderFixture.h"
 
 namespace {
@@ -39,6 +40,7 @@ public:
         auto backend = std::make_unique<eng::GLBackend>();
         ASSERT_TRUE(backend->init());
         eng::Renderer::getInstance()->setBackend(std::move(backend));
+        render_test::pinGraphicsLibraries();
     }
     static void TearDownTestSuite() {
         forgetPictures();

@@ -69,6 +69,7 @@ TEST_F(SheetTest, RemovingTheSheetForgetsItsFramesOnly) {
         frames()->getSpriteFrameByName("res/test/red.png")->getTexture(), eng::Rect(0, 0, 4, 4));
     frames()->addSpriteFrame(own, "mine.png");
     auto* shown = eng::Sprite::createWithSpriteFrameName("res/test/red.png");
+    scene()->addChild(shown);
     frames()->removeSpriteFramesFromFile("sheet.plist");
     EXPECT_EQ(frames()->getSpriteFrameByName("res/test/red.png"), nullptr);
     EXPECT_EQ(frames()->getSpriteFrameByName("mine.png"), own);
