@@ -385,6 +385,27 @@ Node* buildScrolling(const Json& json, const Build&, const std::string&) {
     return view;
 }
 
+// Nested layouts are read once per run, like every layout the game builds; a missing one stays
+// empty. Entries are never dropped, so a reference stays good.
+std::mutex& nestedMutex() {
+    static std::mutex m;
+    return m;
+}
+std::unordered_map<std::string, Data>& nestedCache() {
+    static std::unordered_map<std::string, Data> cache;
+    return cache;
+}
+const Data& nestedBytes(const std::string& file) {
+    {
+        std::lock_guard<std::mutex> lock(nestedMutex());
+        auto it = nestedCache().find(file);
+        if (it != nestedCache().end()) return it->second;
+    }
+    Data bytes = FileUtils::getInstance()->getDataFromFile(file);
+    std::lock_guard<std::mutex> lock(nestedMutex());
+    return nestedCache().emplace(file, std::move(bytes)).first->second;
+}
+
 Node* buildNested(const Json& json, const Build& b, const std::string& path) {
     std::string file = readString(json, "file");
     if (file.empty()) {
@@ -395,7 +416,7 @@ Node* buildNested(const Json& json, const Build& b, const std::string& path) {
         b.problem(path, "layouts nested too deep at \"" + file + "\"");
         return Node::create();
     }
-    Data bytes = FileUtils::getInstance()->getDataFromFile(file);
+    const Data& bytes = nestedBytes(file);
     if (bytes.isNull()) {
         MissRecorder::getInstance()->report(MissRecorder::Kind::File, file, b.where(path));
         return Node::create();
@@ -754,8 +775,12 @@ Timeline* LayoutLoader::createTimeline(const std::string& path) {
 }
 
 void LayoutLoader::forgetReported() {
-    std::lock_guard<std::mutex> lock(reportedMutex());
-    reported().clear();
+    {
+        std::lock_guard<std::mutex> lock(reportedMutex());
+        reported().clear();
+    }
+    std::lock_guard<std::mutex> lock(nestedMutex());
+    nestedCache().clear();
 }
 
 }  // namespace eng

@@ -29,7 +29,7 @@ public:
     static Timeline* createTimeline(const Data& bytes, const std::string& source);
     static Timeline* createTimeline(const std::string& path);
 
-    // Tests: forget which problems were already logged.
+    // Tests: forget which problems were already logged and the nested layouts read so far.
     static void forgetReported();
 };
 

@@ -227,12 +227,16 @@ void Timeline::stop() {
 void Timeline::bindTracks() {
     unbindTracks();
     if (!target_) return;
+    boundTarget_ = target_;
     for (auto& t : tracks_) {
         t.node = t.path.empty() ? target_ : childByPath(target_, t.path);
         t.lastKey = -2;
-        if (t.node) {
-            t.node->retain();  // a removed node keeps its animation instead of dangling
-        } else {
+        // A part removed from the layout keeps its animation instead of dangling. The node the
+        // timeline runs on is not held: its action list holds the timeline, and it drops the
+        // timeline when it is cleaned up.
+        if (t.node && t.node != target_) {
+            t.node->retain();
+        } else if (!t.node) {
             std::string where = (source_.empty() ? std::string("timeline") : source_) + " on node \"" +
                                 target_->getName() + "\"";
             MissRecorder::getInstance()->report(MissRecorder::Kind::Node, t.path, where);
@@ -242,9 +246,10 @@ void Timeline::bindTracks() {
 
 void Timeline::unbindTracks() {
     for (auto& t : tracks_) {
-        if (t.node) t.node->release();
+        if (t.node && t.node != boundTarget_) t.node->release();
         t.node = nullptr;
     }
+    boundTarget_ = nullptr;
 }
 
 void Timeline::apply(double frame) {

@@ -138,7 +138,8 @@ private:
     float speed_ = 1.f;
     std::vector<Animation> animations_;
     std::vector<Track> tracks_;
-    std::vector<Event> events_;  // sorted by frame, stable
+    Node* boundTarget_ = nullptr;  // the node the tracks were bound on (not held)
+    std::vector<Event> events_;    // sorted by frame, stable
     std::string source_;
 
     bool playing_ = false;

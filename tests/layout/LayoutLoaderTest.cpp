@@ -365,6 +365,23 @@ INSTANTIATE_TEST_SUITE_P(
             }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Nested layouts are read from storage once per run, like every layout; later builds use those bytes.
+TEST_F(LayoutLoaderTest, ANestedLayoutIsReadOncePerRun) {
+    const std::string nested = writablePath() + "nested.csb";
+    auto* files = eng::FileUtils::getInstance();
+    ASSERT_TRUE(files->writeStringToFile(R"({"root": {"name": "first"}})", nested));
+    const std::string outer =
+        R"({"root": {"name": "v", "children": [{"kind": "LayoutFile", "file": ")" + nested + R"("}]}})";
+    Node* a = LayoutLoader::createNode(bytesOf(outer), "outer.csb");
+    ASSERT_TRUE(files->writeStringToFile(R"({"root": {"name": "second"}})", nested));
+    Node* b = LayoutLoader::createNode(bytesOf(outer), "outer.csb");
+    ASSERT_EQ(a->getChildren().size(), 1u);
+    ASSERT_EQ(b->getChildren().size(), 1u);
+    EXPECT_EQ(a->getChildren()[0]->getName(), "first");
+    EXPECT_EQ(b->getChildren()[0]->getName(), "first");
+    EXPECT_NE(a->getChildren()[0], b->getChildren()[0]);
+}
+
 TEST_F(LayoutLoaderTest, AParticleWhoseFileIsMissingLeavesAPlainNodeAndARecordedMiss) {
     Node* root = LayoutLoader::createNode(
         bytesOf(

@@ -253,6 +253,21 @@ TEST_F(TimelineTest, OneFilesTimelineAnimatesTheMatchingNodesOfAnotherLayout) {
     EXPECT_TRUE(eng::MissRecorder::getInstance()->getMisses().empty());
 }
 
+// The node a timeline runs on owns it through its action list; the timeline must not hold that node
+// back, or a layout removed without cleanup would never be freed.
+TEST_F(TimelineTest, ATimelineDoesNotHoldTheNodeItRunsOn) {
+    Node* bag = LayoutLoader::createNode(fixture("bag_light.csb"));
+    scene()->addChild(bag);
+    step();  // the autorelease pool lets go of it: only the scene holds it now
+    unsigned before = bag->getReferenceCount();
+    Timeline* tl = LayoutLoader::createTimeline(fixture("bag_light.csb"));
+    bag->runAction(tl);
+    tl->play("fly", true);
+    run(3);
+    EXPECT_EQ(bag->getReferenceCount(), before);
+    EXPECT_NE(bag->getScaleX(), 1.f);  // its own track ("") does animate it
+}
+
 TEST_F(TimelineTest, ATrackWhoseNodeIsMissingIsRecordedAndTheOthersStillPlay) {
     Node* bare = Node::create();
     bare->setName("bare");
