@@ -247,7 +247,9 @@ TEST_F(CloudServerTest, DecodesPercentEncodedQueryValues) {
     EXPECT_EQ(get(lookupTarget("pv01", "GP", openid)).status, 200);
     auto requests = server_.recentRequests();
     ASSERT_FALSE(requests.empty());
-    EXPECT_EQ(requests.back().params.find("openid")->second, openid);
+    auto field = requests.back().params.find("openid");
+    ASSERT_NE(field, requests.back().params.end());
+    EXPECT_EQ(field->second, openid);
     EXPECT_NE(requests.back().target.find("openid=a%26b%3Dc%20%2B%2F%C3%A9"), std::string::npos);
 }
 
@@ -473,7 +475,8 @@ TEST(CloudServerProgram, PrintsItsPortFirstLogsEachRequestWithoutBodiesAndStopsO
     auto saved = client.Post(saveTarget("0").c_str(), saveBody("SECRET_ARCHIVE", 1, 2, "GP", "secret_openid"),
                              "application/json");
     auto found = client.Get(lookupTarget("pv01", "GP", "secret_openid").c_str());
-    ASSERT_TRUE(missing && saved && found);
+    auto unknown = client.Get("/api/Players/Delete?uid=1001");
+    ASSERT_TRUE(missing && saved && found && unknown);
 
     kill(pid, SIGTERM);
     EXPECT_EQ(waitExit(pid), 0);
@@ -481,7 +484,8 @@ TEST(CloudServerProgram, PrintsItsPortFirstLogsEachRequestWithoutBodiesAndStopsO
     EXPECT_EQ(readFile(log),
               "GET /api/Players/GetByOpenId 404\n"
               "POST /api/Players/Save 200\n"
-              "GET /api/Players/GetByOpenId 200\n");
+              "GET /api/Players/GetByOpenId 200\n"
+              "GET /api/Players/Delete 404\n");
 }
 
 TEST(CloudServerProgram, HelpSaysItIsAStandInAndBadOptionsFail) {

@@ -236,13 +236,16 @@ struct CloudServer::Impl {
 
     void handleControl(const httplib::Request& req, httplib::Response& res);
 
-    void record(const httplib::Request& req, const httplib::Response& res) {
+    void writeLog(const httplib::Request& req, const httplib::Response& res) {
         std::lock_guard<std::mutex> lock(mutex);
-        if (log) {
-            // Never the body or the query: they carry the player's archive and account ids.
-            std::fprintf(log, "%s %s %d\n", req.method.c_str(), req.path.c_str(), res.status);
-            std::fflush(log);
-        }
+        if (!log) return;
+        // Never the body or the query: they carry the player's archive and account ids.
+        std::fprintf(log, "%s %s %d\n", req.method.c_str(), req.path.c_str(), res.status);
+        std::fflush(log);
+    }
+
+    // Kept before the answer goes out, so a client that has its answer finds its request here.
+    void record(const httplib::Request& req, const httplib::Response& res) {
         if (req.path == kControlPath) return;
         RecordedRequest r;
         r.method = req.method;
@@ -252,6 +255,7 @@ struct CloudServer::Impl {
         r.contentType = req.get_header_value("Content-Type");
         r.body = req.body;
         r.status = res.status;
+        std::lock_guard<std::mutex> lock(mutex);
         records.push_back(std::move(r));
         if (records.size() > kRecordedRequests) records.pop_front();
     }
@@ -367,8 +371,18 @@ int CloudServer::start(int port) {
     server->Post(kControlPath, [self](const httplib::Request& req, httplib::Response& res) {
         self->handleControl(req, res);
     });
-    server->set_logger(
-        [self](const httplib::Request& req, const httplib::Response& res) { self->record(req, res); });
+    // A handled request is logged before its answer goes out, so the log keeps the order in which
+    // clients got their answers; the rest (unknown paths, unreadable requests) after.
+    static thread_local bool logged = false;
+    server->set_post_routing_handler([self](const httplib::Request& req, httplib::Response& res) {
+        self->record(req, res);
+        self->writeLog(req, res);
+        logged = true;
+    });
+    server->set_logger([self](const httplib::Request& req, const httplib::Response& res) {
+        if (!logged) self->writeLog(req, res);
+        logged = false;
+    });
     server->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
         replyError(res, 500, "internal error");
     });
