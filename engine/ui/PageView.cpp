@@ -93,7 +93,7 @@ void PageView::turnTo(ssize_t index, float seconds) {
 }
 
 void PageView::handleReleaseLogic(Touch* touch) {
-    if (touch->getID() != trackedTouch_) return;
+    if (touch != tracked_) return;
     const Vec2 velocity = touchMoveVelocity();
     ListView::handleReleaseLogic(touch);
     if (items_.empty()) return;

@@ -39,6 +39,33 @@ bool ScrollView::init() {
     return true;
 }
 
+ScrollView::~ScrollView() {
+    setTracked(nullptr);
+    setIntercepted(nullptr);
+}
+
+void ScrollView::setTracked(Touch* touch) {
+    if (touch == tracked_) return;
+    ENG_SAFE_RETAIN(touch);
+    ENG_SAFE_RELEASE(tracked_);
+    tracked_ = touch;
+}
+
+void ScrollView::setIntercepted(Touch* touch) {
+    if (touch == intercepted_) return;
+    ENG_SAFE_RETAIN(touch);
+    ENG_SAFE_RELEASE(intercepted_);
+    intercepted_ = touch;
+}
+
+void ScrollView::onExit() {
+    // A view leaving the screen mid-drag hears no more of that finger.
+    setTracked(nullptr);
+    setIntercepted(nullptr);
+    scrolling_ = false;
+    Layout::onExit();
+}
+
 std::string ScrollView::getDescription() const {
     return describe("ScrollView");
 }
@@ -360,26 +387,26 @@ void ScrollView::dispatchEvent(EventType type) {
 // --- touches --------------------------------------------------------------------------------
 
 bool ScrollView::onTouchBegan(Touch* touch, Event* event) {
+    // A child's touch that never ended (the child was removed mid-drag) is forgotten here.
+    if (intercepted_ && intercepted_ != touch) setIntercepted(nullptr);
     const bool claimed = Layout::onTouchBegan(touch, event);
-    if (claimed && !interceptingChild_) handlePressLogic(touch);
+    if (claimed && intercepted_ != touch) handlePressLogic(touch);
     return claimed;
 }
 
 void ScrollView::onTouchMoved(Touch* touch, Event* event) {
     Layout::onTouchMoved(touch, event);
-    if (!interceptingChild_) handleMoveLogic(touch);
+    if (intercepted_ != touch) handleMoveLogic(touch);
 }
 
 void ScrollView::onTouchEnded(Touch* touch, Event* event) {
     Layout::onTouchEnded(touch, event);
-    if (!interceptingChild_) handleReleaseLogic(touch);
-    interceptingChild_ = false;
+    if (intercepted_ != touch) handleReleaseLogic(touch);
 }
 
 void ScrollView::onTouchCancelled(Touch* touch, Event* event) {
     Layout::onTouchCancelled(touch, event);
-    if (!interceptingChild_) handleReleaseLogic(touch);
-    interceptingChild_ = false;
+    if (intercepted_ != touch) handleReleaseLogic(touch);
 }
 
 void ScrollView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) {
@@ -390,7 +417,7 @@ void ScrollView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch*
     if (direction_ == Direction::NONE) return;
     switch (type) {
         case TouchEventType::BEGAN:
-            interceptingChild_ = true;
+            setIntercepted(touch);
             handlePressLogic(touch);
             break;
         case TouchEventType::MOVED:
@@ -403,14 +430,13 @@ void ScrollView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch*
         case TouchEventType::ENDED:
         case TouchEventType::CANCELED:
             handleReleaseLogic(touch);
-            interceptingChild_ = false;
+            if (touch == intercepted_) setIntercepted(nullptr);
             break;
     }
 }
 
 void ScrollView::handlePressLogic(Touch* touch) {
-    if (trackedTouch_ >= 0 && trackedTouch_ != touch->getID()) return;  // one finger drives the view
-    trackedTouch_ = touch->getID();
+    setTracked(touch);  // the latest finger drives the view
     autoScrolling_ = false;
     scrolling_ = false;
     pressLocation_ = touch->getLocation();
@@ -420,7 +446,7 @@ void ScrollView::handlePressLogic(Touch* touch) {
 }
 
 void ScrollView::handleMoveLogic(Touch* touch) {
-    if (touch->getID() != trackedTouch_) return;
+    if (touch != tracked_) return;
     const Vec2 location = touch->getLocation();
     if (location == lastTouchLocation_) return;
     Vec2 delta = flatten(convertToNodeSpace(location) - convertToNodeSpace(lastTouchLocation_));
@@ -463,9 +489,9 @@ Vec2 ScrollView::touchMoveVelocity() const {
 }
 
 void ScrollView::handleReleaseLogic(Touch* touch) {
-    if (touch->getID() != trackedTouch_) return;
+    if (touch != tracked_) return;
     if (scrolling_) handleMoveLogic(touch);  // the lift may carry a last move of the drag
-    trackedTouch_ = -1;
+    setTracked(nullptr);
     const bool wasScrolling = scrolling_;
     scrolling_ = false;
 

@@ -41,6 +41,7 @@ public:
 
     ENG_UI_CREATE_FUNC(ScrollView)
     bool init() override;
+    ~ScrollView() override;
 
     virtual void setDirection(Direction direction);
     Direction getDirection() const { return direction_; }
@@ -116,6 +117,7 @@ public:
 protected:
     ScrollView() = default;
     void onEnter() override;
+    void onExit() override;
     void onSizeChanged() override;
 
     virtual void handlePressLogic(Touch* touch);
@@ -138,7 +140,12 @@ protected:
     void copyClonedWidgetChildren(const Widget* model) override;
 
     Layout* inner_ = nullptr;
-    int trackedTouch_ = -1;  // the touch that drives the view, -1 when none
+    // The touch that drives the view, and the one a child passes on; retained, so that a touch that
+    // never ended (its child removed mid-drag) is told from the next one.
+    Touch* tracked_ = nullptr;
+    Touch* intercepted_ = nullptr;
+    void setTracked(Touch* touch);
+    void setIntercepted(Touch* touch);
     Vec2 lastTouchLocation_;
     Vec2 pressLocation_;
 
@@ -151,7 +158,6 @@ private:
     bool inertiaEnabled_ = true;
     bool scrollBarEnabled_ = true;
     bool scrolling_ = false;
-    bool interceptingChild_ = false;
     ccScrollViewCallback eventCallback_;
 
     // Touch moves with the (stepped) time since the one before, for the fling speed.

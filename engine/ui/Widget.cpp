@@ -178,7 +178,8 @@ void Widget::onTouchEnded(Touch* touch, Event*) {
     retain();
     touchEndPosition_ = touch->getLocation();
     if (propagateTouchEvents_) propagateTouchEvent(TouchEventType::ENDED, this, touch);
-    const bool click = highlighted_ && !pressCancelled_;
+    // A widget disabled while the finger was on it (a dialog blocking its buttons) does not click.
+    const bool click = highlighted_ && !pressCancelled_ && enabled_;
     setHighlighted(false);
     if (click)
         releaseUpEvent();

@@ -258,6 +258,23 @@ TEST_F(ScrollFixture, ScrollBarShowsOnlyWhileTheViewMovesAndWhenEnabled) {
     EXPECT_EQ(verticesDrawn(scene()), still);
 }
 
+TEST_F(ScrollFixture, ChildRemovedMidDragLeavesTheViewScrollable) {
+    // A list rebuilt while the finger is on one of its rows.
+    view->setInertiaScrollEnabled(false);
+    auto* button = eng::ui::Button::create();
+    button->ignoreContentAdaptWithSize(false);
+    button->setContentSize(Size(200.f, 200.f));
+    button->setPosition(100.f, 1300.f);  // on screen y 300..500
+    view->addChild(button);
+    touchDown(0, {200, 400});
+    touchMove(0, {200, 440});
+    view->removeAllChildren();
+    touchUp(0, {200, 440});
+    const float before = innerY();
+    drag({200, 300}, {0, 50}, 5);  // the same finger id on the view's own background
+    EXPECT_FLOAT_EQ(innerY(), before + 50.f);
+}
+
 TEST_F(ScrollFixture, ButtonScrolledOutOfTheViewTakesNoTap) {
     auto* button = eng::ui::Button::create();
     button->ignoreContentAdaptWithSize(false);

@@ -132,6 +132,14 @@ TEST_F(WidgetTouch, EachListenerSlotKeepsOnlyTheLastListener) {
     EXPECT_TRUE(events.empty());
 }
 
+TEST_F(WidgetTouch, DisabledWhilePressedDoesNotClick) {
+    touchDown(0, {150, 150});
+    widget->setEnabled(false);
+    touchUp(0, {150, 150});
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(events.back(), Type::CANCELED);
+}
+
 TEST_F(WidgetTouch, ListenerMayRemoveTheWidgetItListensTo) {
     widget->addClickEventListener([this](eng::Ref* sender) {
         ++clicks;
