@@ -14,6 +14,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "host/DesktopWindow.h"
+#include "host/StatsOverlay.h"
 
 namespace host {
 
@@ -62,16 +63,21 @@ int FrameLoop::run() {
             eng::log("FrameLoop: no offscreen surface; running without pictures");
         }
     }
-    director->setSceneRenderer([director, renderer](eng::Scene* scene) {
+    StatsOverlay stats;
+    director->setSceneRenderer([director, renderer, &stats](eng::Scene* scene) {
         const eng::Size frame = director->getFrameSize();
         renderer->setScreen(static_cast<int>(frame.width), static_cast<int>(frame.height),
                             director->getViewportRect(), director->getWinSize());
-        renderer->drawScene(scene);
+        renderer->beginFrame(eng::Color4F(0.f, 0.f, 0.f, 1.f));
+        if (scene) scene->visit(renderer, eng::AffineTransform::IDENTITY, 0);
+        if (director->isDisplayStats()) stats.draw(renderer, director->getDeltaTime());
+        renderer->endFrame();
     });
 
     auto* app = eng::Application::getInstance();
     if (!app || !app->applicationDidFinishLaunching()) {
         eng::log("FrameLoop: the application did not launch");
+        director->setSceneRenderer(nullptr);
         return 1;
     }
 
@@ -102,6 +108,7 @@ int FrameLoop::run() {
         director->stepFrame(0.f);
         window.saveScreenshot(options_.screenshot);
     }
+    director->setSceneRenderer(nullptr);  // it refers to this frame's overlay
     window.close();
     return 0;
 }

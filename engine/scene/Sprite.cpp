@@ -98,6 +98,9 @@ void Sprite::setTexture(Texture2D* texture) {
     ENG_SAFE_RELEASE(texture_);
     texture_ = texture;
     if (frame_ && frame_->getTexture() != texture_) ENG_SAFE_RELEASE_NULL(frame_);
+    // An empty sprite given a picture shows all of it.
+    if (texture_ && rect_.size.width <= 0.f && rect_.size.height <= 0.f)
+        setTextureRect(Rect(Vec2(), texture_->getContentSize()));
 }
 
 void Sprite::setTextureRect(const Rect& rect) {

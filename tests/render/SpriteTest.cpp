@@ -110,6 +110,22 @@ TEST_F(SheetTest, AFrameSwapKeepsTheSpritesLookAndAMissingFrameKeepsThePicture) 
     EXPECT_EQ(logCount("frame \"res/test/none.png\""), 1);
 }
 
+TEST_F(SheetTest, AnEmptySpriteGivenAPictureShowsAllOfItAndAHandSetSizeStretches) {
+    auto* s = eng::Sprite::create();
+    EXPECT_EQ(s->getContentSize(), eng::Size(0, 0));
+    s->setTexture("sheet.png");
+    EXPECT_EQ(s->getContentSize(), eng::Size(128, 64));
+    auto* other = eng::Sprite::create();
+    other->setTexture(eng::TextureCache::getInstance()->addImage("sheet.png"));
+    EXPECT_EQ(other->getTextureRect(), eng::Rect(0, 0, 128, 64));
+    // The dialog mask: a frame given the window's size is stretched to it.
+    frames()->addSpriteFramesWithFile("sheet.plist");
+    auto* mask = eng::Sprite::createWithSpriteFrameName("res/test/red.png");
+    mask->setContentSize(eng::Size(720, 1280));
+    EXPECT_EQ(mask->getContentSize(), eng::Size(720, 1280));
+    EXPECT_EQ(mask->getBoundingBox().size, eng::Size(720, 1280));
+}
+
 TEST_F(SheetTest, AnimatePlaysEachFrameInTurnAndRestoresThePicture) {
     frames()->addSpriteFramesWithFile("sheet.plist");
     const char* names[] = {"res/test/red.png", "res/test/white.png", "res/test/panel.png"};
