@@ -15,6 +15,7 @@
 #include "engine/platform/HostBridge.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/MainThreadQueue.h"
+#include "sdk/HostClasses.h"
 
 // The cloud-save server of this build; the host configuration can point the game elsewhere.
 #ifndef PLOMBARO_CLOUD_SERVER_URL
@@ -28,8 +29,6 @@ constexpr const char* kLoginIdKey = "LoginId";
 constexpr const char* kPlayerIdKey = "PlayerId";
 constexpr const char* kFBUserIdKey = "FBUserId";
 
-constexpr const char* kLoginSdkClass = "com/tozu/gamesdk/Login/LoginSdk";
-constexpr const char* kUtilsClass = "org/zentrix/cpp/utils/UtilsJniHelper";
 constexpr const char* kEventIISSSignature =
     "(Ljava/lang/String;Ljava/lang/String;ILjava/lang/String;ILjava/lang/String;Ljava/lang/String;"
     "Ljava/lang/String;Ljava/lang/String;)V";
@@ -283,7 +282,7 @@ void RemoteDataMgr::autoSyncLocalToRemote() {
 void RemoteDataMgr::logout() {
     int type = loginType_ == "IOS" ? 0 : loginType_ == "FB" ? 1 : loginType_ == "GP" ? 2 : -1;
     if (type >= 0) {
-        eng::HostBridge::instance().callStaticVoidMethod(kLoginSdkClass, "logout", "(I)V",
+        eng::HostBridge::instance().callStaticVoidMethod(host_class::kLoginSdk, "logout", "(I)V",
                                                          {eng::Value(type)});
     }
     setLoginType("");
@@ -326,6 +325,8 @@ void RemoteDataMgr::send(Kind kind, const std::string& url, const std::string* b
             self->onResponse(operation, kind, response);
         } catch (const std::exception& e) {
             eng::log("RemoteDataMgr: cloud answer dropped: %s", e.what());
+        } catch (...) {
+            eng::log("RemoteDataMgr: cloud answer dropped");
         }
     });
     eng::HttpClient::getInstance()->send(request);
@@ -544,7 +545,7 @@ void RemoteDataMgr::deliver(int code) {
 
 void RemoteDataMgr::logCloudEvent(const char* name, int code) {
     eng::HostBridge::instance().callStaticVoidMethod(
-        kUtilsClass, "logEventNameIISS", kEventIISSSignature,
+        host_class::kUtils, "logEventNameIISS", kEventIISSSignature,
         {eng::Value(name), eng::Value("code"), eng::Value(code), eng::Value("value"), eng::Value(0),
          eng::Value("platform"), eng::Value(loginType_), eng::Value("user_id"), eng::Value(loginId_)});
 }
