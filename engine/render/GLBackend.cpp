@@ -282,6 +282,7 @@ void GLBackend::beginStencil(int level, bool inverted) {
 
 void GLBackend::beginClippedContent(int level) {
     const GLuint mask = (2u << level) - 1u;  // this level's bit and every enclosing one
+    glEnable(GL_STENCIL_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilMask(0);
     glStencilFunc(GL_EQUAL, mask, mask);

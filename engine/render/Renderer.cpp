@@ -53,6 +53,7 @@ void Renderer::beginFrame(const Color4F& clearColor) {
     targets_.clear();
     clipBase_ = 0;
     inStencil_ = false;
+    discardDraws_ = false;
     backend_->bindRenderTarget(0, 0, 0, screenW_, screenH_);
     backend_->clear(clearColor);
     backend_->bindRenderTarget(0, static_cast<int>(viewport_.origin.x), static_cast<int>(viewport_.origin.y),
@@ -81,7 +82,7 @@ void Renderer::setState(const DrawState& s) {
 
 void Renderer::drawQuads(Texture2D* texture, const V2F_C4B_T2F_Quad* quads, size_t count,
                          const BlendFunc& blend) {
-    if (!quads || count == 0) return;
+    if (!quads || count == 0 || discardDraws_) return;
     DrawState s;
     s.texture = handleOf(texture);
     s.blend = blend;
@@ -107,7 +108,8 @@ void Renderer::drawQuads(Texture2D* texture, const V2F_C4B_T2F_Quad* quads, size
 
 void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, size_t vertexCount,
                              const uint16_t* indices, size_t indexCount, const BlendFunc& blend) {
-    if (!vertices || vertexCount == 0 || !indices || indexCount == 0 || vertexCount > kMaxBatchVertices)
+    if (discardDraws_ || !vertices || vertexCount == 0 || !indices || indexCount == 0 ||
+        vertexCount > kMaxBatchVertices)
         return;
     DrawState s;
     s.texture = handleOf(texture);
@@ -142,7 +144,11 @@ void Renderer::beginClipStencil(float alphaThreshold, bool inverted) {
     flush();
     const int level = static_cast<int>(clips_.size() - clipBase_);
     clips_.push_back({alphaThreshold, inverted});
-    if (level >= 8) return;  // the stencil has 8 bits; deeper clips draw unclipped
+    if (level >= 8) {
+        // The stencil has 8 bits: a deeper clip draws its content unclipped and its stencil not at all.
+        discardDraws_ = true;
+        return;
+    }
     backend_->beginStencil(level, inverted);
     stencilThreshold_ = alphaThreshold;
     inStencil_ = true;
@@ -150,6 +156,7 @@ void Renderer::beginClipStencil(float alphaThreshold, bool inverted) {
 
 void Renderer::beginClipContent() {
     flush();
+    discardDraws_ = false;
     inStencil_ = false;
     stencilThreshold_ = 1.f;
     const int level = static_cast<int>(clips_.size() - clipBase_) - 1;
@@ -159,6 +166,7 @@ void Renderer::beginClipContent() {
 void Renderer::endClip() {
     if (clips_.size() <= clipBase_) return;
     flush();
+    discardDraws_ = false;
     inStencil_ = false;
     stencilThreshold_ = 1.f;
     const int level = static_cast<int>(clips_.size() - clipBase_) - 1;

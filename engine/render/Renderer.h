@@ -100,6 +100,7 @@ private:
     int grey_ = 0;
     float stencilThreshold_ = 1.f;
     bool inStencil_ = false;
+    bool discardDraws_ = false;  // the stencil of a clip nested deeper than the stencil has bits
     std::vector<Clip> clips_;
     std::vector<Target> targets_;
     size_t clipBase_ = 0;

@@ -1,6 +1,7 @@
 #include "engine/scene/RenderTexture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -115,6 +116,22 @@ bool RenderTexture::saveToFile(const std::string& fileName) {
     const bool ok = newImage()->saveToFile(path);
     if (!ok) eng::log("RenderTexture: cannot save \"%s\"", path.c_str());
     return ok;
+}
+
+Image* RenderTexture::captureNode(Node* node, float scale) {
+    if (!node || scale <= 0.f) return nullptr;
+    const Size size = node->getContentSize();
+    const int w = static_cast<int>(std::ceil(size.width * scale));
+    const int h = static_cast<int>(std::ceil(size.height * scale));
+    RenderTexture* rt = create(w, h);
+    if (!rt) return nullptr;
+    // Undo the node's own place so that its content lands at the origin, then scale.
+    const AffineTransform toOwnSpace =
+        node->getNodeToParentTransform().invert().concat(AffineTransform::IDENTITY.scale(scale, scale));
+    rt->beginWithClear(0, 0, 0, 0);
+    node->visit(Renderer::getInstance(), toOwnSpace, 0);
+    rt->end();
+    return rt->newImage();
 }
 
 void RenderTexture::visit(Renderer* renderer, const AffineTransform& parentToWorld, uint32_t parentFlags) {

@@ -36,6 +36,10 @@ public:
     // PNG under the writable data folder (a relative name) or at a full path.
     bool saveToFile(const std::string& fileName);
 
+    // A picture of a node and its subtree in the node's own space: its content rectangle, times
+    // scale, fills the picture whatever the node's place on screen. Autoreleased; null for an empty node.
+    static Image* captureNode(Node* node, float scale = 1.f);
+
     void visit(Renderer* renderer, const AffineTransform& parentToWorld, uint32_t parentFlags) override;
 
 protected:

@@ -243,6 +243,29 @@ TEST_F(GLRenderTest, SceneOfEveryNodeKindDrawsWhereItShould) {
     EXPECT_EQ(saved.getWidth(), 64);
 }
 
+TEST_F(GLRenderTest, CaptureNodeTakesTheNodeInItsOwnSpace) {
+    auto* layer = eng::LayerColor::create(kRed, 64, 32);
+    auto* corner = eng::LayerColor::create(kBlue, 8, 8);  // at the layer's top-right corner
+    corner->setPosition(56, 24);
+    layer->addChild(corner);
+    layer->setPosition(500, 500);
+    layer->setRotation(30.f);
+    scene()->addChild(layer);
+    eng::Image* image = eng::RenderTexture::captureNode(layer, 2.f);
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->getWidth(), 128);
+    ASSERT_EQ(image->getHeight(), 64);
+    auto px = [&](int x, int yTop) {
+        const uint8_t* p = image->getData() + (static_cast<size_t>(yTop) * 128 + x) * 4;
+        return eng::Color4B(p[0], p[1], p[2], p[3]);
+    };
+    EXPECT_TRUE(near(px(2, 62), kRed));
+    EXPECT_TRUE(near(px(64, 32), kRed));
+    EXPECT_TRUE(near(px(124, 2), kBlue)) << "top-right stays top-right";
+    EXPECT_TRUE(near(px(100, 2), kRed));
+    EXPECT_EQ(px(64, 32).a, 255);
+}
+
 struct BlendCase {
     eng::BlendFunc blend;
     eng::Color4B expected;
