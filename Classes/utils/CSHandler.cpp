@@ -1,0 +1,49 @@
+#include "utils/CSHandler.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+namespace {
+CSHandler* gInstance = nullptr;
+}
+
+CSHandler* CSHandler::getInstance() {
+    if (!gInstance) gInstance = new CSHandler();
+    return gInstance;
+}
+
+void CSHandler::destroyInstance() {
+    delete gInstance;
+    gInstance = nullptr;
+}
+
+const eng::Data& CSHandler::getData(const std::string& path) {
+    auto it = cache_.find(path);
+    if (it != cache_.end()) return it->second;
+    loadData(path);
+    const eng::Data& entry = cache_[path];  // an empty entry stands for a file that is not there
+    printLog();
+    return entry;
+}
+
+bool CSHandler::loadData(const std::string& path) {
+    eng::Data data = eng::FileUtils::getInstance()->getDataFromFile(path);
+    if (data.isNull()) {
+        eng::log("%s function:%s line:%d", "Classes/utils/CSHandler", "loadData", 34);
+        eng::log("CSHandler: no layout file %s", path.c_str());
+        return false;
+    }
+    cache_[path] = std::move(data);
+    return true;
+}
+
+size_t CSHandler::getTotalSize() const {
+    size_t total = 0;
+    for (const auto& entry : cache_) total += entry.second.getSize();
+    return total;
+}
+
+void CSHandler::printLog() const {
+    eng::log("QQQ CSHandler::printLog CS size = %f MB",
+             static_cast<double>(getTotalSize()) / 1024.0 / 1024.0);
+}

@@ -1,0 +1,29 @@
+#include "utils/CsbActMgr.h"
+
+#include "engine/layout/LayoutLoader.h"
+#include "engine/layout/Timeline.h"
+#include "engine/scene/Node.h"
+#include "utils/CSHandler.h"
+
+CsbActMgr* CsbActMgr::getInstance() {
+    static CsbActMgr* instance = new CsbActMgr();
+    return instance;
+}
+
+eng::Node* CsbActMgr::createNode(const std::string& path) {
+    return createNode(path, nullptr);
+}
+
+eng::Node* CsbActMgr::createNode(const std::string& path, const NodeCallback& perNode) {
+    if (path.empty()) return nullptr;
+    const eng::Data& bytes = CSHandler::getInstance()->getData(path);
+    if (bytes.isNull()) return nullptr;
+    return eng::LayoutLoader::createNode(bytes, path, perNode);
+}
+
+eng::Timeline* CsbActMgr::createTimeLine(const std::string& path) {
+    if (path.empty()) return nullptr;
+    const eng::Data& bytes = CSHandler::getInstance()->getData(path);
+    if (bytes.isNull()) return nullptr;
+    return eng::LayoutLoader::createTimeline(bytes, path);
+}
