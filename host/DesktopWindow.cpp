@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -160,6 +161,16 @@ bool DesktopWindow::open(int width, int height, bool offscreen) {
     if (attrs.multisamplingCount > 0) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, attrs.multisamplingCount);
+    }
+    if (!offscreen) {
+        // The window fits the screen: a default or asked size taller than the usable area shrinks,
+        // keeping its aspect.
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && height > usable.h * 9 / 10) {
+            const int h = usable.h * 9 / 10;
+            width = std::max(1, width * h / height);
+            height = h;
+        }
     }
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE;
