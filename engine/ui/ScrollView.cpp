@@ -145,7 +145,7 @@ const Vec2& ScrollView::getInnerContainerPosition() const {
 }
 
 void ScrollView::setInnerContainerPosition(const Vec2& position) {
-    moveInnerContainer(position - inner_->getPosition());
+    placeInnerContainer(position);
 }
 
 Vec2 ScrollView::minPosition() const {
@@ -197,8 +197,11 @@ float ScrollView::getScrolledPercentHorizontal() const {
 // --- moving the container -------------------------------------------------------------------
 
 void ScrollView::moveInnerContainer(const Vec2& delta) {
+    placeInnerContainer(inner_->getPosition() + flatten(delta));
+}
+
+void ScrollView::placeInnerContainer(const Vec2& to) {
     const Vec2 from = inner_->getPosition();
-    const Vec2 to = from + flatten(delta);
     if (to == from) return;
     inner_->setPosition(to);
 

@@ -130,7 +130,8 @@ protected:
     Vec2 clampToBoundary(const Vec2& position) const;
     Vec2 outOfBoundaryAmount(const Vec2& position) const;  // what brings the position back inside
     Vec2 flatten(const Vec2& v) const;                     // drops the axes the view does not scroll
-    void moveInnerContainer(const Vec2& delta);
+    void moveInnerContainer(const Vec2& delta);            // along the axes the view scrolls
+    void placeInnerContainer(const Vec2& position);        // anywhere; sends the move's events
     void dispatchEvent(EventType type);
     Vec2 touchMoveVelocity() const;
     Vec2 minPosition() const;  // the container's lowest x and y (its top or right edge in view)

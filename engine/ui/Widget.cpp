@@ -89,6 +89,7 @@ void Widget::updateListener() {
     EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
     if (!touchEnabled_) {
         if (touchListener_ && touchListener_->isRegistered()) dispatcher->removeEventListener(touchListener_);
+        setHighlighted(false);  // a press in progress hears no more; it must not stay shown pressed
         return;
     }
     if (!touchListener_) {

@@ -140,6 +140,15 @@ TEST_F(WidgetTouch, DisabledWhilePressedDoesNotClick) {
     EXPECT_EQ(events.back(), Type::CANCELED);
 }
 
+TEST_F(WidgetTouch, TouchTurnedOffWhilePressedLeavesNoPressedLook) {
+    touchDown(0, {150, 150});
+    ASSERT_TRUE(widget->isHighlighted());
+    widget->setTouchEnabled(false);
+    EXPECT_FALSE(widget->isHighlighted());
+    touchUp(0, {150, 150});
+    EXPECT_EQ(clicks, 0);
+}
+
 TEST_F(WidgetTouch, ListenerMayRemoveTheWidgetItListensTo) {
     widget->addClickEventListener([this](eng::Ref* sender) {
         ++clicks;
