@@ -12,6 +12,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
+#include "engine/ui/LoadingBar.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -207,6 +208,39 @@ TEST_F(ButtonFixture, CloneOfARowCopiesItsPicturesAndLabels) {
     EXPECT_EQ(labelCopy->getTextColor(), eng::Color4B(0, 0, 0, 255));
     EXPECT_EQ(labelCopy->getContentSize(), label->getContentSize());
 }
+
+struct BarCase {
+    const char* name;
+    eng::ui::LoadingBar::Direction direction;
+    float percent;
+    float cutX, cutWidth;  // the part of the 80-wide picture shown
+    float anchorX, x;      // where that part is pinned
+};
+
+class LoadingBarFill : public ButtonFixture, public ::testing::WithParamInterface<BarCase> {};
+
+TEST_P(LoadingBarFill, ShowsThePercentOfItsPictureFromItsStartSide) {
+    const BarCase& c = GetParam();
+    auto* bar = eng::ui::LoadingBar::create(normal);
+    bar->setDirection(c.direction);
+    bar->setPercent(c.percent);
+    scene()->addChild(bar);
+    EXPECT_EQ(bar->getContentSize(), eng::Size(80.f, 40.f));
+    const eng::Rect& cut = bar->getRenderer()->getTextureRect();
+    EXPECT_FLOAT_EQ(cut.origin.x, c.cutX);
+    EXPECT_FLOAT_EQ(cut.size.width, c.cutWidth);
+    EXPECT_FLOAT_EQ(bar->getRenderer()->getAnchorPoint().x, c.anchorX);
+    EXPECT_FLOAT_EQ(bar->getRenderer()->getPositionX(), c.x);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bars, LoadingBarFill,
+    ::testing::Values(
+        BarCase{"HalfFromLeft", eng::ui::LoadingBar::Direction::LEFT, 50.f, 0.f, 40.f, 0.f, 0.f},
+        BarCase{"QuarterFromRight", eng::ui::LoadingBar::Direction::RIGHT, 25.f, 60.f, 20.f, 1.f, 80.f},
+        BarCase{"Full", eng::ui::LoadingBar::Direction::LEFT, 100.f, 0.f, 80.f, 0.f, 0.f},
+        BarCase{"Empty", eng::ui::LoadingBar::Direction::RIGHT, 0.f, 80.f, 0.f, 1.f, 80.f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ButtonFixture, MissingPictureLeavesAnEmptyWidgetAndALogLine) {
     auto* image = eng::ui::ImageView::create(writablePath() + "no_such.png");
