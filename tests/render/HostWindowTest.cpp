@@ -9,6 +9,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Director.h"
 #include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
 #include "host/CommandLine.h"
 #include "host/DemoApp.h"
 #include "host/DesktopWindow.h"
@@ -40,6 +41,18 @@ TEST_F(HostWindowTest, HeadlessRunWritesAScreenshotOfTheDesignSize) {
     EXPECT_EQ(shot.getData()[0], 30);
     EXPECT_EQ(shot.getData()[1], 40);
     EXPECT_EQ(shot.getData()[2], 80);
+}
+
+TEST_F(HostWindowTest, PlainHeadlessRunsDrawNothingButRunTheFrames) {
+    host::DemoApp app;
+    host::CommandLine options;
+    options.headless = true;
+    options.frames = 5;
+    options.assetsDir = writablePath();
+    ASSERT_EQ(host::FrameLoop(options).run(), 0);
+    EXPECT_EQ(eng::Director::getInstance()->getTotalFrames(), 5u);
+    EXPECT_TRUE(eng::Renderer::getInstance()->isHeadless());
+    EXPECT_GT(eng::Renderer::getInstance()->getDrawCalls(), 0u) << "the scene is still visited";
 }
 
 // Records the application hooks the window calls.

@@ -8,6 +8,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/ClippingNode.h"
+#include "engine/scene/DrawNode.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/ParticleSystemQuad.h"
@@ -264,6 +265,29 @@ TEST_F(GLRenderTest, CaptureNodeTakesTheNodeInItsOwnSpace) {
     EXPECT_TRUE(near(px(124, 2), kBlue)) << "top-right stays top-right";
     EXPECT_TRUE(near(px(100, 2), kRed));
     EXPECT_EQ(px(64, 32).a, 255);
+}
+
+TEST_F(GLRenderTest, ShapesDrawWhereTheyAreTintedByTheirNode) {
+    auto* shapes = eng::DrawNode::create();
+    shapes->drawDot(eng::Vec2(100, 100), 20, eng::Color4F(1, 1, 1, 1));
+    shapes->drawSegment(eng::Vec2(200, 100), eng::Vec2(300, 100), 5, eng::Color4F(0, 1, 0, 1));
+    const eng::Vec2 tri[] = {{400, 60}, {520, 60}, {460, 160}};
+    shapes->drawPolygon(tri, 3, eng::Color4F(1, 0, 0, 1), 4, eng::Color4F(0, 0, 1, 1));
+    shapes->drawSolidRect(eng::Vec2(600, 60), eng::Vec2(700, 140), eng::Color4F(1, 1, 1, 0.5f));
+    scene()->addChild(shapes);
+    auto* tinted = eng::DrawNode::create();
+    tinted->drawSolidRect(eng::Vec2(0, 300), eng::Vec2(100, 400), eng::Color4F(1, 1, 1, 1));
+    tinted->setColor(eng::Color3B(255, 0, 0));
+    scene()->addChild(tinted);
+    draw();
+    EXPECT_TRUE(near(at(100, 100), kWhite));
+    EXPECT_TRUE(near(at(125, 100), kBackground));
+    EXPECT_TRUE(near(at(250, 100), kGreen));
+    EXPECT_TRUE(near(at(250, 110), kBackground));
+    EXPECT_TRUE(near(at(460, 100), kRed)) << "polygon fill";
+    EXPECT_TRUE(near(at(460, 60), kBlue)) << "polygon border";
+    EXPECT_TRUE(near(at(650, 100), eng::Color4B(137, 137, 147, 255), 4)) << "half-transparent white";
+    EXPECT_TRUE(near(at(50, 350), kRed)) << "the node's colour tints its shapes";
 }
 
 struct BlendCase {
