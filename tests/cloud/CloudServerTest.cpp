@@ -6,10 +6,6 @@
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -17,8 +13,7 @@
 #include <string>
 
 #include "CloudServer.h"
-
-extern char** environ;
+#include "ServerProcess.h"
 
 namespace {
 
@@ -432,43 +427,13 @@ TEST(CloudServerFiles, StartFailsCleanlyOnAnUnusableStore) {
     EXPECT_NE(server.lastError().find("/nonexistent-dir/players.sqlite"), std::string::npos);
 }
 
-// Runs the program with `args`, answering its pid and its standard output.
-pid_t spawnServer(const std::vector<std::string>& args, FILE** out) {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<char*> argv;
-    std::vector<std::string> all = {CLOUD_SERVER_BINARY};
-    all.insert(all.end(), args.begin(), args.end());
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, CLOUD_SERVER_BINARY, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    *out = fdopen(fds[0], "r");
-    return pid;
-}
-
-int waitExit(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(CloudServerProgram, PrintsItsPortFirstLogsEachRequestWithoutBodiesAndStopsOnSigterm) {
     std::string log = tempPath("requests.log");
     std::remove(log.c_str());
-    FILE* out = nullptr;
-    pid_t pid = spawnServer({"--port", "0", "--log", log}, &out);
-    ASSERT_GT(pid, 0);
-    char line[64] = {};
-    ASSERT_NE(fgets(line, sizeof line, out), nullptr);
-    int port = std::atoi(line);
-    ASSERT_GT(port, 0) << line;
+    ServerProcess program({"--port", "0", "--log", log});
+    ASSERT_TRUE(program.started());
+    int port = program.readPort();
+    ASSERT_GT(port, 0);
 
     httplib::Client client("127.0.0.1", port);
     auto missing = client.Get(lookupTarget("pv01", "GP", "secret_openid").c_str());
@@ -478,9 +443,7 @@ TEST(CloudServerProgram, PrintsItsPortFirstLogsEachRequestWithoutBodiesAndStopsO
     auto unknown = client.Get("/api/Players/Delete?uid=1001");
     ASSERT_TRUE(missing && saved && found && unknown);
 
-    kill(pid, SIGTERM);
-    EXPECT_EQ(waitExit(pid), 0);
-    fclose(out);
+    EXPECT_EQ(program.stop(), 0);
     EXPECT_EQ(readFile(log),
               "GET /api/Players/GetByOpenId 404\n"
               "POST /api/Players/Save 200\n"
@@ -489,23 +452,18 @@ TEST(CloudServerProgram, PrintsItsPortFirstLogsEachRequestWithoutBodiesAndStopsO
 }
 
 TEST(CloudServerProgram, HelpSaysItIsAStandInAndBadOptionsFail) {
-    FILE* out = nullptr;
-    pid_t pid = spawnServer({"--help"}, &out);
-    ASSERT_GT(pid, 0);
-    std::string help;
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, out)) help += buffer;
-    fclose(out);
-    EXPECT_EQ(waitExit(pid), 0);
-    EXPECT_NE(help.find("stand-in"), std::string::npos);
-    EXPECT_NE(help.find("no authentication"), std::string::npos);
+    ServerProcess help({"--help"});
+    ASSERT_TRUE(help.started());
+    std::string text = help.readAll();
+    EXPECT_EQ(help.waitExit(), 0);
+    EXPECT_NE(text.find("stand-in"), std::string::npos);
+    EXPECT_NE(text.find("no authentication"), std::string::npos);
 
     for (std::vector<std::string> bad :
          {std::vector<std::string>{"--port", "http"}, {"--port"}, {"--verbose"}}) {
-        pid = spawnServer(bad, &out);
-        ASSERT_GT(pid, 0);
-        fclose(out);
-        EXPECT_EQ(waitExit(pid), 2) << bad[0];
+        ServerProcess program(bad);
+        ASSERT_TRUE(program.started());
+        EXPECT_EQ(program.waitExit(), 2) << bad[0];
     }
 }
 
