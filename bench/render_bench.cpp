@@ -136,6 +136,22 @@ void BM_SheetSpritesHeadless(benchmark::State& state) {
 // The frame time is wall time: Mesa's llvmpipe draws on its own threads.
 BENCHMARK(BM_SheetSpritesGL)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SheetSpritesWithLabelsGL)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A score label counting up: a new text every frame.
+void BM_LabelSetString(benchmark::State& state) {
+    eng::Renderer::getInstance()->setBackend(std::make_unique<eng::NullBackend>());
+    auto* label = eng::Label::createWithSystemFont("0", "fonts/arialbd.ttf", 40);
+    label->retain();
+    if (state.range(0)) label->enableOutline(eng::Color4B(0, 0, 0, 255), 2);
+    int score = 0;
+    for (auto _ : state) {
+        score += 37;
+        label->setString("Score " + std::to_string(score));
+    }
+    label->release();
+    eng::Renderer::getInstance()->setBackend(nullptr);
+}
+BENCHMARK(BM_LabelSetString)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(BM_SheetSpritesHeadless)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
