@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <cctype>
 #include <cstdint>
@@ -281,6 +282,30 @@ TEST_F(AssetTree, HoldsEveryStandalonePictureAndSoundTheGameNames) {
         EXPECT_TRUE(eng::FileUtils::getInstance()->isFileExist(f)) << f;
         if (f.rfind(".ogg") == f.size() - 4) {
             EXPECT_EQ(eng::FileUtils::getInstance()->getDataFromFile(f).asString().substr(0, 4), "OggS") << f;
+        }
+    }
+}
+
+// Every language the game offers has its texts (read from the resource root) and its sheet of
+// language pictures with the keys the confirm dialog shows.
+TEST_F(AssetTree, EveryOfferedLanguageHasItsTextsAndPictures) {
+    auto* files = eng::FileUtils::getInstance();
+    const std::string root = files->getDefaultResourceRootPath();
+    rapidjson::Document doc;
+    doc.Parse(files->getStringFromFile(root + "db/language_support.json").c_str());
+    ASSERT_TRUE(doc.IsArray());
+    ASSERT_GE(doc.Size(), 1u);
+    EXPECT_TRUE(files->isFileExist(root + "config/strMap.xml"));
+    for (const auto& entry : doc.GetArray()) {
+        ASSERT_TRUE(entry.IsObject() && entry.HasMember("type") && entry["type"].IsString());
+        ASSERT_TRUE(entry.HasMember("name") && entry["name"].IsString());
+        std::string lang = entry["type"].GetString();
+        EXPECT_TRUE(files->isFileExist(root + "db/language/" + lang + ".xml")) << lang;
+        eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/common/plist/lan/" + lang +
+                                                                      ".plist");
+        for (const char* key : {"yes", "no", "label_tips_title"}) {
+            std::string frame = "res/common/img/lan/" + lang + "/" + key + ".png";
+            EXPECT_NE(eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame), nullptr) << frame;
         }
     }
 }
