@@ -11,11 +11,11 @@
 #include "data/GameData.h"
 #include "data/QZUserDefault.h"
 #include "engine/base/Log.h"
-#include "engine/base/Value.h"
-#include "engine/platform/HostBridge.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/MainThreadQueue.h"
-#include "sdk/HostClasses.h"
+#include "sdk/LoginSdk.h"
+#include "sdk/LoginType.h"
+#include "sdk/UtilsDelegate.h"
 
 // The cloud-save server of this build; the host configuration can point the game elsewhere.
 #ifndef PLOMBARO_CLOUD_SERVER_URL
@@ -28,10 +28,6 @@ constexpr const char* kLoginTypeKey = "LoginType";
 constexpr const char* kLoginIdKey = "LoginId";
 constexpr const char* kPlayerIdKey = "PlayerId";
 constexpr const char* kFBUserIdKey = "FBUserId";
-
-constexpr const char* kEventIISSSignature =
-    "(Ljava/lang/String;Ljava/lang/String;ILjava/lang/String;ILjava/lang/String;Ljava/lang/String;"
-    "Ljava/lang/String;Ljava/lang/String;)V";
 
 QZUserDefault* settings() {
     return QZUserDefault::getInstance();
@@ -280,11 +276,8 @@ void RemoteDataMgr::autoSyncLocalToRemote() {
 }
 
 void RemoteDataMgr::logout() {
-    int type = loginType_ == "IOS" ? 0 : loginType_ == "FB" ? 1 : loginType_ == "GP" ? 2 : -1;
-    if (type >= 0) {
-        eng::HostBridge::instance().callStaticVoidMethod(host_class::kLoginSdk, "logout", "(I)V",
-                                                         {eng::Value(type)});
-    }
+    LoginType type;
+    if (login_type::fromText(loginType_, &type)) LoginSdk::getInstance()->logout(type);
     setLoginType("");
     setLoginId("");
     setPlayerId("");
@@ -544,8 +537,6 @@ void RemoteDataMgr::deliver(int code) {
 }
 
 void RemoteDataMgr::logCloudEvent(const char* name, int code) {
-    eng::HostBridge::instance().callStaticVoidMethod(
-        host_class::kUtils, "logEventNameIISS", kEventIISSSignature,
-        {eng::Value(name), eng::Value("code"), eng::Value(code), eng::Value("value"), eng::Value(0),
-         eng::Value("platform"), eng::Value(loginType_), eng::Value("user_id"), eng::Value(loginId_)});
+    UtilsDelegate::getInstance()->logEventNameIISS(name, "code", code, "value", 0, "platform", loginType_,
+                                                   "user_id", loginId_);
 }

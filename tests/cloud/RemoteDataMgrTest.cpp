@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "CloudServer.h"
+#include "ServerProcess.h"
 #include "data/GameData.h"
 #include "data/QZUserDefault.h"
 #include "engine/base/Log.h"
@@ -407,6 +408,31 @@ TEST_F(CloudClientTest, ArchiveSurvivesTheRoundTripToAnotherDevice) {
 
     newRun();  // and it is in the store for the next run
     EXPECT_EQ(data()->getCurGold(), 777);
+}
+
+TEST_F(CloudClientTest, ArchiveSurvivesARestartOfTheServerProgramOnItsStoreFile) {
+    std::string db = dir_ + "/players.sqlite";
+    auto program = std::make_unique<ServerProcess>(std::vector<std::string>{"--db", db});
+    int port = program->readPort();
+    ASSERT_GT(port, 0);
+    RemoteDataMgr::setServerAddress("http://127.0.0.1:" + std::to_string(port));
+    link();
+    data()->setCurGold(321);
+    data()->setStarNum(1, 2);
+    ASSERT_EQ(run(&RemoteDataMgr::syncRemoteInfo), std::vector<int>{kSyncSuccess});  // a new player's upload
+    EXPECT_EQ(program->stop(), 0);
+
+    program = std::make_unique<ServerProcess>(std::vector<std::string>{"--db", db});
+    port = program->readPort();
+    ASSERT_GT(port, 0);
+    RemoteDataMgr::setServerAddress("http://127.0.0.1:" + std::to_string(port));
+    newDevice();
+    link();
+    EXPECT_EQ(run(&RemoteDataMgr::syncRemoteToLocal), std::vector<int>{kSyncSuccess});
+    GameData* restored = GameData::getInstance(true);
+    EXPECT_EQ(restored->getCurGold(), 321);
+    EXPECT_EQ(restored->getLevelStarStat(), "2");
+    EXPECT_EQ(program->stop(), 0);
 }
 
 TEST_F(CloudClientTest, OlderPerKeySaveRestoresKnownSettingsThroughTheSettingsStore) {
