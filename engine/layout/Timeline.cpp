@@ -9,6 +9,7 @@
 #include "engine/layout/MissRecorder.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
 
 namespace eng {
 
@@ -282,7 +283,17 @@ void Timeline::applyTrack(Track& t, double frame) {
                 n->setLocalZOrder(int(a.x));
                 break;
             case Property::Frame:
-                if (auto* sprite = dynamic_cast<Sprite*>(n)) sprite->setSpriteFrame(a.text);
+                if (auto* sprite = dynamic_cast<Sprite*>(n)) {
+                    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(a.text);
+                    if (frame) {
+                        sprite->setSpriteFrame(frame);
+                    } else {  // the sprite keeps its picture
+                        MissRecorder::getInstance()->report(
+                            MissRecorder::Kind::Frame, a.text,
+                            (source_.empty() ? std::string("timeline") : source_) + " track \"" + t.path +
+                                "\"");
+                    }
+                }
                 break;
             default:
                 break;

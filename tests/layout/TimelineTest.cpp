@@ -9,6 +9,7 @@
 #include "engine/layout/Timeline.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "tests/support/EngineFixture.h"
 
 using eng::LayoutLoader;
@@ -353,6 +354,29 @@ TEST_F(TimelineTest, ATimelineBuiltInCodePlaysLikeALoadedOne) {
     EXPECT_EQ(part->getLocalZOrder(), 42);
     EXPECT_FALSE(part->isVisible());
     EXPECT_EQ(count(events, "chg"), 4);  // frames 0, 14, 28, 42
+}
+
+TEST_F(TimelineTest, APictureKeyWithoutItsFrameKeepsThePictureAndIsRecorded) {
+    Node* root = Node::create();
+    eng::Sprite* part = eng::Sprite::create();
+    part->setName("part");
+    root->addChild(part);
+    scene()->addChild(root);
+    Timeline* tl = Timeline::create();
+    tl->setSource("coin.csb");
+    int track = tl->addTrack("part", Timeline::Property::Frame);
+    Timeline::Key k;
+    k.frame = 2;
+    k.text = "res/game/img/coins/coin99.png";
+    tl->addKey(track, k);
+    root->runAction(tl);
+    tl->gotoFrameAndPlay(0, true);
+    run(30);
+    auto misses = eng::MissRecorder::getInstance()->getMisses();
+    ASSERT_EQ(misses.size(), 1u);
+    EXPECT_EQ(misses[0].kind, eng::MissRecorder::Kind::Frame);
+    EXPECT_EQ(misses[0].what, "res/game/img/coins/coin99.png");
+    EXPECT_EQ(misses[0].where, "coin.csb track \"part\"");
 }
 
 }  // namespace
