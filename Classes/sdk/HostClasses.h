@@ -12,3 +12,8 @@ constexpr const char* kUtils = "org/zentrix/cpp/utils/UtilsJniHelper";
 namespace host_class {
 constexpr const char* kApp = "org/zentrix/cpp/AppHelper";
 }  // namespace host_class
+
+// The store-purchase service.
+namespace host_class {
+constexpr const char* kPaySdk = "com/tozu/gamesdk/Pay/PaySdk";
+}  // namespace host_class

@@ -77,3 +77,25 @@ void FirebaseSdk_onTestTaskNative() {
 }
 
 }  // namespace host_native
+
+namespace host_native {
+
+namespace {
+std::function<void(int, const std::string&)> gPurchaseReceiver, gConsumeReceiver;
+}
+
+void PaySdk_onPurchaseResultNative(int code, const std::string& text) {
+    if (gPurchaseReceiver) gPurchaseReceiver(code, text);
+}
+
+void PaySdk_onConsumeResultNative(int code, const std::string& token) {
+    if (gConsumeReceiver) gConsumeReceiver(code, token);
+}
+
+void setStoreReceivers(std::function<void(int, const std::string&)> purchase,
+                       std::function<void(int, const std::string&)> consume) {
+    gPurchaseReceiver = std::move(purchase);
+    gConsumeReceiver = std::move(consume);
+}
+
+}  // namespace host_native

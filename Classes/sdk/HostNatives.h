@@ -28,3 +28,12 @@ void LoginSdk_onLoginedNative(const std::string& uid, int loginType, int error);
 void FirebaseSdk_onRemoteConfigLoadedNative();
 void FirebaseSdk_onTestTaskNative();
 }  // namespace host_native
+
+// The store's answers. The store bridge of the shop installs the receivers; with none installed
+// an answer is dropped.
+namespace host_native {
+void PaySdk_onPurchaseResultNative(int code, const std::string& text);  // text "skuid|token|title"
+void PaySdk_onConsumeResultNative(int code, const std::string& token);
+void setStoreReceivers(std::function<void(int, const std::string&)> purchase,
+                       std::function<void(int, const std::string&)> consume);
+}  // namespace host_native

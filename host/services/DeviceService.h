@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+class DesktopServices;
+
+// The desktop answers to the utility class's device queries and actions: app version and
+// environment, thread and memory descriptions, low-end device, the device country, screen
+// placements, debug lines, alerts, mail, share, rating, links, clearing the log and the local
+// user data, and ending the application. Actions are logged; the links are not opened.
+class DeviceService {
+public:
+    explicit DeviceService(DesktopServices& services);
+
+    // What the game asked the device to do, one line each ("sendEmail to ...", "openWebUrl ...").
+    const std::vector<std::string>& actions() const { return actions_; }
+    const std::string& placement() const { return placement_; }
+
+private:
+    void act(const std::string& line);
+
+    DesktopServices& services_;
+    std::vector<std::string> actions_;
+    std::string placement_;
+};
+
+}  // namespace host

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+// Every outcome the desktop host gives the game's host calls: how ads load and end, the consent
+// country and answer, the login result, device answers and which host methods are missing. Read
+// from the JSON file of --host-config; every field has a default, so an empty file is valid.
+struct HostConfig {
+    enum class Load { Filled, Failed, Never };
+    enum class Show { Finished, Cancelled, Never };  // rewarded: viewed / cancelled; interstitial: closed
+    // Going to the background during a shown ad: the answer comes while the game is in the
+    // background (then it returns), or the game returns first and the answer follows.
+    enum class Background { None, AnswerInBackground, AnswerAfterReturn };
+    enum class Answer { Yes, No, Never };
+
+    struct AdFormat {
+        Load load = Load::Filled;
+        Show show = Show::Finished;
+        Background background = Background::None;
+        float seconds = 3.f;     // how long the stand-in ad stays on screen
+        int closeCode = 0;       // interstitial close code
+        int failCode = 3;        // banner load failure code
+        bool autoReload = true;  // a new ad is loaded after each show
+    };
+
+    float answerDelay = 0.1f;  // seconds before the host answers a call
+    Answer adsInit = Answer::Yes;
+    AdFormat reward, interstitial, banner;
+    float bannerHeight = 100.f;  // pixels
+
+    std::string country = "us";
+    int consentRegion = -1;  // -1: the country decides; 0 / 1 forced
+    Answer consentAnswer = Answer::Yes;
+    int adLevel = 2;
+
+    Answer loginResult = Answer::Yes;
+    int loginError = 1;
+    std::string facebookUid = "fb-desktop-player";
+    std::string googleUid = "gp-desktop-player";
+    std::string appleUid = "ios-desktop-player";
+
+    Answer purchaseResult = Answer::Yes;
+    int purchaseFailCode = 1;
+
+    bool lowEndPhone = false;
+    std::string appVersion = "1.0.0";
+
+    // Host classes ("org/zentrix/cpp/utils/UtilsJniHelper") or single methods
+    // ("org/zentrix/cpp/utils/UtilsJniHelper.getAppEnvInfo") the desktop host does not serve.
+    std::vector<std::string> missing;
+
+    // Reads a config file; on an unreadable file or bad JSON answers false with a reason and
+    // leaves `config` at its defaults. Unknown keys and bad values are reported in `warnings`
+    // and keep their defaults.
+    static bool loadFile(const std::string& path, HostConfig& config, std::string& error,
+                         std::vector<std::string>* warnings = nullptr);
+    static bool parse(const std::string& json, HostConfig& config, std::string& error,
+                      std::vector<std::string>* warnings = nullptr);
+
+    bool isMissing(const std::string& classPath, const std::string& method) const;
+};
+
+}  // namespace host
