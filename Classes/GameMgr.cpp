@@ -1,0 +1,777 @@
+#include "GameMgr.h"
+
+#include <algorithm>
+
+#include "GameConfig.h"
+#include "LoadingView.h"
+#include "WaitView.h"
+#include "data/GameData.h"
+#include "data/LevelConfigMgr.h"
+#include "data/LevelDataMgr.h"
+#include "editor/EditView.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/FadeIn.h"
+#include "engine/actions/FadeOut.h"
+#include "engine/actions/FadeTo.h"
+#include "engine/actions/RemoveSelf.h"
+#include "engine/actions/Sequence.h"
+#include "engine/actions/Show.h"
+#include "engine/base/Log.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventKeyboard.h"
+#include "engine/events/EventListenerKeyboard.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/events/NotificationCenter.h"
+#include "engine/events/Touch.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/Scheduler.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
+#include "feature/challenge/ChallengeConfigMgr.h"
+#include "feature/christmas/ChristmasMgr.h"
+#include "feature/dailybonus/DailyRewardConfig.h"
+#include "feature/dailytasks/DailyTasksMgr.h"
+#include "feature/shop/ShopConfigMgr.h"
+#include "feature/spin/SpinConfigMgr.h"
+#include "feature/starbox/StarBoxDataMgr.h"
+#include "feature/streak/StreakConfig.h"
+#include "sdk/AdsDelegate.h"
+#include "sdk/UtilsDelegate.h"
+#include "ui/base/BaseDialog.h"
+#include "ui/base/CsbNode.h"
+#include "ui/base/TouchBind.h"
+#include "ui/dialog/LangaugeDialog.h"
+#include "ui/game/GameView.h"
+#include "ui/game/PropConfig.h"
+#include "ui/game/ShooterView.h"
+#include "ui/game/SkipUI.h"
+#include "ui/game/TopView.h"
+#include "ui/home/HomeView.h"
+#include "utils/Audio.h"
+#include "utils/CStrinCfg.h"
+#include "utils/Global_Func.h"
+#include "utils/ResMgr.h"
+
+namespace {
+
+GameMgr* s_instance = nullptr;
+
+eng::EventDispatcher* dispatcher() {
+    return eng::Director::getInstance()->getEventDispatcher();
+}
+
+eng::NotificationCenter* noti() {
+    return eng::NotificationCenter::getInstance();
+}
+
+// A listener that claims every touch and stops it there.
+void addSwallowAll(eng::Node* node) {
+    bind_touch_events(
+        node, true, [](eng::Touch*, eng::Event*) { return true; }, nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+GameMgr* GameMgr::getInstance() {
+    if (!s_instance) s_instance = new GameMgr();
+    return s_instance;
+}
+
+void GameMgr::destroyInstance() {
+    if (!s_instance) return;
+    GameMgr* old = s_instance;
+    s_instance = nullptr;
+    old->release();
+}
+
+GameMgr::GameMgr() {
+    UtilsDelegate::getInstance()->crashlyticsLog("GameMgr");
+    auto* director = eng::Director::getInstance();
+    scene_ = director->getRunningScene();
+    if (!scene_) {
+        scene_ = eng::Scene::create();
+        director->runWithScene(scene_);
+        touchGate_ = eng::Node::create();
+        scene_->addChild(touchGate_, kGateZ);
+        auto* gate = eng::EventListenerTouchOneByOne::create();
+        // The gate lets only the first finger through: while it is down every other touch is
+        // swallowed here, above everything else in the scene.
+        gate->onTouchBegan = [this, gate](eng::Touch* touch, eng::Event*) {
+            if (hasHeldTouch_) {
+                gate->setSwallowTouches(true);
+            } else {
+                hasHeldTouch_ = true;
+                heldTouch_ = touch->getID();
+                gate->setSwallowTouches(false);
+            }
+            return true;
+        };
+        gate->onTouchMoved = [this, gate](eng::Touch* touch, eng::Event*) {
+            gate->setSwallowTouches(!(hasHeldTouch_ && touch->getID() == heldTouch_));
+        };
+        gate->onTouchEnded = [this, gate](eng::Touch* touch, eng::Event*) {
+            if (hasHeldTouch_ && touch->getID() == heldTouch_) {
+                hasHeldTouch_ = false;
+                heldTouch_ = -1;
+                gate->setSwallowTouches(false);
+            } else {
+                gate->setSwallowTouches(true);
+            }
+        };
+        gate->onTouchCancelled = gate->onTouchEnded;
+        dispatcher()->addEventListenerWithSceneGraphPriority(gate, touchGate_);
+    }
+    const eng::Vec2 centre = rootCentre();
+    auto makeRoot = [this, &centre](bool centred) {
+        eng::Node* node = eng::Node::create();
+        if (centred) node->setPosition(centre);
+        scene_->addChild(node, 0);
+        return node;
+    };
+    UIRootNode = makeRoot(true);
+    HomeRootNode = makeRoot(true);
+    GameRootNode = makeRoot(true);
+    EditRootNode = makeRoot(true);
+    ForbidOprateNode = makeRoot(false);
+    FastSpeedNode = makeRoot(false);
+    WaitRootNode = makeRoot(true);
+    LoadingRootNode = makeRoot(true);
+    DialogRootNode = makeRoot(true);
+
+    ReloadConfig = false;
+    StarBoxUI_ = nullptr;
+    HomeIconNode = nullptr;
+    DialogMask = nullptr;
+
+    const char* names[] = {"forbid_oprate_begin", "forbid_oprate_end", "noti_email_send_fail",
+                           "noti_init_config_finish"};
+    eng::SEL_CallFuncO handlers[] = {
+        callfuncO_selector(GameMgr::onForbidBegin), callfuncO_selector(GameMgr::onForbidEnd),
+        callfuncO_selector(GameMgr::onEmailSendFail), callfuncO_selector(GameMgr::onLoadConfigFinished)};
+    for (int i = 0; i < 4; ++i) {
+        noti()->removeObserver(this, names[i]);
+        noti()->addObserver(this, handlers[i], names[i]);
+    }
+}
+
+GameMgr::~GameMgr() {
+    noti()->removeAllObservers(this);
+    if (scene_) eng::Director::getInstance()->getScheduler()->unschedule(kConfigKey, scene_);
+    for (BaseDialog* dialog : dialogs_) dialog->release();
+    dialogs_.clear();
+}
+
+// --- geometry -------------------------------------------------------------------------------
+
+eng::Size GameMgr::getWinSize() const {
+    eng::Size size = eng::Director::getInstance()->getWinSize();
+    auto* utils = UtilsDelegate::getInstance();
+    size.height -= utils->getSafeAreaTopHeight() + utils->getSafeAreaBottomHeight();
+    return size;
+}
+
+float GameMgr::getTopY() const {
+    return eng::Director::getInstance()->getWinSize().height * 0.5f -
+           UtilsDelegate::getInstance()->getSafeAreaTopHeight();
+}
+
+float GameMgr::getButtomY() const {
+    return -eng::Director::getInstance()->getWinSize().height * 0.5f +
+           UtilsDelegate::getInstance()->getSafeAreaBottomHeight();
+}
+
+float GameMgr::getBannerHeight() const {
+    auto* director = eng::Director::getInstance();
+    const float frameWidth = director->getFrameSize().width;
+    if (frameWidth <= 0.f) return 0.f;
+    return director->getWinSize().width / frameWidth * AdsDelegate::getInstance()->getBannerHeightPixels();
+}
+
+eng::Vec2 GameMgr::rootCentre() const {
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    auto* utils = UtilsDelegate::getInstance();
+    const float top = utils->getSafeAreaTopHeight(), bottom = utils->getSafeAreaBottomHeight();
+    return eng::Vec2(win.width / 2.f, (win.height - top - bottom) / 2.f + bottom);
+}
+
+// --- touch blocking ---------------------------------------------------------------------------
+
+void GameMgr::onForbidBegin(eng::Ref*) {
+    dispatcher()->removeEventListenersForTarget(ForbidOprateNode);
+    addSwallowAll(ForbidOprateNode);
+}
+
+void GameMgr::onForbidEnd(eng::Ref*) {
+    dispatcher()->removeEventListenersForTarget(ForbidOprateNode);
+}
+
+void GameMgr::forbidTouch(bool block) {
+    eng::Node* blocker = scene_->getChildByName("invalid_touch_node");
+    if (block) {
+        if (blocker) return;
+        blocker = eng::Node::create();
+        blocker->setName("invalid_touch_node");
+        scene_->addChild(blocker, kGateZ);
+        addSwallowAll(blocker);
+    } else if (blocker) {
+        blocker->removeFromParent();
+    }
+}
+
+void GameMgr::onEmailSendFail(eng::Ref*) {
+    showToast(getLocalString("systip_mailfail"));
+}
+
+// --- dialog stack -----------------------------------------------------------------------------
+
+void GameMgr::showDialog(BaseDialog* dialog) {
+    if (!dialog) return;
+    if (existDialog(dialog->getClassName())) return;
+    noti()->postNotification("map_stop_scroll");
+    if (dialogs_.empty()) {
+        addDialogMask(dialog->getMaskOpacity());
+    } else if (DialogMask && dialog->getMaskOpacity() > DialogMask->getOpacity()) {
+        DialogMask->setOpacity(static_cast<uint8_t>(dialog->getMaskOpacity() & 0xFF));
+    }
+    DialogRootNode->addChild(dialog, 0);
+    dialog->retain();
+    dialogs_.push_back(dialog);
+    renumberDialogs();
+}
+
+void GameMgr::renumberDialogs() {
+    const int n = static_cast<int>(dialogs_.size());
+    for (int i = 0; i < n; ++i) {
+        BaseDialog* dialog = dialogs_[i];
+        if (dialog->getParent() == DialogRootNode) DialogRootNode->reorderChild(dialog, -10 * (n - 1 - i));
+    }
+}
+
+void GameMgr::addDialogMask(int opacity) {
+    if (DialogMask) return;
+    eng::Sprite* mask = eng::Sprite::createWithSpriteFrameName("res/common/img/black.png");
+    if (!mask) {
+        eng::log("GameMgr: no frame res/common/img/black.png; the dialog mask is an empty sprite");
+        mask = eng::Sprite::create();
+    }
+    mask->setContentSize(getWinSize());
+    mask->setScaleX(96.f);
+    mask->setScaleY(156.f);
+    mask->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    mask->setOpacity(0);
+    DialogRootNode->addChild(mask, -1);
+    mask->runAction(eng::FadeTo::create(0.1f, static_cast<uint8_t>(opacity & 0xFF)));
+    addSwallowAll(mask);
+    DialogMask = mask;
+}
+
+void GameMgr::removeDialogMask(bool visible) {
+    if (!DialogMask) return;
+    eng::Node* mask = DialogMask;
+    DialogMask = nullptr;
+    mask->setVisible(visible);
+    mask->stopAllActions();
+    mask->runAction(eng::Sequence::create(eng::FadeOut::create(0.25f), eng::RemoveSelf::create(), nullptr));
+}
+
+void GameMgr::closeDialog(BaseDialog* dialog, std::function<void()> callback) {
+    if (!dialog || dialogs_.empty()) return;
+    auto it = std::find(dialogs_.begin(), dialogs_.end(), dialog);
+    if (it != dialogs_.end()) {
+        if (callback) dialog->removeCallback = std::move(callback);
+        if (dialogs_.size() == 1) removeDialogMask(dialog->getMaskFadeOut());
+        dialogs_.erase(it);
+        // The stack's hold ends after the post, so the dialog outlives its own removal handler.
+        noti()->postNotification("noti_view_remove_view", dialog);
+        dialog->release();
+        renumberDialogs();
+    }
+    if (!dialogs_.empty()) dialogs_.back()->setVisible(true);
+}
+
+void GameMgr::closeDialog(const std::string& className, std::function<void()> callback) {
+    BaseDialog* dialog = getDialog(className);
+    if (dialog) closeDialog(dialog, std::move(callback));
+}
+
+BaseDialog* GameMgr::getDialog(const std::string& className) const {
+    for (BaseDialog* dialog : dialogs_)
+        if (dialog->getClassName() == className) return dialog;
+    return nullptr;
+}
+
+bool GameMgr::existDialog(const std::string& className) const {
+    return getDialog(className) != nullptr;
+}
+
+bool GameMgr::existDialog(BaseDialog* dialog) const {
+    return std::find(dialogs_.begin(), dialogs_.end(), dialog) != dialogs_.end();
+}
+
+void GameMgr::clearDialogRoot() {
+    std::vector<BaseDialog*> open;
+    open.swap(dialogs_);
+    DialogMask = nullptr;
+    DialogRootNode->removeAllChildren();
+    for (BaseDialog* dialog : open) dialog->release();
+}
+
+void GameMgr::closeAllDialogs() {
+    clearDialogRoot();
+}
+
+// --- screens ----------------------------------------------------------------------------------
+
+void GameMgr::resetPlayViews() {
+    TopView_ = nullptr;
+    GameView_ = nullptr;
+    ShooterView_ = nullptr;
+    GameBoard_ = nullptr;
+}
+
+void GameMgr::startGame(bool withWait) {
+    noti()->postNotification("game_start_game");
+    GameData::getInstance(false)->setGameMode(true);
+    Audio::getInstance()->stopBackgroundMusic();
+    Audio::getInstance()->setMusicVolume(1.f);
+    UtilsDelegate::getInstance()->clearLogFile();
+    noti()->postNotification("forbid_oprate_begin");
+    GameRootNode->removeAllChildren();
+    resetPlayViews();
+    GameData::getInstance(false)->initData();
+    GameRootNode->removeAllChildren();
+    HomeRootNode->removeAllChildren();
+    if (withWait) {
+        WaitView* wait = WaitView::create();
+        if (wait) {
+            wait->loadGameRes([] { GameMgr::getInstance()->onGameResLoaded(); });
+            WaitRootNode->addChild(wait);
+            return;
+        }
+    }
+    onGameResLoaded();
+}
+
+void GameMgr::releaseWaitRes() {
+    scene_->runAction(
+        eng::Sequence::create(eng::DelayTime::create(0.01f), eng::CallFunc::create([] {
+                                  char path[64];
+                                  for (int i = 1; i <= 4; ++i) {
+                                      std::snprintf(path, sizeof(path), "res/wait/img/insert_%d.png", i);
+                                      ResMgr::getInstance()->delImageRes(path);
+                                  }
+                                  ResMgr::getInstance()->delImageRes("res/wait/img/insert_bg.jpg");
+                              }),
+                              nullptr));
+}
+
+void GameMgr::onGameResLoaded() {
+    releaseWaitRes();
+    GameView* view = GameView::create();
+    if (!view) return;
+    GameView_ = view;
+    GameRootNode->addChild(view);
+    // The board's level-start slide belongs to the board; it starts itself once it exists.
+}
+
+void GameMgr::exitGame(eng::Ref*) {
+    GameData* data = GameData::getInstance(false);
+    data->setGameMode(false);
+    Audio::getInstance()->setMusicVolume(1.f);
+    Audio::getInstance()->stopBackgroundMusic();
+    GameRootNode->removeAllChildren();
+    const int level = data->getBestNewLevelId() - 1;
+    UtilsDelegate::getInstance()->logEventNameII("game_back_lobby", "now_level", level, "value", level);
+    startLobby(true);
+}
+
+void GameMgr::startLobby(bool withWait) {
+    GameRootNode->removeAllChildren();
+    HomeRootNode->removeAllChildren();
+    auto addHome = [] {
+        GameMgr* mgr = GameMgr::getInstance();
+        HomeView* home = HomeView::create();
+        if (home) mgr->HomeRootNode->addChild(home);
+    };
+    if (!withWait) {
+        addHome();
+        return;
+    }
+    WaitView* wait = WaitView::create();
+    if (!wait) {
+        addHome();
+        return;
+    }
+    wait->loadHomeRes([addHome] {
+        GameMgr* mgr = GameMgr::getInstance();
+        if (mgr->ReloadConfig) {
+            mgr->ReloadConfig = false;
+            mgr->startLoadConfigs([addHome](void*) { addHome(); });
+        } else {
+            addHome();
+        }
+        mgr->releaseWaitRes();
+    });
+    WaitRootNode->addChild(wait);
+}
+
+void GameMgr::joinGame(eng::Ref*) {
+    Audio::getInstance()->setMusicCanPlay(true);
+    GameData* data = GameData::getInstance(false);
+    data->setGameMode(true);
+    forbidTouch(false);
+    clearDialogRoot();
+    EditRootNode->setVisible(false);
+    const eng::Size frame = data->getFrameSize();
+    eng::Director::getInstance()->setFrameSize(frame.width, frame.height);
+    GameConfig::setDesignDeviceSize(data->getDesignDeviceSize());
+    GameConfig::adpativeScreen();
+    data->setEditMode(false);
+    startGame(false);
+}
+
+void GameMgr::joinEdit(eng::Ref*) {
+    GameRootNode->removeAllChildren();
+    HomeRootNode->removeAllChildren();
+    noti()->postNotification("forbid_oprate_end");
+    forbidTouch(false);
+    GameData* data = GameData::getInstance(false);
+    data->setGameMode(false);
+    EditRootNode->setVisible(true);
+    clearDialogRoot();
+    GameRootNode->removeAllChildren();
+    resetPlayViews();
+    auto* director = eng::Director::getInstance();
+    director->setFrameSize(1280.f, 720.f);
+    director->setDesignResolutionSize(1920.f, 1080.f, eng::ResolutionPolicy::NO_BORDER);
+    data->setEditMode(true);
+    EditRootNode->setPosition(0.f, 0.f);
+    if (!EditRootNode->getChildByName("editView")) {
+        EditView* edit = EditView::create();
+        if (edit) {
+            edit->setName("editView");
+            EditRootNode->addChild(edit);
+        }
+    }
+}
+
+void GameMgr::showLoadingView() {
+    GameRootNode->removeAllChildren();
+    HomeRootNode->removeAllChildren();
+    clearDialogRoot();
+    LoadingRootNode->removeAllChildren();
+    LoadingView* view = LoadingView::create();
+    initKeyListener();
+    if (!view) return;
+    LoadingRootNode->addChild(view);
+    view->setReleaseCallBack([] {
+        delay_func([] { ResMgr::getInstance()->delPlistRes("res/loading/plist/loading"); }, 0.01f, nullptr);
+    });
+}
+
+void GameMgr::removeLoadingView() {
+    LoadingRootNode->removeAllChildren();
+}
+
+void GameMgr::restartGame(eng::Ref*) {
+    startGame(false);
+}
+
+void GameMgr::clearData() {
+    // The board class is the play screen's; the board is a node of the game root.
+    GameBoard_ = nullptr;
+}
+
+void GameMgr::clearGameView() {
+    GameRootNode->removeAllChildren();
+    resetPlayViews();
+}
+
+void GameMgr::showHomeView(bool show) {
+    HomeRootNode->setVisible(show);
+    if (!HomeRootNode->getChildByName("homeView")) {
+        HomeView* home = HomeView::create();
+        if (home) {
+            home->setName("homeView");
+            HomeRootNode->addChild(home);
+        }
+    }
+    if (show) Audio::getInstance()->playMusic({"audio/b_Home2"}, true);
+}
+
+void GameMgr::initKeyListener() {
+    dispatcher()->removeEventListenersForTarget(scene_);
+    auto* keys = eng::EventListenerKeyboard::create();
+    keys->onKeyPressed = [](eng::EventKeyboard::KeyCode, eng::Event*) {};
+    keys->onKeyReleased = [](eng::EventKeyboard::KeyCode code, eng::Event*) {
+        GameMgr* mgr = GameMgr::getInstance();
+        GameData* data = GameData::getInstance(false);
+        switch (code) {
+            case eng::EventKeyboard::KeyCode::KEY_F2:
+                data->setShowBallPos(!data->getShowBallPos());
+                break;
+            case eng::EventKeyboard::KeyCode::KEY_F3:
+                noti()->postNotification("tool_one_key_pass");
+                break;
+            case eng::EventKeyboard::KeyCode::KEY_F4:
+                mgr->showDialog(LangaugeDialog::create());
+                break;
+            case eng::EventKeyboard::KeyCode::KEY_F10:
+                if (data->getEditMode())
+                    mgr->joinGame(nullptr);
+                else
+                    mgr->joinEdit(nullptr);
+                break;
+            default:
+                break;
+        }
+    };
+    dispatcher()->addEventListenerWithSceneGraphPriority(keys, scene_);
+}
+
+// --- overlays ---------------------------------------------------------------------------------
+
+void GameMgr::showLoading(bool show, const std::string& text) {
+    eng::Node* overlay = scene_->getChildByName("lading_icon");
+    if (!overlay && show) {
+        CsbNode* layout = CsbNode::create("res/common/ui/loadingView.csb", true);
+        if (!layout) return;
+        layout->play(0, true);
+        const eng::Size win = getWinSize();
+        layout->setPosition(win.width / 2.f, win.height / 2.f);
+        layout->setName("lading_icon");
+        scene_->addChild(layout, kTopZ);
+        if (!text.empty()) {
+            if (eng::Node* bg = layout->getSubNode("bg")) bg->setOpacity(128);
+            const float winH = eng::Director::getInstance()->getWinSize().height;
+            const float y = winH == 1560.f ? -466.f : winH == 1440.f ? -430.f : -390.f;
+            eng::Scale9Sprite* bubble = eng::Scale9Sprite::createWithSpriteFrameName(
+                "res/common/img/tips_bg.png", eng::Rect(20, 20, 20, 20));
+            eng::Label* label = eng::Label::createWithSystemFont(text, "", 22.f);
+            if (label) {
+                label->setTextColor(eng::Color4B(0, 0, 0, 255));
+                label->setHorizontalAlignment(eng::TextHAlignment::CENTER);
+                label->setVerticalAlignment(eng::TextVAlignment::CENTER);
+                if (label->getContentSize().width > 480.f) label->setDimensions(480.f, 0.f);
+                label->setPosition(0.f, y);
+            }
+            if (bubble) {
+                bubble->setPosition(0.f, y);
+                bubble->setOpacity(230);
+                if (label) {
+                    const eng::Size size = label->getContentSize();
+                    bubble->setContentSize(eng::Size(size.width + 60.f, size.height + 30.f));
+                }
+                layout->addChild(bubble);
+            }
+            if (label) layout->addChild(label);
+        }
+    } else if (overlay && !show) {
+        overlay->removeFromParent();
+    }
+}
+
+void GameMgr::showLoading2(bool show, std::function<void()> cancelCallback) {
+    eng::Node* overlay = scene_->getChildByName("lading_icon");
+    if (!overlay && show) {
+        CsbNode* layout = CsbNode::create("res/common/ui/loadingView2.csb", true);
+        if (!layout) return;
+        layout->play(0, true);
+        const eng::Size win = getWinSize();
+        layout->setPosition(win.width / 2.f, win.height / 2.f);
+        layout->setName("lading_icon");
+        scene_->addChild(layout, kTopZ);
+        if (eng::Node* bg = layout->getSubNode("bg")) bg->setOpacity(200);
+        if (auto* tip = dynamic_cast<eng::ui::Text*>(layout->getSubNode("tip")))
+            tip->setString(getLocalString("tip_connecting"));
+        if (auto* cancel = dynamic_cast<eng::ui::Widget*>(layout->getSubNode("btnCancel"))) {
+            cancel->setTouchEnabled(false);
+            cancel->setVisible(false);
+            cancel->setOpacity(0);
+            cancel->runAction(eng::Sequence::create(
+                eng::DelayTime::create(5.f), eng::Show::create(), eng::FadeIn::create(0.25f),
+                eng::CallFunc::create([cancel] { cancel->setTouchEnabled(true); }), nullptr));
+        }
+        layout->clickCallback = [cancelCallback](eng::ui::Widget*) {
+            if (cancelCallback) cancelCallback();
+        };
+    } else if (overlay && !show) {
+        overlay->removeFromParent();
+    }
+}
+
+void GameMgr::showSkipBtn(bool show) {
+    // true shows the button (once), false removes it: a repeated show leaves one button.
+    if (show) {
+        if (skipButton_) return;
+        SkipUI* skip = SkipUI::create();
+        if (!skip) return;
+        skip->setPosition(eng::Director::getInstance()->getWinSize().width * 0.5f, -75.f);
+        scene_->addChild(skip, kTopZ);
+        skipButton_ = skip;
+        skip->retain();
+    } else if (skipButton_) {
+        skipButton_->removeFromParent();
+        skipButton_->release();
+        skipButton_ = nullptr;
+    }
+}
+
+void GameMgr::playAddGoldAnim(eng::Node* parent, int amount, const eng::Vec2& position) {
+    if (!parent) return;
+    CsbNode* coin = CsbNode::create("res/game/ui/Animation/anim92_Coin.csb", true);
+    if (!coin) return;
+    coin->setPosition(position);
+    parent->addChild(coin);
+    changeParentNode(coin, DialogRootNode, 100);
+    if (auto* score = dynamic_cast<eng::ui::Text*>(coin->getSubNode("root/score"))) {
+        char text[32];
+        std::snprintf(text, sizeof(text), "+%d", amount);
+        score->setString(text);
+        if (eng::Label* label = score->getLabelRenderer()) label->setAdditionalKerning(-5.f);
+    }
+    coin->play(0, false, [coin](const std::string& event) {
+        if (event == "finish") coin->removeFromParent();
+    });
+}
+
+void GameMgr::load_ads(int levelId) {
+    auto* ads = AdsDelegate::getInstance();
+    if (!ads->hasInitAds()) return;
+    auto* utils = UtilsDelegate::getInstance();
+    if (!bannerLoaded_) {
+        int value = utils->getRemoteInteger("AD_banner_showlevel");
+        eng::log("GameMgr::load_ads.AD_banner_showlevel = %d", value);
+        if (value == 0) value = 3;
+        if (levelId > value) {
+            bannerLoaded_ = true;
+            ads->loadBannerAds();
+        }
+    }
+    if (!interstitialLoaded_) {
+        int value = utils->getRemoteInteger("AD_fullscreen_showlevel");
+        eng::log("GameMgr::load_ads.AD_fullscreen_showlevel = %d", value);
+        if (value == 0) value = 3;
+        if (levelId > value) {
+            interstitialLoaded_ = true;
+            ads->loadInterstitialAds();
+        }
+    }
+    ads->loadRewardAds();
+}
+
+// --- forwarding -------------------------------------------------------------------------------
+
+void GameMgr::updateLaserLineRedian(float) {
+    // The aim prediction is the board's; the board class is not part of this module yet.
+}
+
+void GameMgr::updateLaserLineLength(float length) {
+    if (ShooterView_) ShooterView_->updateLaserLineLength(length - 5.f);
+}
+
+BaseBall* GameMgr::getShooterBall() const {
+    return ShooterView_ ? ShooterView_->getShooterBall() : nullptr;
+}
+
+void GameMgr::addScore(int points) {
+    if (TopView_) TopView_->addScore(points);
+}
+
+void GameMgr::updateRetain(int count) {
+    RetainTaskBall = count;
+    if (TopView_) TopView_->updateRetain(count);
+}
+
+void GameMgr::showTopView() {
+    if (TopView_) TopView_->show();
+}
+
+void GameMgr::hideTopView() {
+    if (TopView_) TopView_->hide();
+}
+
+int GameMgr::getCurScore() const {
+    return TopView_ ? TopView_->getCurScore() : 0;
+}
+
+// --- configuration chain ----------------------------------------------------------------------
+
+void GameMgr::startLoadConfigs(std::function<void(void*)> callback) {
+    configCallback_ = std::move(callback);
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    if (!scene) scene = scene_;
+    auto* scheduler = eng::Director::getInstance()->getScheduler();
+    if (scheduler->isScheduled(kConfigKey, scene)) return;  // already running: it ends with this callback
+    scheduler->schedule([](float dt) { GameMgr::getInstance()->updateWaitTime(dt); }, scene, 1.f / 60.f,
+                        eng::kRepeatForever, 0.f, false, kConfigKey);
+}
+
+void GameMgr::updateWaitTime(float) {
+    const int step = configStep_;
+    ++configStep_;
+    runConfigStep(step);
+}
+
+void GameMgr::runConfigStep(int step) {
+    switch (step) {
+        case 0:
+            GameData::getInstance(true);
+            break;
+        case 1:
+            LevelConfigMgr::getInstance(true)->init(nullptr);
+            break;
+        case 2:
+            StarBoxDataMgr::getInstance(true)->init(nullptr);
+            break;
+        case 3:
+            LevelDataMgr::getInstance(true)->init();
+            break;
+        case 4:
+            ChallengeConfigMgr::getInstance(true)->init(nullptr);
+            break;
+        case 5:
+            ChristmasMgr::getInstance(true)->loadLocalConfigs(nullptr);
+            break;
+        case 6:
+            DailyRewardConfig::getInstance(true)->load(nullptr);
+            break;
+        case 7:
+            DailyTasksMgr::getInstance(true)->loadLocalConfigs(nullptr);
+            break;
+        case 8:
+            PropConfig::getInstance(true)->loadConfig(nullptr);
+            break;
+        case 9:
+            ShopConfigMgr::getInstance(true)->init(nullptr);
+            break;
+        case 10:
+            SpinConfigMgr::getInstance(true)->init(nullptr);
+            break;
+        case 11:
+            // The flying-sprite weights belong to the board's module, which rebuilds them itself.
+            break;
+        default: {
+            StreakConfig::getIntance(true);
+            eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+            auto* scheduler = eng::Director::getInstance()->getScheduler();
+            scheduler->unschedule(kConfigKey, scene);
+            if (scene != scene_) scheduler->unschedule(kConfigKey, scene_);
+            configStep_ = 0;
+            noti()->postNotification("noti_init_config_finish");
+            break;
+        }
+    }
+}
+
+void GameMgr::onLoadConfigFinished(eng::Ref*) {
+    if (!configCallback_) return;
+    auto callback = std::move(configCallback_);
+    configCallback_ = nullptr;
+    callback(this);
+}

@@ -1,0 +1,204 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+
+namespace eng {
+class Node;
+class Scene;
+class Touch;
+}  // namespace eng
+
+class BaseBall;
+class BaseDialog;
+class GameAnimUI;
+class GameBoard;
+class GameData;
+class GameView;
+class PropView;
+class ShooterView;
+class StarBoxUI;
+class TopView;
+
+// The hub of the game: owns the one scene and its layers, the dialog stack with its one dark
+// mask, the touch gate and the touch blocks, switches between the home screen, a level and the
+// level editor, shows the busy overlays, runs the configuration chain at start-up, and passes
+// calls between the views of the play screen, which register themselves here.
+class GameMgr : public eng::Ref {
+public:
+    static GameMgr* getInstance();
+    // Tests: the manager forgets its scene and observers; the next getInstance builds a new one.
+    static void destroyInstance();
+
+    // --- registered views and layers -------------------------------------------------------
+    virtual int getRetainTaskBall() const { return RetainTaskBall; }
+    virtual void setRetainTaskBall(int v) { RetainTaskBall = v; }
+    virtual int getRetainShooterBall() const { return RetainShooterBall; }
+    virtual void setRetainShooterBall(int v) { RetainShooterBall = v; }
+    virtual TopView* getTopView() const { return TopView_; }
+    virtual void setTopView(TopView* v) { TopView_ = v; }
+    virtual GameView* getGameView() const { return GameView_; }
+    virtual void setGameView(GameView* v) { GameView_ = v; }
+    virtual ShooterView* getShooterView() const { return ShooterView_; }
+    virtual void setShooterView(ShooterView* v) { ShooterView_ = v; }
+    virtual GameBoard* getGameBoard() const { return GameBoard_; }
+    virtual void setGameBoard(GameBoard* v) { GameBoard_ = v; }
+    virtual GameData* getGameData() const { return GameData_; }
+    virtual void setGameData(GameData* v) { GameData_ = v; }
+    virtual PropView* getPropView() const { return PropView_; }
+    virtual void setPropView(PropView* v) { PropView_ = v; }
+    virtual GameAnimUI* getGameAnimUI() const { return GameAnimUI_; }
+    virtual void setGameAnimUI(GameAnimUI* v) { GameAnimUI_ = v; }
+    virtual eng::Node* getLoadingRootNode() const { return LoadingRootNode; }
+    virtual void setLoadingRootNode(eng::Node* v) { LoadingRootNode = v; }
+    virtual eng::Node* getHomeRootNode() const { return HomeRootNode; }
+    virtual void setHomeRootNode(eng::Node* v) { HomeRootNode = v; }
+    virtual eng::Node* getGameRootNode() const { return GameRootNode; }
+    virtual void setGameRootNode(eng::Node* v) { GameRootNode = v; }
+    virtual eng::Node* getWaitRootNode() const { return WaitRootNode; }
+    virtual void setWaitRootNode(eng::Node* v) { WaitRootNode = v; }
+    virtual eng::Node* getEditRootNode() const { return EditRootNode; }
+    virtual void setEditRootNode(eng::Node* v) { EditRootNode = v; }
+    virtual eng::Node* getDialogRootNode() const { return DialogRootNode; }
+    virtual void setDialogRootNode(eng::Node* v) { DialogRootNode = v; }
+    virtual eng::Node* getUIRootNode() const { return UIRootNode; }
+    virtual void setUIRootNode(eng::Node* v) { UIRootNode = v; }
+    virtual eng::Node* getForbidOprateNode() const { return ForbidOprateNode; }
+    virtual void setForbidOprateNode(eng::Node* v) { ForbidOprateNode = v; }
+    virtual eng::Node* getFastSpeedNode() const { return FastSpeedNode; }
+    virtual void setFastSpeedNode(eng::Node* v) { FastSpeedNode = v; }
+    virtual eng::Node* getHomeIconNode() const { return HomeIconNode; }
+    virtual void setHomeIconNode(eng::Node* v) { HomeIconNode = v; }
+    virtual eng::Node* getDialogMask() const { return DialogMask; }
+    virtual void setDialogMask(eng::Node* v) { DialogMask = v; }
+    virtual int getDialogSize() const { return DialogSize; }
+    virtual void setDialogSize(int v) { DialogSize = v; }
+    virtual StarBoxUI* getStarBoxUI() const { return StarBoxUI_; }
+    virtual void setStarBoxUI(StarBoxUI* v) { StarBoxUI_ = v; }
+    virtual bool getReloadConfig() const { return ReloadConfig; }
+    virtual void setReloadConfig(bool v) { ReloadConfig = v; }
+
+    eng::Scene* getScene() const { return scene_; }
+
+    // --- geometry ---------------------------------------------------------------------------
+    eng::Size getWinSize() const;
+    float getTopY() const;
+    float getButtomY() const;
+    float getBannerHeight() const;
+
+    // --- screens ----------------------------------------------------------------------------
+    void startGame(bool withWait);
+    void onGameResLoaded();
+    void exitGame(eng::Ref* sender);
+    void startLobby(bool withWait);
+    void joinGame(eng::Ref* sender);
+    void joinEdit(eng::Ref* sender);
+    void showLoadingView();
+    void removeLoadingView();
+    void restartGame(eng::Ref* sender);
+    void pauseGame(eng::Ref*) {}
+    void initUI() {}
+    void initData() {}
+    void initListeners() {}
+    void initNotiListeners() {}
+    void onBackKeyClicked() {}
+    void closeTopDialog() {}
+    void clearData();
+    void clearGameView();
+    void showHomeView(bool show);
+    void releaseWaitRes();
+
+    // --- dialog stack -----------------------------------------------------------------------
+    void showDialog(BaseDialog* dialog);
+    void closeDialog(BaseDialog* dialog, std::function<void()> callback);
+    void closeDialog(const std::string& className, std::function<void()> callback);
+    BaseDialog* getDialog(const std::string& className) const;
+    bool existDialog(const std::string& className) const;
+    bool existDialog(BaseDialog* dialog) const;
+    void closeAllDialogs();
+    void addDialogMask(int opacity);
+    void removeDialogMask(bool visible);
+    const std::vector<BaseDialog*>& getDialogStack() const { return dialogs_; }
+
+    // --- touch and overlays -----------------------------------------------------------------
+    void forbidTouch(bool block);
+    void showLoading(bool show, const std::string& text);
+    void showLoading2(bool show, std::function<void()> cancelCallback);
+    void showSkipBtn(bool show);
+    void playAddGoldAnim(eng::Node* parent, int amount, const eng::Vec2& position);
+    void load_ads(int levelId);
+
+    // --- forwarding to the play screen's views ----------------------------------------------
+    void updateLaserLineRedian(float angle);
+    void updateLaserLineLength(float length);
+    BaseBall* getShooterBall() const;
+    void addScore(int points);
+    void updateRetain(int count);
+    void showTopView();
+    void hideTopView();
+    int getCurScore() const;
+
+    // --- configuration chain ----------------------------------------------------------------
+    void startLoadConfigs(std::function<void(void*)> callback);
+    void updateWaitTime(float dt);
+    int getConfigStep() const { return configStep_; }
+
+    static constexpr int kGateZ = 2147483646;
+    static constexpr int kTopZ = 2147483647;
+    static constexpr const char* kConfigKey = "GameMgr::updateWaitTime";
+
+private:
+    GameMgr();
+    ~GameMgr() override;
+
+    eng::Vec2 rootCentre() const;
+    void clearDialogRoot();
+    void resetPlayViews();
+    void initKeyListener();
+    void renumberDialogs();
+    void onForbidBegin(eng::Ref*);
+    void onForbidEnd(eng::Ref*);
+    void onEmailSendFail(eng::Ref*);
+    void onLoadConfigFinished(eng::Ref*);
+    void runConfigStep(int step);
+
+    int RetainTaskBall = 0;
+    int RetainShooterBall = 0;
+    TopView* TopView_ = nullptr;
+    GameView* GameView_ = nullptr;
+    ShooterView* ShooterView_ = nullptr;
+    GameBoard* GameBoard_ = nullptr;
+    GameData* GameData_ = nullptr;
+    PropView* PropView_ = nullptr;
+    GameAnimUI* GameAnimUI_ = nullptr;
+    eng::Node* LoadingRootNode = nullptr;
+    eng::Node* HomeRootNode = nullptr;
+    eng::Node* GameRootNode = nullptr;
+    eng::Node* WaitRootNode = nullptr;
+    eng::Node* EditRootNode = nullptr;
+    eng::Node* DialogRootNode = nullptr;
+    eng::Node* UIRootNode = nullptr;
+    eng::Node* ForbidOprateNode = nullptr;
+    eng::Node* FastSpeedNode = nullptr;
+    eng::Node* HomeIconNode = nullptr;
+    eng::Node* DialogMask = nullptr;
+    int DialogSize = 0;
+    StarBoxUI* StarBoxUI_ = nullptr;
+    bool ReloadConfig = false;
+
+    // The open dialogs, bottom first; each is held while it is on the stack.
+    std::vector<BaseDialog*> dialogs_;
+    eng::Scene* scene_ = nullptr;
+    eng::Node* touchGate_ = nullptr;
+    int heldTouch_ = -1;
+    bool hasHeldTouch_ = false;
+    eng::Node* skipButton_ = nullptr;
+    std::function<void(void*)> configCallback_;
+    int configStep_ = 0;
+    bool bannerLoaded_ = false;
+    bool interstitialLoaded_ = false;
+};

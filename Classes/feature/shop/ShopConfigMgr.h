@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// The shop catalogue: rebuilt by the start-up configuration chain; the feature's own screens read it. Until
+// the feature lands it only keeps the table's text.
+class ShopConfigMgr {
+public:
+    // false: the existing instance (built on first use); true: a new one in place of the old.
+    static ShopConfigMgr* getInstance(bool recreate = false);
+
+    // Reads "db/Shop.json"; a missing table leaves the built-in defaults. Runs `callback` when set.
+    void init(const std::function<void()>& callback);
+
+    const std::string& getTableText() const { return tableText_; }
+
+private:
+    std::string tableText_;
+};
