@@ -43,6 +43,8 @@ using Json = rapidjson::Value;
 
 // Nested layouts deeper than this are taken for a file that includes itself.
 constexpr int kMaxNesting = 8;
+// No screen comes near this; a deeper tree is broken input and would only exhaust the stack.
+constexpr int kMaxTreeDepth = 200;
 
 std::mutex& reportedMutex() {
     static std::mutex m;
@@ -135,7 +137,7 @@ Picture resolvePicture(const std::string& name, const Build& b, const std::strin
     return p;
 }
 
-Node* buildTree(const Json& json, const Build& b, const std::string& path);
+Node* buildTree(const Json& json, const Build& b, const std::string& path, int level = 0);
 
 using KindBuilder = Node* (*)(const Json& json, const Build& b, const std::string& path);
 
@@ -537,7 +539,11 @@ void applyCommon(Node* n, const Common& f, const std::string& kind) {
     n->setCascadeColorEnabled(cascade);
 }
 
-Node* buildTree(const Json& json, const Build& b, const std::string& path) {
+Node* buildTree(const Json& json, const Build& b, const std::string& path, int level) {
+    if (level > kMaxTreeDepth) {
+        b.problem(path, "nodes nested deeper than " + std::to_string(kMaxTreeDepth) + " levels are left out");
+        return nullptr;
+    }
     if (!json.IsObject()) {
         b.problem(path, "a node is an object");
         return nullptr;
@@ -566,7 +572,7 @@ Node* buildTree(const Json& json, const Build& b, const std::string& path) {
             std::string childPath =
                 (path.empty() ? "" : path + "/") + (name.empty() ? "#" + std::to_string(index) : name);
             ++index;
-            Node* child = buildTree(c, b, childPath);
+            Node* child = buildTree(c, b, childPath, level + 1);
             if (!child) continue;
             auto* widget = dynamic_cast<ui::Widget*>(child);
             if (auto* pages = dynamic_cast<ui::PageView*>(n); pages && widget)
@@ -720,7 +726,8 @@ bool parse(const Data& bytes, const std::string& source, rapidjson::Document& do
     }
     text.assign(bytes.getBytes(), bytes.getBytes() + bytes.getSize());
     text.push_back('\0');
-    doc.ParseInsitu(text.data());
+    // Iterative parsing: a document nested absurdly deep is an error, not a stack overflow.
+    doc.ParseInsitu<rapidjson::kParseIterativeFlag>(text.data());
     if (doc.HasParseError()) {
         reportOnce(source, "",
                    std::string("not a JSON document (offset ") + std::to_string(doc.GetErrorOffset()) + ": " +

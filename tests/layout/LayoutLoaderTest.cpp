@@ -168,6 +168,24 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"Empty", "", "missing file \"broken.csb\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Absurdly deep input is cut off with one report instead of exhausting the stack.
+TEST_F(LayoutLoaderTest, ATreeNestedTooDeepIsCutOffAndReportedOnce) {
+    std::string doc = R"({"root": )";
+    for (int i = 0; i < 5000; ++i) doc += R"({"name": "n", "children": [)";
+    doc += "{}";
+    for (int i = 0; i < 5000; ++i) doc += "]}";
+    doc += "}";
+    Node* n = LayoutLoader::createNode(bytesOf(doc), "deep.csb");
+    ASSERT_NE(n, nullptr);
+    int depth = 0;
+    for (Node* at = n; !at->getChildren().empty(); at = at->getChildren()[0]) ++depth;
+    EXPECT_EQ(depth, 200);
+    EXPECT_EQ(logCount("nested deeper than 200 levels"), 1);
+
+    std::string arrays(100000, '[');  // not even JSON a parser can recurse into
+    EXPECT_TRUE(LayoutLoader::createNode(bytesOf(arrays), "arrays.csb")->getChildren().empty());
+}
+
 TEST_F(LayoutLoaderTest, AMissingFileGivesAnEmptyNodeAndIsRecorded) {
     Node* n = LayoutLoader::createNode(std::string("res/none/ui/Nothing.csb"));
     ASSERT_NE(n, nullptr);
