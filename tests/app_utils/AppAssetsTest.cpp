@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <tinyxml2.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "AppUtilsFixture.h"
+
+namespace {
+
+// Every language the game offers has its string table, with every key of the base table, and its
+// language sheet with the pictures the dialogs ask for.
+class OfferedLanguages : public AppUtilsFixture {
+protected:
+    static std::set<std::string> keysOf(const std::string& path) {
+        std::set<std::string> keys;
+        const std::string text = eng::FileUtils::getInstance()->getStringFromFile(path);
+        tinyxml2::XMLDocument doc;
+        EXPECT_EQ(doc.Parse(text.c_str(), text.size()), tinyxml2::XML_SUCCESS) << path;
+        if (!doc.RootElement()) return keys;
+        EXPECT_STREQ(doc.RootElement()->Name(), "string") << path;
+        for (auto* item = doc.RootElement()->FirstChildElement("item"); item;
+             item = item->NextSiblingElement("item")) {
+            EXPECT_NE(item->Attribute("value"), nullptr) << path;
+            if (item->Attribute("key")) keys.insert(item->Attribute("key"));
+        }
+        return keys;
+    }
+};
+
+TEST_F(OfferedLanguages, HaveTheirTablesAndSheets) {
+    MultiLanguageManager::getInstance()->init("db/language_support.json");
+    const auto& offered = MultiLanguageManager::getInstance()->getDisplayNameList();
+    ASSERT_GE(offered.size(), 3u) << "English and at least two others";
+    EXPECT_EQ(offered[0].type, LANGUAGE_ENGLISH);
+
+    std::set<std::string> base = keysOf("config/strMap.xml");
+    base.erase("game_name");  // the game's name is the same in every language
+    auto* frames = eng::SpriteFrameCache::getInstance();
+    for (const auto& info : offered) {
+        const std::string name = MultiLanguageManager::toString(info.type);
+        EXPECT_FALSE(info.name.empty()) << name;
+        const std::set<std::string> keys = keysOf("db/language/" + name + ".xml");
+        for (const auto& key : base) EXPECT_TRUE(keys.count(key)) << name << " lacks " << key;
+
+        const std::string sheet = "res/common/plist/lan/" + name;
+        ASSERT_TRUE(eng::FileUtils::getInstance()->isFileExist(sheet + ".plist")) << sheet;
+        ASSERT_TRUE(eng::FileUtils::getInstance()->isFileExist(sheet + ".png")) << sheet;
+        frames->addSpriteFramesWithFile(sheet + ".plist");
+        for (const char* key : {"yes", "no", "label_tips_title"})
+            EXPECT_NE(frames->getSpriteFrameByName("res/common/img/lan/" + name + "/" + key + ".png"),
+                      nullptr)
+                << name << ": " << key;
+    }
+}
+
+TEST_F(OfferedLanguages, TheirTablesSitAtTheResourceRoot) {
+    const std::string root = eng::FileUtils::getInstance()->getDefaultResourceRootPath();
+    for (const char* path : {"config/strMap.xml", "db/language_support.json", "db/language/english.xml"})
+        EXPECT_TRUE(eng::FileUtils::getInstance()->isFileExist(root + path)) << path;
+}
+
+// What the loader's common list names and the tree holds today (the rest belongs to screens still to
+// come, and the loader passes over what is missing).
+TEST_F(OfferedLanguages, TheCommonListsPicturesAndSheetsOfTheFirstScreensAreThere) {
+    for (const auto& entry : ResMgr::getInstance()->getCmnResInfoVec()) {
+        if (entry.path == "res/edit/plist/edit" || entry.path == "res/home/plist/dailybonus") continue;
+        const std::string file = entry.kind == ResMgr::kSheet ? entry.path + ".plist" : entry.path;
+        EXPECT_TRUE(eng::FileUtils::getInstance()->isFileExist(file)) << file;
+    }
+}
+
+}  // namespace
