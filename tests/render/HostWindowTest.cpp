@@ -21,7 +21,14 @@ namespace {
 
 using render_test::RenderFixture;
 
-class HostWindowTest : public RenderFixture {};
+class HostWindowTest : public RenderFixture {
+public:
+    // Loads Mesa once and keeps it, so that the leak report at exit can name its allocations.
+    static void SetUpTestSuite() {
+        host::DesktopWindow probe;
+        if (probe.open(16, 16, true)) render_test::pinGraphicsLibraries();
+    }
+};
 
 TEST_F(HostWindowTest, HeadlessRunWritesAScreenshotOfTheDesignSize) {
     host::DemoApp app;
