@@ -55,7 +55,7 @@ void writeTyped(rapidjson::Writer<rapidjson::StringBuffer>& w, char type, const 
 
 }  // namespace
 
-AnalyticsLog::AnalyticsLog(DesktopServices& services) : path_(services.dataPath(kFileName)) {
+AnalyticsLog::AnalyticsLog(DesktopServices& services) : services_(services) {
     struct Method {
         const char* name;
         const char* signature;
@@ -100,6 +100,10 @@ AnalyticsLog::AnalyticsLog(DesktopServices& services) : path_(services.dataPath(
     }
 }
 
+std::string AnalyticsLog::path() const {
+    return services_.dataPath(kFileName);
+}
+
 void AnalyticsLog::append(const std::string& method, const std::string& signature,
                           const eng::ValueVector& args) {
     std::string types = argumentTypes(signature);
@@ -132,9 +136,10 @@ void AnalyticsLog::append(const std::string& method, const std::string& signatur
     w.EndArray();
     w.EndObject();
 
-    std::FILE* file = std::fopen(path_.c_str(), "a");
+    std::string filePath = path();
+    std::FILE* file = std::fopen(filePath.c_str(), "a");
     if (!file) {
-        if (!reportedFailure_) eng::log("host: the analytics log %s cannot be written", path_.c_str());
+        if (!reportedFailure_) eng::log("host: the analytics log %s cannot be written", filePath.c_str());
         reportedFailure_ = true;
         return;
     }

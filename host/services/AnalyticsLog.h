@@ -15,13 +15,13 @@ class AnalyticsLog {
 public:
     explicit AnalyticsLog(DesktopServices& services);
 
-    const std::string& path() const { return path_; }
+    std::string path() const;
     static constexpr const char* kFileName = "analytics.jsonl";
 
 private:
     void append(const std::string& method, const std::string& signature, const eng::ValueVector& args);
 
-    std::string path_;
+    DesktopServices& services_;
     bool reportedFailure_ = false;
 };
 

@@ -1,14 +1,18 @@
 #include "host/services/DesktopServices.h"
 
+#include <SDL2/SDL.h>
+
 #include <exception>
 
 #include "engine/base/Log.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/Scheduler.h"
 #include "host/services/AdService.h"
 #include "host/services/AnalyticsLog.h"
 #include "host/services/ConsentService.h"
+#include "host/services/DebugKeys.h"
 #include "host/services/DeviceService.h"
 #include "host/services/LoginService.h"
 #include "host/services/RemoteConfigService.h"
@@ -36,6 +40,7 @@ DesktopServices::DesktopServices(const HostConfig& config, const std::string& da
 }
 
 DesktopServices::~DesktopServices() {
+    debugKeys_.reset();
     cancelPending();
     auto& bridge = eng::HostBridge::instance();
     for (const auto& m : registered_) bridge.unregisterMethod(m.classPath, m.method, m.signature);
@@ -55,8 +60,9 @@ DesktopServices* DesktopServices::current() {
 }
 
 std::string DesktopServices::dataPath(const std::string& fileName) const {
-    if (dataDir_.empty()) return fileName;
-    return dataDir_.back() == '/' ? dataDir_ + fileName : dataDir_ + "/" + fileName;
+    std::string dir = dataDir_.empty() ? eng::FileUtils::getInstance()->getWritablePath() : dataDir_;
+    if (dir.empty()) return fileName;
+    return dir.back() == '/' ? dir + fileName : dir + "/" + fileName;
 }
 
 void DesktopServices::later(float seconds, std::function<void()> task) {
@@ -120,13 +126,35 @@ void DesktopServices::setLifecycleHandlers(std::function<void()> enterBackground
 void DesktopServices::requestQuit() {
     eng::log("host: the game ends the application");
     quitRequested_ = true;
-    if (quitHandler_) quitHandler_();
+    if (quitHandler_) {
+        quitHandler_();
+    } else if (SDL_WasInit(SDL_INIT_EVENTS)) {
+        // The window closes as if the player had closed it.
+        SDL_Event event{};
+        event.type = SDL_QUIT;
+        SDL_PushEvent(&event);
+    }
 }
 
 DesktopServices& installDesktopServices(const HostConfig& config, const std::string& dataDir) {
     gInstalled.reset();
     gInstalled = std::make_unique<DesktopServices>(config, dataDir);
     return *gInstalled;
+}
+
+DesktopServices& installDesktopServicesFromFile(const std::string& configPath) {
+    HostConfig config;
+    if (!configPath.empty()) {
+        std::string error;
+        std::vector<std::string> warnings;
+        if (!HostConfig::loadFile(configPath, config, error, &warnings)) {
+            eng::log("host: %s; the default host outcomes are used", error.c_str());
+        }
+        for (const std::string& w : warnings) eng::log("host: %s: %s", configPath.c_str(), w.c_str());
+    }
+    DesktopServices& services = installDesktopServices(config, "");
+    services.debugKeys_ = std::make_unique<DebugKeys>();
+    return services;
 }
 
 void uninstallDesktopServices() {

@@ -17,6 +17,7 @@ class ConsentService;
 class LoginService;
 class DeviceService;
 class StoreService;
+class DebugKeys;
 
 // The desktop answers to every host method the game calls, registered on the engine's host bridge
 // under the phone's class paths, methods and signatures. Each answer that a phone's host gives
@@ -50,7 +51,8 @@ public:
     bool inBackground() const { return background_; }
     void setLifecycleHandlers(std::function<void()> enterBackground, std::function<void()> enterForeground);
 
-    // The game asked to end the application (terms refused).
+    // The game asked to end the application (terms refused). Without a handler the window is asked
+    // to close.
     void requestQuit();
     bool quitRequested() const { return quitRequested_; }
     void setQuitHandler(std::function<void()> handler) { quitHandler_ = std::move(handler); }
@@ -83,11 +85,18 @@ private:
     std::unique_ptr<LoginService> login_;
     std::unique_ptr<DeviceService> device_;
     std::unique_ptr<StoreService> store_;
+    std::unique_ptr<DebugKeys> debugKeys_;
+
+    friend DesktopServices& installDesktopServicesFromFile(const std::string& configPath);
 };
 
-// Installs the desktop answers (replacing any installed before); the binary calls it once at
-// start-up with the config of --host-config (or the defaults) and its data folder.
+// Installs the desktop answers (replacing any installed before) over `dataDir`; an empty dataDir
+// means the engine's writable folder at the time each file is used.
 DesktopServices& installDesktopServices(const HostConfig& config, const std::string& dataDir);
+// The binary's start-up: the config of --host-config (logged and left at the defaults when it
+// cannot be read; an empty path means the defaults), the writable folder and the F9 debug key.
+// Call it before the application launches.
+DesktopServices& installDesktopServicesFromFile(const std::string& configPath);
 void uninstallDesktopServices();
 
 }  // namespace host

@@ -22,8 +22,9 @@ std::map<std::string, eng::Value> defaults() {
 }
 }  // namespace
 
+// The file is read on first use, not here: the binary installs the host before the data folder of
+// its command line is in place.
 RemoteConfigService::RemoteConfigService(DesktopServices& services) : services_(services) {
-    reload();
     services.registerMethod(kUtils, "initRemoteConfig", "()V", [this](const eng::ValueVector&) {
         reload();
         services_.later(services_.config().answerDelay,
@@ -41,6 +42,7 @@ RemoteConfigService::RemoteConfigService(DesktopServices& services) : services_(
 }
 
 void RemoteConfigService::reload() {
+    loaded_ = true;
     values_ = defaults();
     std::string path = services_.dataPath(kFileName);
     std::ifstream in(path, std::ios::binary);
@@ -72,13 +74,15 @@ void RemoteConfigService::reload() {
     }
 }
 
-int RemoteConfigService::integer(const std::string& key) const {
+int RemoteConfigService::integer(const std::string& key) {
+    if (!loaded_) reload();
     auto it = values_.find(key);
     if (it == values_.end() || it->second.getType() != eng::Value::Type::INTEGER) return 0;
     return it->second.asInt();
 }
 
-std::string RemoteConfigService::string(const std::string& key) const {
+std::string RemoteConfigService::string(const std::string& key) {
+    if (!loaded_) reload();
     auto it = values_.find(key);
     if (it == values_.end()) return "";
     return it->second.asString();

@@ -16,9 +16,9 @@ class RemoteConfigService {
 public:
     explicit RemoteConfigService(DesktopServices& services);
 
-    void reload();
-    int integer(const std::string& key) const;         // 0 for an unknown key or a text value
-    std::string string(const std::string& key) const;  // "" for an unknown key
+    void reload();                               // also happens on the first query
+    int integer(const std::string& key);         // 0 for an unknown key or a text value
+    std::string string(const std::string& key);  // "" for an unknown key
 
     static constexpr const char* kFileName = "remote_config.json";
 
@@ -26,6 +26,7 @@ private:
     DesktopServices& services_;
     std::map<std::string, eng::Value> values_;
     bool reportedMissing_ = false;
+    bool loaded_ = false;
 };
 
 }  // namespace host
