@@ -376,6 +376,8 @@ void GameMgr::onGameResLoaded() {
     if (!view) return;
     GameView_ = view;
     GameRootNode->addChild(view);
+    eng::log("GameMgr: play screen of level %d at frame %llu", GameData::getInstance(false)->getCurLevelId(),
+             static_cast<unsigned long long>(eng::Director::getInstance()->getTotalFrames()));
     // The board's level-start slide belongs to the board; it starts itself once it exists.
 }
 
@@ -397,6 +399,8 @@ void GameMgr::startLobby(bool withWait) {
         GameMgr* mgr = GameMgr::getInstance();
         HomeView* home = HomeView::create();
         if (home) mgr->HomeRootNode->addChild(home);
+        eng::log("GameMgr: home screen at frame %llu",
+                 static_cast<unsigned long long>(eng::Director::getInstance()->getTotalFrames()));
     };
     if (!withWait) {
         addHome();

@@ -1,10 +1,12 @@
-// plombaro: the desktop host. Parses the command line and runs the application in a window, or
-// headless for tests and pictures.
+// plombaro: the desktop host. Parses the command line and runs the game in a window, or headless
+// for tests and pictures.
 #include <cstdio>
 #include <string>
 
+#include "AppDelegate.h"
+#include "engine/platform/HttpClient.h"
+#include "engine/platform/UserDefault.h"
 #include "host/CommandLine.h"
-#include "host/DemoApp.h"
 #include "host/FrameLoop.h"
 
 int main(int argc, char** argv) {
@@ -14,6 +16,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "plombaro: %s\n%s\n", error.c_str(), host::CommandLine::usage());
         return 2;
     }
-    host::DemoApp app;
-    return host::FrameLoop(options).run();
+    int code = 0;
+    {
+        // The frame loop sets the data folder (--data) and the random seed (--seed) before launch.
+        AppDelegate app;
+        code = host::FrameLoop(options).run();
+    }
+    // The store is closed last, so every setting written during the run is on disk.
+    eng::HttpClient::destroyInstance();
+    eng::UserDefault::destroyInstance();
+    return code;
 }

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "AppFixture.h"
+#include "LoadingView.h"
+#include "WaitView.h"
+#include "editor/EditView.h"
+#include "engine/events/EventKeyboard.h"
+#include "ui/base/BaseDialog.h"
+#include "ui/game/GameView.h"
+#include "ui/game/TopView.h"
+#include "ui/home/HomeView.h"
+
+namespace {
+
+class ScreenSwitchTest : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        loadCommonSheet();
+        mgr();
+    }
+    template <class T>
+    static T* only(eng::Node* root) {
+        return root->getChildrenCount() == 1 ? dynamic_cast<T*>(root->getChildren()[0]) : nullptr;
+    }
+    void openDialog() {
+        auto* d = new BaseDialog();
+        d->init();
+        d->autorelease();
+        mgr()->showDialog(d);
+    }
+};
+
+TEST_F(ScreenSwitchTest, StartGameWithoutWaitBuildsThePlayScreenAtOnce) {
+    mgr()->getHomeRootNode()->addChild(HomeView::create());
+    auto* top = TopView::create();
+    mgr()->setTopView(top);
+    mgr()->startGame(false);
+    EXPECT_TRUE(mgr()->getHomeRootNode()->getChildren().empty());
+    ASSERT_NE(only<GameView>(mgr()->getGameRootNode()), nullptr);
+    EXPECT_EQ(mgr()->getGameView(), only<GameView>(mgr()->getGameRootNode()));
+    EXPECT_EQ(mgr()->getTopView(), nullptr);
+    EXPECT_TRUE(GameData::getInstance(false)->getGameMode());
+    EXPECT_EQ(countOf("game_start_game"), 1);
+    EXPECT_EQ(countOf("forbid_oprate_begin"), 1);
+}
+
+TEST_F(ScreenSwitchTest, StartGameWithWaitLoadsBehindTheWaitScreen) {
+    mgr()->startGame(true);
+    EXPECT_TRUE(mgr()->getGameRootNode()->getChildren().empty());
+    ASSERT_NE(only<WaitView>(mgr()->getWaitRootNode()), nullptr);
+    EXPECT_NE(gameScene()->getChildByName("invalid_touch_node"), nullptr);
+}
+
+TEST_F(ScreenSwitchTest, ExitGameGoesHomeAndLogsTheBestLevel) {
+    mgr()->startGame(false);
+    mgr()->exitGame(nullptr);
+    EXPECT_FALSE(GameData::getInstance(false)->getGameMode());
+    EXPECT_TRUE(mgr()->getGameRootNode()->getChildren().empty());
+    EXPECT_NE(only<WaitView>(mgr()->getWaitRootNode()), nullptr);
+    EXPECT_EQ(eventCount("game_back_lobby"), 1);
+}
+
+TEST_F(ScreenSwitchTest, StartLobbyWithoutWaitAddsTheHomeScreen) {
+    mgr()->startGame(false);
+    mgr()->startLobby(false);
+    EXPECT_TRUE(mgr()->getGameRootNode()->getChildren().empty());
+    EXPECT_NE(only<HomeView>(mgr()->getHomeRootNode()), nullptr);
+}
+
+TEST_F(ScreenSwitchTest, JoinEditClearsTheDialogsAndF10TwiceReturnsToATestPlay) {
+    mgr()->showLoadingView();
+    openDialog();
+    keyPress(eng::EventKeyboard::KeyCode::KEY_F10);
+    keyRelease(eng::EventKeyboard::KeyCode::KEY_F10);
+    EXPECT_TRUE(GameData::getInstance(false)->getEditMode());
+    EXPECT_TRUE(mgr()->getDialogStack().empty());
+    EXPECT_TRUE(mgr()->getEditRootNode()->isVisible());
+    EXPECT_NE(only<EditView>(mgr()->getEditRootNode()), nullptr);
+    EXPECT_EQ(eng::Director::getInstance()->getResolutionPolicy(), eng::ResolutionPolicy::NO_BORDER);
+    keyRelease(eng::EventKeyboard::KeyCode::KEY_F10);
+    EXPECT_FALSE(GameData::getInstance(false)->getEditMode());
+    EXPECT_FALSE(mgr()->getEditRootNode()->isVisible());
+    EXPECT_NE(only<GameView>(mgr()->getGameRootNode()), nullptr);
+    EXPECT_EQ(eng::Director::getInstance()->getResolutionPolicy(), eng::ResolutionPolicy::SHOW_ALL);
+}
+
+TEST_F(ScreenSwitchTest, ShowLoadingViewEmptiesEveryScreenLayer) {
+    mgr()->startGame(false);
+    openDialog();
+    mgr()->showLoadingView();
+    EXPECT_TRUE(mgr()->getGameRootNode()->getChildren().empty());
+    EXPECT_TRUE(mgr()->getDialogStack().empty());
+    EXPECT_EQ(mgr()->getDialogMask(), nullptr);
+    EXPECT_NE(only<LoadingView>(mgr()->getLoadingRootNode()), nullptr);
+    mgr()->removeLoadingView();
+    EXPECT_TRUE(mgr()->getLoadingRootNode()->getChildren().empty());
+}
+
+TEST_F(ScreenSwitchTest, ShowSkipButtonTwiceLeavesOneAndFalseRemovesIt) {
+    auto count = [this] {
+        int n = 0;
+        for (eng::Node* child : gameScene()->getChildren()) n += child->getLocalZOrder() == GameMgr::kTopZ;
+        return n;
+    };
+    mgr()->showSkipBtn(true);
+    mgr()->showSkipBtn(true);
+    EXPECT_EQ(count(), 1);
+    mgr()->showSkipBtn(false);
+    EXPECT_EQ(count(), 0);
+}
+
+TEST_F(ScreenSwitchTest, TheBusyOverlaysShareOneNode) {
+    mgr()->showLoading(true, "Saving your progress");
+    mgr()->showLoading2(true, nullptr);
+    int overlays = 0;
+    for (eng::Node* child : gameScene()->getChildren()) overlays += child->getName() == "lading_icon";
+    EXPECT_EQ(overlays, 1);
+    mgr()->showLoading2(false, nullptr);
+    EXPECT_EQ(gameScene()->getChildByName("lading_icon"), nullptr);
+}
+
+TEST_F(ScreenSwitchTest, ForwardingWithoutViewsDoesNothing) {
+    mgr()->addScore(10);
+    mgr()->updateRetain(4);
+    mgr()->showTopView();
+    mgr()->updateLaserLineLength(100.f);
+    EXPECT_EQ(mgr()->getCurScore(), 0);
+    EXPECT_EQ(mgr()->getRetainTaskBall(), 4);
+    EXPECT_EQ(mgr()->getShooterBall(), nullptr);
+    auto* top = TopView::create();
+    mgr()->setTopView(top);
+    mgr()->addScore(10);
+    mgr()->addScore(5);
+    EXPECT_EQ(mgr()->getCurScore(), 15);
+}
+
+}  // namespace
