@@ -10,9 +10,10 @@
 
 namespace {
 
-// Every language the game offers has its string table, with every key of the base table, and its
-// language sheet with the pictures the dialogs ask for.
-class OfferedLanguages : public AppUtilsFixture {
+// What the application services name in the asset tree: every offered language's string table
+// (with every key of the base table) and language sheet (with the pictures the dialogs ask for),
+// the loader's sounds and lists, and the backgrounds the "bg_img" rule can pick.
+class AppAssets : public AppUtilsFixture {
 protected:
     static std::set<std::string> keysOf(const std::string& path) {
         std::set<std::string> keys;
@@ -30,7 +31,7 @@ protected:
     }
 };
 
-TEST_F(OfferedLanguages, HaveTheirTablesAndSheets) {
+TEST_F(AppAssets, OfferedLanguagesHaveTheirTablesAndSheets) {
     MultiLanguageManager::getInstance()->init("db/language_support.json");
     const auto& offered = MultiLanguageManager::getInstance()->getDisplayNameList();
     ASSERT_GE(offered.size(), 3u) << "English and at least two others";
@@ -56,7 +57,7 @@ TEST_F(OfferedLanguages, HaveTheirTablesAndSheets) {
     }
 }
 
-TEST_F(OfferedLanguages, TheirTablesSitAtTheResourceRoot) {
+TEST_F(AppAssets, StringTablesSitAtTheResourceRoot) {
     const std::string root = eng::FileUtils::getInstance()->getDefaultResourceRootPath();
     for (const char* path : {"config/strMap.xml", "db/language_support.json", "db/language/english.xml"})
         EXPECT_TRUE(eng::FileUtils::getInstance()->isFileExist(root + path)) << path;
@@ -64,11 +65,29 @@ TEST_F(OfferedLanguages, TheirTablesSitAtTheResourceRoot) {
 
 // What the loader's common list names and the tree holds today (the rest belongs to screens still to
 // come, and the loader passes over what is missing).
-TEST_F(OfferedLanguages, TheCommonListsPicturesAndSheetsOfTheFirstScreensAreThere) {
+TEST_F(AppAssets, TheCommonListsPicturesAndSheetsOfTheFirstScreensAreThere) {
     for (const auto& entry : ResMgr::getInstance()->getCmnResInfoVec()) {
         if (entry.path == "res/edit/plist/edit" || entry.path == "res/home/plist/dailybonus") continue;
         const std::string file = entry.kind == ResMgr::kSheet ? entry.path + ".plist" : entry.path;
         EXPECT_TRUE(eng::FileUtils::getInstance()->isFileExist(file)) << file;
+    }
+}
+
+TEST_F(AppAssets, EverySoundTheLoaderPreloadsIsThere) {
+    const auto& sounds = ResMgr::getInstance()->getSoundList();
+    EXPECT_EQ(sounds.size(), 36u);
+    for (const auto& entry : sounds) {
+        EXPECT_EQ(entry.kind, ResMgr::kSound);
+        EXPECT_TRUE(eng::FileUtils::getInstance()->isFileExist(entry.path + ".ogg")) << entry.path;
+    }
+    EXPECT_TRUE(eng::FileUtils::getInstance()->isFileExist("audio/e_Button.ogg"))
+        << "the layout buttons' click";
+}
+
+TEST_F(AppAssets, EveryBackgroundTheRuleCanPickIsThere) {
+    for (int level = 1; level <= 160; level += 20) {
+        const std::string picture = ResMgr::backgroundPicture(ResMgr::kDefaultBgRule, level);
+        EXPECT_TRUE(eng::FileUtils::getInstance()->isFileExist(picture)) << picture;
     }
 }
 
