@@ -19,6 +19,12 @@
 #include "host/services/DesktopServices.h"
 #include "sdk/AdsDelegate.h"
 
+// Mesa's software driver keeps a few start-up allocations until the process ends; they are the
+// driver's, not the game's.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:swrast_dri.so\n";
+}
+
 namespace {
 
 // One hidden window for the whole program: closing it unloads the GL driver, whose start-up
