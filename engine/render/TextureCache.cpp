@@ -39,6 +39,14 @@ TextureCache::~TextureCache() {
     }
     wake_.notify_all();
     if (worker_.joinable()) worker_.join();
+    // Loads still waiting are answered (with null) so that no loader waits for ever.
+    for (auto& job : jobs_) {
+        auto callback = std::move(job.callback);
+        MainThreadQueue::instance().post([callback] {
+            if (callback) callback(nullptr);
+        });
+    }
+    jobs_.clear();
     removeAllTextures();
 }
 

@@ -16,7 +16,8 @@ class Texture2D;
 
 // Textures by path. Loads synchronously or in the background; a background load's callback runs on
 // the main thread on a later frame (through the main-thread queue), with null for a file that is
-// missing or cannot be decoded. The cache holds one reference per texture; sprites hold their own.
+// missing or cannot be decoded (and for loads still waiting when the cache is dropped). The cache
+// holds one reference per texture; sprites hold their own.
 class TextureCache {
 public:
     static TextureCache* getInstance();

@@ -84,6 +84,30 @@ TEST_F(TextureCacheTest, AsyncLoadOfACachedPictureStillAnswersOnALaterFrame) {
     EXPECT_EQ(got, tex);
 }
 
+TEST_F(TextureCacheTest, TwoLoadsOfOnePictureShareOneTexture) {
+    std::vector<eng::Texture2D*> got;
+    auto* cache = eng::TextureCache::getInstance();
+    cache->addImageAsync("ball.png", [&](eng::Texture2D* t) { got.push_back(t); });
+    cache->addImageAsync("ball.png", [&](eng::Texture2D* t) { got.push_back(t); });
+    for (int i = 0; i < 5000 && got.size() < 2; ++i) {
+        step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_NE(got[0], nullptr);
+    EXPECT_EQ(got[0], got[1]);
+    EXPECT_EQ(cache->getTextureCount(), 1u);
+}
+
+TEST_F(TextureCacheTest, ALoadStillAnswersWhenTheCacheIsDroppedMeanwhile) {
+    int calls = 0;
+    eng::TextureCache::getInstance()->addImageAsync("ball.png", [&](eng::Texture2D*) { ++calls; });
+    eng::TextureCache::destroyInstance();  // waits for the decoding thread
+    EXPECT_EQ(calls, 0);
+    step();
+    EXPECT_EQ(calls, 1) << "answered, with the picture or with null, on the next frame";
+}
+
 TEST_F(TextureCacheTest, ASpriteKeepsItsTextureAfterTheCacheDropsIt) {
     auto* cache = eng::TextureCache::getInstance();
     eng::Texture2D* tex = cache->addImage("ball.png");
