@@ -91,4 +91,12 @@ TEST_F(AppAssets, EveryBackgroundTheRuleCanPickIsThere) {
     }
 }
 
+TEST_F(AppAssets, AShotsTailFindsItsPicturesInThePlaySheet) {
+    auto* frames = eng::SpriteFrameCache::getInstance();
+    frames->addSpriteFramesWithFile("res/game/plist/game.plist");
+    for (const char* name :
+         {"res/game/img/mask.png", "res/game/img/bub_tail.png", "res/game/img/bub_tail_mask.png"})
+        EXPECT_NE(frames->getSpriteFrameByName(name), nullptr) << name;
+}
+
 }  // namespace
