@@ -12,11 +12,12 @@
 #include "sdk/JavaCallFuncMgr.h"
 #include "sdk/RemoteConfig.h"
 #include "sdk/UtilsDelegate.h"
+#include "utils/CStrinCfg.h"
+#include "utils/Global_Func.h"
 
 namespace {
 
 AdsDelegate* gInstance = nullptr;
-std::function<void(const std::string&)> gToastHandler;
 
 constexpr const char* kFullscreenCountKey = "ad_fullscreen_count";
 constexpr const char* kRewardCountKey = "ad_reward_count";
@@ -58,10 +59,6 @@ void AdsDelegate::destroyInstance() {
     AdsDelegate* old = gInstance;
     gInstance = nullptr;
     old->release();
-}
-
-void AdsDelegate::setToastHandler(std::function<void(const std::string&)> handler) {
-    gToastHandler = std::move(handler);
 }
 
 AdsDelegate::AdsDelegate() : nextInterstitialTime_(static_cast<int64_t>(gameNow())) {
@@ -225,7 +222,7 @@ void AdsDelegate::addBannerAdsShowListener(std::function<void()> listener) {
 bool AdsDelegate::checkAndTipsGDPR() {
     auto* consent = GDPRSdk::getInstance();
     if (!consent->isGDPRCountry() || consent->getAdLevels() == 2) return false;
-    if (gToastHandler) gToastHandler("ads_loading_tip_cmp");
+    showToast(getLocalString("ads_loading_tip_cmp"));
     return true;
 }
 

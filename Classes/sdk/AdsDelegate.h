@@ -55,9 +55,6 @@ public:
     int64_t getNextInterstitialTime() const { return nextInterstitialTime_; }
     void updateInterstitialAdWaitTime();
 
-    // Toasts are the app screens' business; the consent tip goes through this hook.
-    static void setToastHandler(std::function<void(const std::string& textKey)> handler);
-
 private:
     AdsDelegate();
     void onInitAdsCompleted(int code, const std::string& text);

@@ -331,3 +331,24 @@ TEST_F(AdFlow, WithoutAnAdNetworkEveryQueryIsFalseAndNothingFails) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TipCase {
+    int region;  // the host's consent region answer
+    int adLevel;
+    bool tip;
+};
+class ConsentTip : public AdFlow, public ::testing::WithParamInterface<TipCase> {};
+
+TEST_P(ConsentTip, ShownOnlyInAConsentRegionWithoutFullConsent) {
+    config().consentRegion = GetParam().region;
+    config().adLevel = GetParam().adLevel;
+    EXPECT_EQ(ads()->checkAndTipsGDPR(), GetParam().tip);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ConsentTip,
+                         ::testing::Values(TipCase{1, 0, true}, TipCase{1, 1, true}, TipCase{1, 2, false},
+                                           TipCase{0, 0, false}));
+
+}  // namespace
