@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,14 +39,30 @@ TEST(LanguageParse, ReadsBackOnlyTheOfferedNames) {
 // Texts and languages over a small resource tree of their own.
 class Languages : public AppUtilsFixture {
 protected:
+    static constexpr const char* kLocaleVars[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
     void SetUp() override {
         AppUtilsFixture::SetUp();
+        for (const char* var : kLocaleVars) {
+            const char* value = std::getenv(var);
+            savedLocale.emplace_back(var, value ? std::optional<std::string>(value) : std::nullopt);
+        }
         eng::FileUtils::getInstance()->setDefaultResourceRootPath(fixture("lang") + "/");
         eng::FileUtils::getInstance()->setSearchPaths({});
         for (const char* var : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) unsetenv(var);
         setenv("LANG", "en_US.UTF-8", 1);
     }
+    void TearDown() override {
+        for (const auto& [var, value] : savedLocale) {
+            if (value) {
+                setenv(var, value->c_str(), 1);
+            } else {
+                unsetenv(var);
+            }
+        }
+        AppUtilsFixture::TearDown();
+    }
     MultiLanguageManager* manager() { return MultiLanguageManager::getInstance(); }
+    std::vector<std::pair<const char*, std::optional<std::string>>> savedLocale;
 };
 
 TEST_F(Languages, AKeyNoTableHoldsAnswersItself) {
