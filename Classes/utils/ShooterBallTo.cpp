@@ -1,9 +1,9 @@
 #include "utils/ShooterBallTo.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/actions/ScaleTo.h"
-#include "engine/base/Log.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Sprite.h"
 
