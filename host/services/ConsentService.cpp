@@ -44,7 +44,7 @@ bool ConsentService::isConsentRegion() const {
 }
 
 void ConsentService::showForm() {
-    shown_ = true;
+    if (services_.config().consentShowsForm) shown_ = true;
     HostConfig::Answer answer = services_.config().consentAnswer;
     eng::log("host: the consent form is shown");
     if (answer == HostConfig::Answer::Never) return;

@@ -1,6 +1,9 @@
 #include "host/services/DeviceService.h"
 
+#include <cstdio>
+
 #include "engine/base/Log.h"
+#include "engine/platform/UserDefault.h"
 #include "host/services/DesktopServices.h"
 
 namespace host {
@@ -70,6 +73,7 @@ DeviceService::DeviceService(DesktopServices& services) : services_(services) {
     });
     services.registerMethod(kUtils, "deleteLocalUserData", "()V", [this](Args) {
         act("deleteLocalUserData");
+        eraseLocalStore();
         return Value();
     });
     services.registerMethod(kApp, "getCountryCode", "()Ljava/lang/String;",
@@ -79,6 +83,15 @@ DeviceService::DeviceService(DesktopServices& services) : services_(services) {
         services_.requestQuit();
         return Value();
     });
+}
+
+void DeviceService::eraseLocalStore() {
+    // As a phone erases the app's data: the store is closed, its files removed, and the next use
+    // opens an empty one in the same folder.
+    std::string path = eng::UserDefault::getInstance()->getStorePath();
+    eng::UserDefault::destroyInstance();
+    if (path.empty()) return;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::remove((path + suffix).c_str());
 }
 
 void DeviceService::act(const std::string& line) {

@@ -9,8 +9,9 @@ class DesktopServices;
 
 // The desktop answers to the utility class's device queries and actions: app version and
 // environment, thread and memory descriptions, low-end device, the device country, screen
-// placements, debug lines, alerts, mail, share, rating, links, clearing the log and the local
-// user data, and ending the application. Actions are logged; the links are not opened.
+// placements, debug lines, alerts, mail, share, rating, links, clearing the log, erasing the local
+// user data (the engine's key-value store), and ending the application. Actions are logged; the
+// links are not opened.
 class DeviceService {
 public:
     explicit DeviceService(DesktopServices& services);
@@ -21,6 +22,7 @@ public:
 
 private:
     void act(const std::string& line);
+    void eraseLocalStore();
 
     DesktopServices& services_;
     std::vector<std::string> actions_;

@@ -132,6 +132,7 @@ bool HostConfig::parse(const std::string& json, HostConfig& config, std::string&
         }
         r.choice(*consent, "answer", kConsentAnswers, c.consentAnswer, "consent");
         r.integer(*consent, "adLevel", c.adLevel, "consent");
+        r.flag(*consent, "showsForm", c.consentShowsForm, "consent");
     }
     if (const Json* login = r.object(doc, "login")) {
         r.choice(*login, "result", kResults, c.loginResult, "login");

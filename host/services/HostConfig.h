@@ -34,6 +34,7 @@ struct HostConfig {
     std::string country = "us";
     int consentRegion = -1;  // -1: the country decides; 0 / 1 forced
     Answer consentAnswer = Answer::Yes;
+    bool consentShowsForm = true;  // false: the host answers without having shown its form
     int adLevel = 2;
 
     Answer loginResult = Answer::Yes;

@@ -145,6 +145,17 @@ INSTANTIATE_TEST_SUITE_P(Days, ConsentFormDay,
                          ::testing::Values(DayCase{0, false}, DayCase{1, false}, DayCase{2, true},
                                            DayCase{30, true}));
 
+TEST_F(Consent, AnAnswerWithoutTheFormLeavesTheDayOfTheLastForm) {
+    config().country = "de";
+    config().consentShowsForm = false;
+    GameData::getInstance()->setCMPShowYDay(5);
+    startUp();
+    advance(0.5f);
+    EXPECT_GE(callIndex("com/tozu/gamesdk/GDPR/GdprSdk.startGDPR"), 0);
+    EXPECT_EQ(GameData::getInstance()->getCMPShowYDay(), 5);
+    EXPECT_EQ(termsShown, 1);
+}
+
 TEST_F(Consent, AFormTheHostNeverAnswersStillLetsTheGameStart) {
     config().country = "us";
     config().consentRegion = 1;

@@ -19,7 +19,7 @@ TEST(HostConfigFile, ReadsEveryOutcome) {
         "reward": {"load": "failed", "show": "cancelled", "background": "answer_in_background", "seconds": 2},
         "interstitial": {"show": "never", "closeCode": 4, "background": "answer_after_return", "autoReload": false},
         "banner": {"load": "never", "failCode": 9}, "bannerHeight": 150,
-        "consent": {"country": "DE", "region": false, "answer": "refuse", "adLevel": 1},
+        "consent": {"country": "DE", "region": false, "answer": "refuse", "adLevel": 1, "showsForm": false},
         "login": {"result": "fail", "error": 5, "facebookUid": "fb-7", "googleUid": "gp-9"},
         "store": {"result": "never"},
         "device": {"lowEndPhone": true, "appVersion": "2.3"},
@@ -45,6 +45,7 @@ TEST(HostConfigFile, ReadsEveryOutcome) {
     EXPECT_EQ(c.consentRegion, 0);
     EXPECT_EQ(c.consentAnswer, HostConfig::Answer::No);
     EXPECT_EQ(c.adLevel, 1);
+    EXPECT_FALSE(c.consentShowsForm);
     EXPECT_EQ(c.loginResult, HostConfig::Answer::No);
     EXPECT_EQ(c.loginError, 5);
     EXPECT_EQ(c.facebookUid, "fb-7");

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "HostFixture.h"
+#include "engine/platform/UserDefault.h"
 #include "host/services/DesktopServices.h"
 #include "host/services/RemoteConfigService.h"
 #include "sdk/RemoteConfig.h"
@@ -93,6 +94,17 @@ TEST_F(Remote, OneMissingMethodLeavesTheOthersServed) {
     installHost(c);
     EXPECT_EQ(UtilsDelegate::getInstance()->getAppEnvInfo(), "null");
     EXPECT_EQ(UtilsDelegate::getInstance()->getAppVersion(), "1.0.0");
+}
+
+TEST_F(Remote, DeletingTheLocalUserDataErasesTheStoreBeforeDone) {
+    eng::UserDefault::getInstance()->setIntegerForKey("cur_gold_num", 500);
+    bool storeEmptyAtDone = false;
+    UtilsDelegate::getInstance()->deleteLocalUserData(
+        [&] { storeEmptyAtDone = !eng::UserDefault::getInstance()->hasKey("cur_gold_num"); });
+    EXPECT_TRUE(storeEmptyAtDone);
+    eng::UserDefault::getInstance()->setIntegerForKey("cur_gold_num", 7);
+    EXPECT_EQ(eng::UserDefault::getInstance()->getIntegerForKey("cur_gold_num", 0), 7)
+        << "the new store works";
 }
 
 TEST_F(Remote, TheLowEndAnswerNeverReachesTheGame) {
