@@ -22,6 +22,7 @@
 #include "utils/Audio.h"
 #include "utils/CSHandler.h"
 #include "utils/CStrinCfg.h"
+#include "utils/DataDecodeFun.h"
 #include "utils/MultiLanguageManager.h"
 #include "utils/ResMgr.h"
 
@@ -35,8 +36,13 @@ protected:
         forget();
         // The game manager makes the scene itself, as at launch.
         eng::Director::reset();
-        eng::FileUtils::getInstance()->addSearchPath(std::string(PLOMBARO_ASSET_ROOT) + "/720p/");
+        auto* files = eng::FileUtils::getInstance();
+        files->addSearchPath(std::string(PLOMBARO_ASSET_ROOT) + "/720p/");
+        files->setDataDecodeFun(wkp_DataDecodeFun);
+        files->setEnableDataCrypto("png", kDataCryptoKey);
+        files->setEnableDataCrypto("jpg", kDataCryptoKey);
         eng::HostBridge::instance().setCallObserver([this](const eng::HostBridge::Call& call) {
+            methods_.push_back(call.method);
             if (call.method.compare(0, 8, "logEvent") == 0 && !call.args.empty())
                 events_.push_back(call.args[0].asString());
         });
@@ -73,10 +79,16 @@ protected:
         return n;
     }
     const std::vector<std::string>& events() const { return events_; }
+    int methodCount(const std::string& method) const {
+        int n = 0;
+        for (const auto& m : methods_) n += m == method;
+        return n;
+    }
     void loadCommonSheet() {
         eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/common/plist/common.plist");
     }
 
 private:
-    std::vector<std::string> events_;
+    std::vector<std::string> events_;   // analytics event names sent to the host
+    std::vector<std::string> methods_;  // every host method called
 };
