@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,12 +21,25 @@ public:
     // Whether a country code's first two letters name an EU country, in either letter case.
     static bool isEUCountryCode(const std::string& countryCode);
 
-    void requestAdmobConsentInfo() {}
+    void requestAdmobConsentInfo() {}  // the ad network's own consent request is not used
+
+    // Kept for the ad network's consent notice; nothing in the game sets or reads them.
+    const std::function<void(eng::Ref*)>& getAdmobConsentUpdatedCallback() const { return consentUpdated_; }
+    void setAdmobConsentUpdatedCallback(std::function<void(eng::Ref*)> cb) {
+        consentUpdated_ = std::move(cb);
+    }
+    bool getIsAdmobConsentInfoReceived() const { return consentInfoReceived_; }
+    void setIsAdmobConsentInfoReceived(bool v) { consentInfoReceived_ = v; }
+    bool getIsAdmobRequestLocationInEeaOrUnknown() const { return locationInEeaOrUnknown_; }
+    void setIsAdmobRequestLocationInEeaOrUnknown(bool v) { locationInEeaOrUnknown_ = v; }
 
     static constexpr const char* kAcceptKey = "gdpr_accept";
 
 private:
     GDPRChecker();
-    bool accept_ = false;
+    std::function<void(eng::Ref*)> consentUpdated_;
     std::vector<std::string> countries_;
+    bool accept_ = false;
+    bool consentInfoReceived_ = false;
+    bool locationInEeaOrUnknown_ = false;
 };
