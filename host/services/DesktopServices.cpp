@@ -28,8 +28,12 @@ std::unique_ptr<DesktopServices> gInstalled;
 DesktopServices::DesktopServices(const HostConfig& config, const std::string& dataDir)
     : config_(config), dataDir_(dataDir) {
     gCurrent = this;
-    eng::HostBridge::instance().setCallObserver(
-        [this](const eng::HostBridge::Call& call) { calls_.push_back(call.classPath + "." + call.method); });
+    eng::HostBridge::instance().setCallObserver([this](const eng::HostBridge::Call& call) {
+        // A long session in the window must not grow the record without end.
+        if (calls_.size() >= kMaxRecordedCalls)
+            calls_.erase(calls_.begin(), calls_.begin() + kMaxRecordedCalls / 2);
+        calls_.push_back(call.classPath + "." + call.method);
+    });
     analytics_ = std::make_unique<AnalyticsLog>(*this);
     remote_ = std::make_unique<RemoteConfigService>(*this);
     ads_ = std::make_unique<AdService>(*this);

@@ -57,8 +57,10 @@ public:
     bool quitRequested() const { return quitRequested_; }
     void setQuitHandler(std::function<void()> handler) { quitHandler_ = std::move(handler); }
 
-    // Every host call the game made ("class.method"), answered or not, in order.
+    // The host calls the game made ("class.method"), answered or not, in order; the latest
+    // kMaxRecordedCalls at most.
     const std::vector<std::string>& calls() const { return calls_; }
+    static constexpr size_t kMaxRecordedCalls = 10000;
 
     AdService& ads() { return *ads_; }
     AnalyticsLog& analytics() { return *analytics_; }
