@@ -16,6 +16,7 @@
 #include "engine/ui/TextBMFont.h"
 #include "sdk/ConsentGate.h"
 #include "sdk/UtilsDelegate.h"
+#include "sdk/yinsiDialog.h"
 #include "ui/base/CsbNode.h"
 #include "utils/Global_Func.h"
 #include "utils/ResMgr.h"
@@ -159,7 +160,19 @@ void LoadingView::startConsentSequence() {
         QZUserDefault::getInstance()->getBoolForKey("debug_mode", false));
     // The remote settings, the consent form's day rule, the ads and the terms are the consent
     // gate's; it ends by entering the game.
-    ConsentGate::run(nullptr, [] { authGDPRC(); });
+    ConsentGate::run(
+        [](std::function<void()> accepted) {
+            yinsiDialog* terms = yinsiDialog::create();
+            if (!terms) {
+                // Nothing was accepted, so nothing is recorded: the terms are asked again next run.
+                eng::log("LoadingView: the terms dialog could not be built; entering the game");
+                enterFirstScreen();
+                return;
+            }
+            terms->acceptCallback = std::move(accepted);
+            GameMgr::getInstance()->showDialog(terms);
+        },
+        [] { authGDPRC(); });
 }
 
 void LoadingView::onCMPCheckCompleted(bool) {
