@@ -1,0 +1,117 @@
+// The cost of starting the game headless, from launch to the first screen: the frames it takes and
+// the CPU time each of them costs (loading screen, resource loader, configuration chain, consent
+// steps and the first screen's build), on a fresh data folder as on a first run.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "AppDelegate.h"
+#include "GameConfig.h"
+#include "GameMgr.h"
+#include "data/GameData.h"
+#include "data/QZUserDefault.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/events/NotificationCenter.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/MainThreadQueue.h"
+#include "engine/platform/Random.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "sdk/AdsDelegate.h"
+#include "sdk/GDPRChecker.h"
+#include "sdk/JavaCallFuncMgr.h"
+#include "utils/Audio.h"
+#include "utils/CSHandler.h"
+#include "utils/CStrinCfg.h"
+#include "utils/MultiLanguageManager.h"
+#include "utils/ResMgr.h"
+
+namespace {
+
+std::string assetRoot() {
+    char buf[PATH_MAX] = {0};
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+    std::string dir = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string("./");
+    dir = dir.substr(0, dir.rfind('/'));
+    return dir + "/../assets/";
+}
+
+void forgetGame() {
+    GameMgr::destroyInstance();
+    GameConfig::destroyInstance();
+    Audio::purgeInstance();
+    ResMgr::destroyInstance();
+    MultiLanguageManager::destroyInstance();
+    CStrinCfg::destroyInstance();
+    CSHandler::destroyInstance();
+    AdsDelegate::destroyInstance();
+    GDPRChecker::destroyInstance();
+    JavaCallFuncMgr::destroyInstance();
+    QZUserDefault::destroyInstance();
+    eng::MainThreadQueue::instance().clear();
+    eng::Director::reset();
+    eng::NotificationCenter::destroyInstance();
+    eng::UserDefault::destroyInstance();
+    eng::FileUtils::destroyInstance();
+    eng::SpriteFrameCache::destroyInstance();
+    eng::TextureCache::destroyInstance();
+    eng::AutoreleasePool::current().clear();
+}
+
+void BM_StartupToFirstScreen(benchmark::State& state) {
+    eng::setLogSink([](const std::string&) {});
+    const std::string root = assetRoot();
+    const std::string data = std::filesystem::temp_directory_path().string() + "/plombaro_startup_bench/";
+    double cpuSeconds = 0.0;
+    long frames = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        forgetGame();
+        std::filesystem::remove_all(data);
+        std::filesystem::create_directories(data);
+        auto* files = eng::FileUtils::getInstance();
+        files->setDefaultResourceRootPath(root);
+        files->setWritablePath(data);
+        eng::Random::seed(7);
+        GameData::getInstance(true);
+        state.ResumeTiming();
+
+        const std::clock_t start = std::clock();
+        AppDelegate app;
+        app.applicationDidFinishLaunching();
+        long frame = 0;
+        eng::Node* gameRoot = GameMgr::getInstance()->getGameRootNode();
+        while (gameRoot->getChildren().empty() && frame < 3000) {
+            eng::Director::getInstance()->stepFrame(1.f / 60.f);
+            ++frame;
+            // Pictures decode on the texture cache's worker between frames, as in a real frame loop.
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+        cpuSeconds += static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+        frames += frame;
+        state.PauseTiming();
+        forgetGame();
+        state.ResumeTiming();
+    }
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    state.counters["cpu_ms_per_frame"] = frames ? cpuSeconds * 1000.0 / static_cast<double>(frames) : 0.0;
+    std::filesystem::remove_all(data);
+    eng::setLogSink(nullptr);
+}
+BENCHMARK(BM_StartupToFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();
