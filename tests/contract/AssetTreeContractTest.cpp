@@ -210,6 +210,8 @@ std::vector<FramesOfSheet> sheetFrames() {
         {"plist/loading.plist", {"res/loading/img/logo.png", "res/loading/img/bar.png"}},
         {"res/wait/plist/wait.plist", {}},
         {"res/common/plist/language.plist", {}},
+        {"res/game/plist/game.plist",
+         {"res/game/img/mask.png", "res/game/img/bub_tail.png", "res/game/img/bub_tail_mask.png"}},
     };
 }
 
