@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ui/base/BaseView.h"
+
+class GameBoard;
+class ShooterView;
+
+// The energy slot of the play screen: cleared and fallen balls charge it; full, it hands the
+// shooter the energy ball. Every change of its state is posted as "game_update_energy_state".
+class PowerSlotView : public BaseView {
+public:
+    static PowerSlotView* create();
+    PowerSlotView();
+
+    void chargeFullPower();
+    bool fill() const { return energy_ >= 100.f; }
+    bool getOriginVisible() const { return originVisible_; }
+    // Commits charge; false, with nothing changed, when the level is over, the slot hidden or full.
+    bool hasSwallow(float amount);
+    void hideSlot();
+    void showSlot();
+    bool isVisible() const override;
+    void setVisible(bool visible) override;
+    virtual void setGameBoard(GameBoard* board) { board_ = board; }
+    virtual void setShooterView(ShooterView* shooter) { shooter_ = shooter; }
+    float getEnergy() const { return energy_; }
+
+private:
+    void postState();
+
+    float energy_ = 0.f;
+    bool originVisible_ = false;
+    GameBoard* board_ = nullptr;
+    ShooterView* shooter_ = nullptr;
+};
