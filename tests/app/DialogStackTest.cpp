@@ -280,3 +280,18 @@ TEST_F(DialogStackTest, SetMaskOpacityUpdatesTheLiveMask) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DialogStackTest, TheDeveloperLogOfARefusedDialogOutlivesIt) {
+    QZUserDefault::getInstance()->setBoolForKey("debug_mode", true);
+    int destroyedHere = 0;
+    mgr()->showDialog(ProbeDialog::make("Twice"));
+    mgr()->showDialog(ProbeDialog::make("Twice", 200, "", &destroyedHere));
+    step();
+    EXPECT_EQ(destroyedHere, 1);
+    stepFrames(70);  // the log comes a second later, from the scene
+    EXPECT_EQ(logCount("BaseDialog = 0"), 2);
+}
+
+}  // namespace

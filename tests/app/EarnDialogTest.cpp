@@ -135,3 +135,23 @@ TEST_F(EarnDialogTest, AClaimDialogsCoinBarHasNoShopLink) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EarnDialogTest, AHiddenBagComesBackAtItsOriginForTheNextReward) {
+    eng::Node* bag = dialog->getBag();
+    ASSERT_NE(bag, nullptr);
+    dialog->showBag();
+    stepFrames(10);
+    EXPECT_TRUE(bag->isVisible());
+    EXPECT_FLOAT_EQ(bag->getPosition().y, dialog->getBagOrigin().y);
+    dialog->hideBag();
+    stepFrames(10);
+    EXPECT_FALSE(bag->isVisible());
+    dialog->showBag();
+    stepFrames(10);
+    EXPECT_TRUE(bag->isVisible());
+    EXPECT_FLOAT_EQ(bag->getPosition().y, dialog->getBagOrigin().y);
+}
+
+}  // namespace

@@ -88,3 +88,20 @@ TEST_F(LoadingScreensTest, TheWaitPictureIsDrawnFromTheSeededGenerator) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LoadingScreensTest, RemovingTheLoadingScreenUnloadsItsSheetJustAfter) {
+    auto* frames = eng::SpriteFrameCache::getInstance();
+    mgr()->showLoadingView();
+    frames->addSpriteFramesWithFile("res/loading/plist/loading.plist");
+    stepFrames(2);
+    ASSERT_NE(frames->getSpriteFrameByName("res/loading/img/bar_bg.png"), nullptr);
+    mgr()->removeLoadingView();
+    step(0.005f);  // destroyed at the end of this frame; the unload waits 0.01 s
+    EXPECT_NE(frames->getSpriteFrameByName("res/loading/img/bar_bg.png"), nullptr);
+    stepFrames(2);
+    EXPECT_EQ(frames->getSpriteFrameByName("res/loading/img/bar_bg.png"), nullptr);
+}
+
+}  // namespace
