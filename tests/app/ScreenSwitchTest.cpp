@@ -136,3 +136,24 @@ TEST_F(ScreenSwitchTest, ForwardingWithoutViewsDoesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScreenSwitchTest, DeveloperKeysActOnRelease) {
+    mgr()->showLoadingView();
+    GameData* data = GameData::getInstance(false);
+    const bool before = data->getShowBallPos();
+    keyPress(eng::EventKeyboard::KeyCode::KEY_F2);
+    EXPECT_EQ(data->getShowBallPos(), before);
+    keyRelease(eng::EventKeyboard::KeyCode::KEY_F2);
+    EXPECT_EQ(data->getShowBallPos(), !before);
+    keyRelease(eng::EventKeyboard::KeyCode::KEY_F3);
+    EXPECT_EQ(countOf("tool_one_key_pass"), 1);
+    keyRelease(eng::EventKeyboard::KeyCode::KEY_F4);
+    EXPECT_TRUE(mgr()->existDialog("LangaugeDialog"));
+    keyRelease(eng::EventKeyboard::KeyCode::KEY_F5);
+    EXPECT_EQ(mgr()->getDialogStack().size(), 1u);
+    EXPECT_FALSE(data->getEditMode());
+}
+
+}  // namespace
