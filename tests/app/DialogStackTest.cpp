@@ -11,6 +11,7 @@
 #include "ui/base/BaseDialog.h"
 #include "ui/base/CsbNode.h"
 #include "ui/base/TipsDialog.h"
+#include "ui/base/TouchBind.h"
 #include "ui/home/HomeView.h"
 
 namespace {
@@ -293,5 +294,48 @@ TEST_F(DialogStackTest, TheDeveloperLogOfARefusedDialogOutlivesIt) {
     stepFrames(70);  // the log comes a second later, from the scene
     EXPECT_EQ(logCount("BaseDialog = 0"), 2);
 }
+
+}  // namespace
+
+namespace {
+
+// A plain node made clickable: where a press and a release land decides the click.
+struct ClickCase {
+    const char* name;
+    eng::Size size;
+    bool visible;
+    eng::Vec2 press, release;
+    bool clicked;
+    float scaleWhilePressed;
+};
+class ClickEventTest : public AppFixture, public ::testing::WithParamInterface<ClickCase> {};
+
+TEST_P(ClickEventTest, PressAndReleaseInsideClick) {
+    const ClickCase& c = GetParam();
+    mgr();
+    auto* node = eng::Node::create();
+    node->setContentSize(c.size);
+    node->setPosition(100, 100);
+    node->setVisible(c.visible);
+    mgr()->getHomeRootNode()->setPosition(0, 0);
+    mgr()->getHomeRootNode()->addChild(node);
+    int clicks = 0;
+    bind_click_event(
+        node, true, [&clicks] { ++clicks; }, true);
+    touchDown(1, c.press);
+    EXPECT_FLOAT_EQ(node->getScale(), c.scaleWhilePressed);
+    touchUp(1, c.release);
+    EXPECT_EQ(clicks, c.clicked ? 1 : 0);
+    EXPECT_FLOAT_EQ(node->getScale(), 1.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Touches, ClickEventTest,
+    ::testing::Values(ClickCase{"inside", {50, 50}, true, {120, 120}, {130, 130}, true, 0.95f},
+                      ClickCase{"releasedOutside", {50, 50}, true, {120, 120}, {300, 300}, false, 0.95f},
+                      ClickCase{"sizeless64", {0, 0}, true, {160, 160}, {160, 160}, true, 0.95f},
+                      ClickCase{"sizelessOutside64", {0, 0}, true, {170, 170}, {170, 170}, false, 1.f},
+                      ClickCase{"invisible", {50, 50}, false, {120, 120}, {120, 120}, false, 1.f}),
+    [](const ::testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
