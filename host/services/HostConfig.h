@@ -7,7 +7,20 @@ namespace host {
 
 // Every outcome the desktop host gives the game's host calls: how ads load and end, the consent
 // country and answer, the login result, device answers and which host methods are missing. Read
-// from the JSON file of --host-config; every field has a default, so an empty file is valid.
+// from the JSON file of --host-config; every field has a default, so an empty file is valid:
+//   {"answerDelay": 0.1, "adsInit": "ok" | "never",
+//    "reward":       {"load": "filled" | "failed" | "never", "show": "viewed" | "cancelled" | "never",
+//                     "background": "none" | "answer_in_background" | "answer_after_return",
+//                     "seconds": 3, "autoReload": true},
+//    "interstitial": {"load": ..., "show": "closed" | "never", "closeCode": 0, "background": ..., ...},
+//    "banner":       {"load": ..., "failCode": 3}, "bannerHeight": 100,
+//    "consent": {"country": "de", "region": true, "answer": "accept" | "refuse" | "never",
+//                "adLevel": 2, "showsForm": true},
+//    "login": {"result": "ok" | "fail" | "never", "error": 1, "facebookUid": "...", "googleUid": "...",
+//              "appleUid": "..."},
+//    "store": {"result": "ok" | "fail" | "never", "failCode": 1},
+//    "device": {"lowEndPhone": false, "appVersion": "1.0.0"},
+//    "missing": ["com/tozu/gamesdk/AdSdk/AdSdk", "org/zentrix/cpp/utils/UtilsJniHelper.getAppEnvInfo"]}
 struct HostConfig {
     enum class Load { Filled, Failed, Never };
     enum class Show { Finished, Cancelled, Never };  // rewarded: viewed / cancelled; interstitial: closed
