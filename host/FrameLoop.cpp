@@ -12,6 +12,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Random.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "host/DesktopWindow.h"
 #include "host/StatsOverlay.h"
@@ -41,6 +42,9 @@ void FrameLoop::prepareEngine() {
         withSlash(options_.assetsDir.empty() ? binaryFolder() + "assets" : options_.assetsDir));
     if (!options_.dataDir.empty()) files->setWritablePath(withSlash(options_.dataDir));
     if (options_.seedGiven) eng::Random::seed(options_.seed);
+    // Headless frames are not paced, so pictures loaded in the background are decoded at the next
+    // frame: a run of N frames reaches the same screen on every machine.
+    if (options_.headless) eng::TextureCache::getInstance()->setSteppedDecode(true);
 }
 
 int FrameLoop::run() {

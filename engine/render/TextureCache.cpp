@@ -122,6 +122,16 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
         });
         return;
     }
+    if (steppedDecode_) {
+        auto bytes = std::make_shared<std::vector<uint8_t>>(std::move(data.bytes()));
+        MainThreadQueue::instance().post([key, callback, bytes] {
+            Decoded decoded;
+            decoded.ok = Image::decode(bytes->data(), bytes->size(), decoded.w, decoded.h, decoded.rgba);
+            TextureCache::getInstance()->finishAsync(key, callback, decoded.ok, decoded.w, decoded.h,
+                                                     decoded.rgba);
+        });
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         jobs_.push_back({key, std::move(data.bytes()), callback});
@@ -150,21 +160,26 @@ void TextureCache::workerLoop() {
         std::string key = job.key;
         auto callback = std::move(job.callback);
         MainThreadQueue::instance().post([key, callback, decoded] {
-            TextureCache* cache = TextureCache::getInstance();
-            Texture2D* tex = nullptr;
-            auto it = cache->textures_.find(key);
-            if (it != cache->textures_.end()) {
-                tex = it->second;  // loaded meanwhile by another call
-            } else if (decoded->ok) {
-                Image image;
-                image.initWithRawData(decoded->rgba.data(), decoded->w, decoded->h);
-                tex = cache->addImage(&image, key);
-            } else {
-                cache->logMissingOnce(key, "cannot decode picture");
-            }
-            if (callback) callback(tex);
+            TextureCache::getInstance()->finishAsync(key, callback, decoded->ok, decoded->w, decoded->h,
+                                                     decoded->rgba);
         });
     }
+}
+
+void TextureCache::finishAsync(const std::string& key, const std::function<void(Texture2D*)>& callback,
+                               bool ok, int w, int h, const std::vector<uint8_t>& rgba) {
+    Texture2D* tex = nullptr;
+    auto it = textures_.find(key);
+    if (it != textures_.end()) {
+        tex = it->second;  // loaded meanwhile by another call
+    } else if (ok) {
+        Image image;
+        image.initWithRawData(rgba.data(), w, h);
+        tex = addImage(&image, key);
+    } else {
+        logMissingOnce(key, "cannot decode picture");
+    }
+    if (callback) callback(tex);
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& path) const {

@@ -33,6 +33,13 @@ public:
     void removeAllTextures();
     void removeUnusedTextures();  // those only the cache still holds
 
+    // Headless runs step frames as fast as they can, so a worker's decode would land after a number
+    // of frames that depends on the machine. With stepped decoding a background load is decoded on
+    // the main thread at the next frame instead: same later-frame answer, same frame count on every
+    // machine.
+    void setSteppedDecode(bool stepped) { steppedDecode_ = stepped; }
+    bool isSteppedDecode() const { return steppedDecode_; }
+
     size_t getTextureCount() const { return textures_.size(); }
     // One line per texture ("path" rc=N id=N WxH) and a total, for the debug log.
     std::string getCachedTextureInfo() const;
@@ -44,6 +51,9 @@ private:
     void logMissingOnce(const std::string& path, const char* what);
     void startWorker();
     void workerLoop();
+    // On the main thread: caches the decoded picture (unless loaded meanwhile) and answers.
+    void finishAsync(const std::string& key, const std::function<void(Texture2D*)>& callback, bool ok, int w,
+                     int h, const std::vector<uint8_t>& rgba);
 
     struct Job {
         std::string key;
@@ -59,6 +69,7 @@ private:
     std::condition_variable wake_;
     std::vector<Job> jobs_;
     bool quit_ = false;
+    bool steppedDecode_ = false;
 };
 
 }  // namespace eng

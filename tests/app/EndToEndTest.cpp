@@ -56,10 +56,10 @@ long frameOf(const std::string& log, const std::string& marker) {
 }
 
 // Start-up budget in frames: the loader's 0.5 s delay (30), one play or home resource started per
-// tick (about 45 with the common list), each finished on a later frame once the texture worker has
-// decoded it, the 13 ticks of the configuration chain, and slack for a busy machine, where the
-// worker's decodes span more frames of a headless run (about 200 frames on an idle one).
-constexpr long kStartupFrameBudget = 450;
+// tick and answered on the next frame (headless runs decode pictures at the next frame, so the count
+// is the same on every machine), the 13 ticks of the configuration chain, and a few frames of
+// slack. Today a new player reaches level 1 at frame 83 and a returning one the home screen at 96.
+constexpr long kStartupFrameBudget = 110;
 
 TEST(EndToEnd, ANewPlayerLandsOnLevelOne) {
     const GameRun run = runGame(freshDataFolder("e2e_new_player_data"), 600, "e2e_new_player.png");

@@ -69,6 +69,26 @@ INSTANTIATE_TEST_SUITE_P(Files, AsyncLoad,
                                            AsyncCase{"no/such/picture.png", false},
                                            AsyncCase{"broken.png", false}));
 
+// Headless runs decode background loads at the next frame, so every load answers after exactly
+// one frame whatever the machine's speed, and a load started by that answer waits for the frame after.
+TEST_F(TextureCacheTest, SteppedDecodeAnswersEachLoadExactlyOneFrameLater) {
+    auto* cache = eng::TextureCache::getInstance();
+    cache->setSteppedDecode(true);
+    std::vector<std::string> answered;
+    cache->addImageAsync("ball.png", [&](eng::Texture2D* tex) {
+        answered.push_back(tex ? "ball" : "null");
+        cache->addImageAsync("broken.png",
+                             [&](eng::Texture2D* t) { answered.push_back(t ? "broken" : "null"); });
+    });
+    EXPECT_TRUE(answered.empty());
+    step();
+    ASSERT_EQ(answered, std::vector<std::string>{"ball"});
+    ASSERT_NE(cache->getTextureForKey("ball.png"), nullptr);
+    step();
+    EXPECT_EQ(answered, (std::vector<std::string>{"ball", "null"}));
+    cache->setSteppedDecode(false);
+}
+
 TEST_F(TextureCacheTest, AsyncLoadOfACachedPictureStillAnswersOnALaterFrame) {
     eng::Texture2D* tex = eng::TextureCache::getInstance()->addImage("ball.png");
     ASSERT_NE(tex, nullptr);
