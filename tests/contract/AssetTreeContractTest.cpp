@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
+#include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,8 +18,10 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "tests/support/EngineFixture.h"
+#include "utils/ResMgr.h"
 
 using eng::LayoutLoader;
 using eng::MissRecorder;
@@ -75,8 +81,18 @@ struct LayoutNeeds {
     std::vector<std::pair<std::string, int>> nodes;  // path, tag (-1: any)
     std::vector<std::string> animations;
     std::vector<std::string> events;
-    bool timeline;  // the code plays its first animation or whole timeline
+    bool timeline;               // the code plays its first animation or whole timeline
+    std::vector<int> buttons{};  // tags the code tells its buttons apart by, wherever they sit
 };
+
+// Searches the whole tree: dialogs that go by tag do not care where a button sits.
+Node* findByTag(Node* from, int tag) {
+    if (!from) return nullptr;
+    if (from->getTag() == tag) return from;
+    for (Node* child : from->getChildren())
+        if (Node* found = findByTag(child, tag)) return found;
+    return nullptr;
+}
 
 const std::vector<std::string> kCommon = {"res/common/plist/common.plist"};
 
@@ -118,6 +134,29 @@ const std::vector<LayoutNeeds>& layouts() {
         {"res/dialog/reward/ui/Prop.csb", kCommon, {{"n/sp", -1}}, {}, {}, false},
         {"res/dialog/bonus/ui/flygoldlight.csb", kCommon, {}, {}, {"finish"}, true},
         {"res/game/ui/Animation/ball/anim110_FlyBagLight.csb", kCommon, {}, {}, {"finish"}, true},
+        {"res/game/ui/GameView.csb", {}, {{"bg", -1}, {"board", -1}}, {}, {}, false},
+        {"res/game/ui/SkipUI.csb", {"res/game/plist/skip.plist"}, {{"btn_skip", -1}}, {}, {}, false},
+        {"res/edit/ui/EditView.csb", {"res/edit/plist/edit.plist"}, {{"bg", -1}}, {}, {}, false},
+        {"res/dialog/language/ui/LangaugeDialog.csb",
+         {"res/common/plist/common.plist", "res/common/plist/language.plist"},
+         {{"root", -1}, {"root/btn_close", 10001}},
+         {},
+         {},
+         false},
+        {"res/dialog/shop/ui/ShopDialog.csb",
+         kCommon,
+         {{"root", -1}, {"root/btn_close", 10001}},
+         {},
+         {},
+         false},
+        // The terms dialog opens during start-up, before any sheet is loaded.
+        {"res/dialog/yinsi/ui/yinsiDialog.csb",
+         {},
+         {{"root", -1}, {"root/txt", -1}, {"root/btn_close", 10001}},
+         {},
+         {},
+         false,
+         {37, 38, 60, 81}},
         {"res/dialog/common/ui/tipsDialog.csb",
          {"res/common/plist/common.plist", "res/common/plist/lan/english.plist"},
          {{"root", -1},
@@ -135,6 +174,10 @@ const std::vector<LayoutNeeds>& layouts() {
     return all;
 }
 
+void PrintTo(const LayoutNeeds& c, std::ostream* os) {
+    *os << c.file;
+}
+
 class Layouts : public AssetTree, public ::testing::WithParamInterface<LayoutNeeds> {};
 
 TEST_P(Layouts, HoldWhatTheGameLooksUpAndBuildWithoutAMiss) {
@@ -149,6 +192,15 @@ TEST_P(Layouts, HoldWhatTheGameLooksUpAndBuildWithoutAMiss) {
         if (tag >= 0) {
             EXPECT_EQ(n->getTag(), tag) << c.file << ": " << path;
         }
+        // Clicks reach a view only from nodes built as buttons.
+        if (path.compare(path.rfind('/') + 1, 3, "btn") == 0) {
+            EXPECT_NE(n->getDescription().find("Button"), std::string::npos) << c.file << ": " << path;
+        }
+    }
+    for (int tag : c.buttons) {
+        Node* n = findByTag(root, tag);
+        ASSERT_NE(n, nullptr) << c.file << ": tag " << tag;
+        EXPECT_NE(n->getDescription().find("Button"), std::string::npos) << c.file << ": tag " << tag;
     }
     eng::Timeline* tl = LayoutLoader::createTimeline(c.file);
     if (c.timeline || !c.animations.empty() || !c.events.empty()) {
@@ -233,53 +285,110 @@ INSTANTIATE_TEST_SUITE_P(Common, Sheets, ::testing::ValuesIn(sheetFrames()), [](
     return name;
 });
 
-TEST_F(AssetTree, HoldsEveryStandalonePictureAndSoundTheGameNames) {
-    std::vector<std::string> files = {
-        "res/common/img/window01.png",        "res/common/img/window02.png",
-        "res/common/img/window02_crown.png",  "res/dialog/common/img/button_close.png",
-        "res/dialog/common/img/window03.png", "res/dialog/common/img/window03_2.png",
-        "res/wait/img/insert_bg.jpg",         "fonts/arialbd.ttf"};
-    for (int i = 1; i <= 8; ++i) files.push_back("res/common/img/gamebg" + std::to_string(i) + ".jpg");
+// The loader's own lists (home, play, common and the nyan group): every
+// picture decodes, every sheet's plist and picture are there and give frames with a texture.
+struct NamedList {
+    std::string name;
+    std::vector<ResMgr::ResInfo> entries;
+};
+
+std::vector<NamedList> loaderLists() {
+    ResMgr* loader = ResMgr::getInstance();
+    std::vector<NamedList> lists = {{"home", loader->getHomeResInfoVec()},
+                                    {"play", loader->getGameResInfoVec()},
+                                    {"common", loader->getCmnResInfoVec()},
+                                    {"nyan", ResMgr::nyanGroup()}};
+    return lists;
+}
+
+void PrintTo(const NamedList& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LoaderLists : public AssetTree, public ::testing::WithParamInterface<NamedList> {};
+
+TEST_P(LoaderLists, NameOnlyPicturesAndSheetsTheTreeHolds) {
+    const NamedList& c = GetParam();
+    ASSERT_FALSE(c.entries.empty()) << c.name;
+    auto* files = eng::FileUtils::getInstance();
+    for (const auto& entry : c.entries) {
+        if (entry.kind == ResMgr::kPicture) {
+            EXPECT_NE(eng::TextureCache::getInstance()->addImage(entry.path), nullptr)
+                << c.name << ": " << entry.path;
+        } else if (entry.kind == ResMgr::kSheet) {
+            ASSERT_TRUE(files->isFileExist(entry.path + ".plist")) << c.name << ": " << entry.path;
+            ASSERT_TRUE(files->isFileExist(entry.path + ".png")) << c.name << ": " << entry.path;
+            const eng::ValueMap sheet = files->getValueMapFromFile(entry.path + ".plist");
+            auto frames = sheet.find("frames");
+            ASSERT_TRUE(frames != sheet.end() && !frames->second.asValueMap().empty()) << entry.path;
+            eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(entry.path + ".plist");
+            for (const auto& [name, frame] : frames->second.asValueMap()) {
+                eng::SpriteFrame* f = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+                ASSERT_NE(f, nullptr) << entry.path << ": " << name;
+                EXPECT_NE(f->getTexture(), nullptr) << entry.path << ": " << name;
+            }
+        } else {
+            ADD_FAILURE() << c.name << ": a sound in a picture list: " << entry.path;
+        }
+    }
+    EXPECT_TRUE(MissRecorder::getInstance()->getMisses().empty()) << c.name << missesText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Preload, LoaderLists, ::testing::ValuesIn(loaderLists()),
+                         [](const auto& info) { return info.param.name; });
+
+// Frames sit at least two pixels inside their sheet and four apart (two of each frame's own edge
+// pixels between them), so filtering at an edge never shows a neighbour.
+TEST_F(AssetTree, SheetFramesKeepApartFromTheirNeighbours) {
+    std::set<std::string> sheets = {"plist/loading", "res/common/plist/lan/english", "res/game/plist/game"};
+    for (const auto& list : loaderLists())
+        for (const auto& entry : list.entries)
+            if (entry.kind == ResMgr::kSheet) sheets.insert(entry.path);
+    struct Box {
+        int x, y, w, h;
+    };
+    for (const auto& path : sheets) {
+        const eng::ValueMap sheet = eng::FileUtils::getInstance()->getValueMapFromFile(path + ".plist");
+        auto meta = sheet.find("metadata");
+        auto frames = sheet.find("frames");
+        ASSERT_TRUE(meta != sheet.end() && frames != sheet.end()) << path;
+        int width = 0, height = 0;
+        std::sscanf(meta->second.asValueMap().at("size").asString().c_str(), "{%d,%d}", &width, &height);
+        std::vector<std::pair<std::string, Box>> boxes;
+        for (const auto& [name, frame] : frames->second.asValueMap()) {
+            Box b{};
+            ASSERT_EQ(std::sscanf(frame.asValueMap().at("frame").asString().c_str(), "{{%d,%d},{%d,%d}}",
+                                  &b.x, &b.y, &b.w, &b.h),
+                      4)
+                << path << ": " << name;
+            EXPECT_TRUE(b.x >= 2 && b.y >= 2 && b.x + b.w + 2 <= width && b.y + b.h + 2 <= height)
+                << path << ": " << name << " lies at the sheet's edge";
+            boxes.push_back({name, b});
+        }
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (size_t j = i + 1; j < boxes.size(); ++j) {
+                const Box &a = boxes[i].second, &b = boxes[j].second;
+                const bool apart = a.x + a.w + 4 <= b.x || b.x + b.w + 4 <= a.x || a.y + a.h + 4 <= b.y ||
+                                   b.y + b.h + 4 <= a.y;
+                EXPECT_TRUE(apart) << path << ": " << boxes[i].first << " and " << boxes[j].first;
+            }
+    }
+}
+
+// Every sound the loader preloads, the backgrounds the default "bg_img" rule picks over more levels
+// than it has pictures, and the files the code names outside the lists.
+TEST_F(AssetTree, HoldsEverySoundBackgroundAndStandaloneFileTheGameNames) {
+    std::vector<std::string> files = {"res/wait/img/insert_bg.jpg", "fonts/arialbd.ttf", "fonts/arial.ttf",
+                                      "audio/b_Christmas.ogg", "audio/scoreUpdate.ogg"};
     for (int i = 1; i <= 4; ++i) files.push_back("res/wait/img/insert_" + std::to_string(i) + ".png");
-    for (const char* s : {"b_Game1",
-                          "b_Home2",
-                          "e_Button",
-                          "e_CollectDragon",
-                          "e_CollectStar",
-                          "e_GameGoal",
-                          "e_GameStar1",
-                          "e_GameStar2",
-                          "e_GameStar3",
-                          "e_GetGold",
-                          "e_GetProp",
-                          "e_Go",
-                          "e_Lose",
-                          "e_scoreUpdate",
-                          "e_slot_add",
-                          "e_StartLightning",
-                          "e_UseProp",
-                          "e_WheelGet",
-                          "e_WheelRotate",
-                          "e_Win",
-                          "p_AddBubble",
-                          "p_AirBubble",
-                          "p_BlackHole",
-                          "p_Bomb",
-                          "p_BubbleBlast",
-                          "p_BubbleHit",
-                          "p_ChangeBubble",
-                          "p_Dragon",
-                          "p_EnergyBallBlast",
-                          "p_EnergyBallGet",
-                          "p_IceBlast",
-                          "p_IceClear",
-                          "p_Laser",
-                          "p_Lightning",
-                          "p_ShootBubble",
-                          "e_AddBall",
-                          "b_Christmas",
-                          "scoreUpdate"})
-        files.push_back(std::string("audio/") + s + ".ogg");
+    const auto& sounds = ResMgr::getInstance()->getSoundList();
+    EXPECT_EQ(sounds.size(), 36u);
+    for (const auto& s : sounds) files.push_back(s.path + ".ogg");
+    std::set<std::string> backgrounds;
+    for (int level = 1; level <= 400; ++level)
+        backgrounds.insert(ResMgr::backgroundPicture(ResMgr::kDefaultBgRule, level));
+    EXPECT_EQ(backgrounds.size(), 8u);
+    files.insert(files.end(), backgrounds.begin(), backgrounds.end());
     for (const auto& f : files) {
         EXPECT_TRUE(eng::FileUtils::getInstance()->isFileExist(f)) << f;
         if (f.rfind(".ogg") == f.size() - 4) {

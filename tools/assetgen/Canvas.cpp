@@ -77,6 +77,20 @@ void Canvas::blendCanvas(const Canvas& other, int x0, int y0) {
     }
 }
 
+void Canvas::extrude(int x0, int y0, int w, int h, int border) {
+    if (w <= 0 || h <= 0) return;
+    auto clamp = [](int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); };
+    for (int y = y0 - border; y < y0 + h + border; ++y) {
+        if (y < 0 || y >= height_) continue;
+        for (int x = x0 - border; x < x0 + w + border; ++x) {
+            if (x < 0 || x >= width_ || (x >= x0 && x < x0 + w && y >= y0 && y < y0 + h)) continue;
+            int sx = clamp(x, x0, x0 + w - 1), sy = clamp(y, y0, y0 + h - 1);
+            if (sx < 0 || sx >= width_ || sy < 0 || sy >= height_) continue;
+            pixels_[size_t(y) * width_ + x] = pixels_[size_t(sy) * width_ + sx];
+        }
+    }
+}
+
 std::vector<uint8_t> Canvas::rgba8() const {
     std::vector<uint8_t> out(pixels_.size() * 4);
     for (size_t i = 0; i < pixels_.size(); ++i) {

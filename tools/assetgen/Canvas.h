@@ -34,6 +34,9 @@ public:
     void blendMask(const std::vector<uint8_t>& mask, int maskW, int maskH, int x, int y, const Paint& paint);
     // Lays another picture at (x, y).
     void blendCanvas(const Canvas& other, int x, int y);
+    // Repeats the edge pixels of the rectangle (x, y, w, h) `border` pixels outward, so filtering
+    // at the rectangle's edge samples its own colours rather than whatever lies beside it.
+    void extrude(int x, int y, int w, int h, int border);
 
     // 8-bit straight-alpha RGBA, row by row from the top.
     std::vector<uint8_t> rgba8() const;

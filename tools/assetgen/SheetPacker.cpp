@@ -9,7 +9,10 @@
 namespace assetgen {
 
 namespace {
-constexpr int kPadding = 2;  // keeps neighbours out of each other's filtered edges
+// Every frame sits in a cell with this many pixels on each side, filled with copies of the frame's
+// edge pixels: linear filtering at a frame's edge (or a frame drawn slightly scaled) then samples
+// the frame's own colours, never a neighbour's.
+constexpr int kPadding = 2;
 
 std::string xmlEscape(const std::string& s) {
     std::string out;
@@ -39,25 +42,26 @@ int SheetPacker::pack() {
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         return frames_[a].picture.height() > frames_[b].picture.height();
     });
+    constexpr int kCell = kPadding * 2;  // a cell's width beyond its frame's
     int widest = 1;
-    for (const auto& f : frames_) widest = std::max(widest, f.picture.width() + kPadding * 2);
+    for (const auto& f : frames_) widest = std::max(widest, f.picture.width() + kCell);
     for (width_ = 64; width_ < widest; width_ *= 2) {
     }
     for (;; width_ *= 2) {
-        int x = kPadding, y = kPadding, shelf = 0;
+        int x = 0, y = 0, shelf = 0;
         for (size_t i : order) {
             Frame& f = frames_[i];
-            if (x + f.picture.width() + kPadding > width_) {
-                x = kPadding;
-                y += shelf + kPadding;
+            if (x + f.picture.width() + kCell > width_) {
+                x = 0;
+                y += shelf;
                 shelf = 0;
             }
-            f.x = x;
-            f.y = y;
-            x += f.picture.width() + kPadding;
-            shelf = std::max(shelf, f.picture.height());
+            f.x = x + kPadding;
+            f.y = y + kPadding;
+            x += f.picture.width() + kCell;
+            shelf = std::max(shelf, f.picture.height() + kCell);
         }
-        height_ = y + shelf + kPadding;
+        height_ = y + shelf;
         if (height_ <= width_ * 2 || width_ >= 8192) return height_;
     }
 }
@@ -95,7 +99,10 @@ std::string SheetPacker::plist(const std::string& textureName) const {
 void SheetPacker::write(const std::string& base, bool scrambled) {
     pack();
     Canvas sheet(width_, height_);
-    for (const auto& f : frames_) sheet.blendCanvas(f.picture, f.x, f.y);
+    for (const auto& f : frames_) {
+        sheet.blendCanvas(f.picture, f.x, f.y);
+        sheet.extrude(f.x, f.y, f.picture.width(), f.picture.height(), kPadding);
+    }
     PngWriter::write(sheet, base + ".png", scrambled);
     writeFile(base + ".plist", plist(std::filesystem::path(base + ".png").filename().string()));
 }
