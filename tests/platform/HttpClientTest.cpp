@@ -36,6 +36,16 @@ struct Got {
 
 // A loopback server with a route per reply the game must handle, and a slow route held until
 // the test lets it go.
+
+// A server stopped before its thread has entered the accept loop would never see the stop (the
+// loop would then wait for a connection forever), so tests wait until it listens.
+bool waitUntilListening(httplib::Server& server) {
+    for (int i = 0; i < 5000 && !server.is_running(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return server.is_running();
+}
+
 class HttpTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -64,6 +74,7 @@ protected:
         port = server.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port, 0);
         serverThread = std::thread([this] { server.listen_after_bind(); });
+        ASSERT_TRUE(waitUntilListening(server));
         client = HttpClient::getInstance();
     }
 
@@ -298,6 +309,7 @@ TEST(HttpsTest, AnUnverifiedCertificateIsRefused) {
     });
     int port = server.bind_to_any_port("127.0.0.1");
     std::thread serverThread([&] { server.listen_after_bind(); });
+    ASSERT_TRUE(waitUntilListening(server));
 
     eng::MainThreadQueue::instance().clear();
     std::vector<Kind> kinds;
