@@ -1,0 +1,119 @@
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/layout/LayoutLoader.h"
+#include "engine/layout/MissRecorder.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/GLBackend.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/ui/Text.h"
+#include "tests/support/EngineFixture.h"
+
+using eng::LayoutLoader;
+using eng::Node;
+
+namespace {
+
+// A hidden 720x1280 window with an OpenGL ES 2 surface on SDL's offscreen driver, kept for the
+// whole program (closing it unloads the GL driver, whose allocations the leak checker then reports).
+bool openSurface() {
+    static bool opened = [] {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        SDL_Window* window =
+            SDL_CreateWindow("terms", 0, 0, 720, 1280, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        return window && SDL_GL_CreateContext(window) != nullptr;
+    }();
+    if (!opened) return false;
+    auto backend = std::make_unique<eng::GLBackend>();
+    if (!backend->init()) return false;
+    eng::Renderer::getInstance()->setBackend(std::move(backend));
+    return true;
+}
+
+struct SurfaceUser {
+    ~SurfaceUser() {
+        eng::SpriteFrameCache::destroyInstance();
+        eng::TextureCache::getInstance()->removeAllTextures();
+        eng::Renderer::getInstance()->setBackend(nullptr);
+    }
+};
+
+class TermsDialogShot : public eng_test::EngineFixture {};
+
+// The terms dialog as start-up shows it: over the loading screen's background and the dialog mask,
+// centred, before any sheet is loaded. Its buttons must be where a thumb finds them, inside the
+// screen, with the accept button green and the refuse button red. The picture is left in the test
+// output.
+TEST_F(TermsDialogShot, ShowsItsTextAndButtonsInsideTheScreen) {
+    if (!openSurface()) GTEST_SKIP() << "no OpenGL ES surface here: " << SDL_GetError();
+    SurfaceUser user;
+    eng::MissRecorder::getInstance()->clear();
+    eng::FileUtils::getInstance()->addSearchPath(std::string(PLOMBARO_ASSET_ROOT) + "/720p/");
+    auto* director = eng::Director::getInstance();
+    director->setSceneRenderer([director](eng::Scene* s) {
+        const eng::Size frame = director->getFrameSize();
+        eng::Renderer::getInstance()->setScreen(int(frame.width), int(frame.height),
+                                                director->getViewportRect(), director->getWinSize());
+        eng::Renderer::getInstance()->drawScene(s);
+    });
+    eng::Sprite* bg = eng::Sprite::create("res/loading/img/loading_bg.jpg");
+    ASSERT_NE(bg, nullptr);
+    bg->setPosition(360.f, 640.f);
+    scene()->addChild(bg);
+    scene()->addChild(eng::LayerColor::create(eng::Color4B(0, 0, 0, 180)));
+    Node* dialog = LayoutLoader::createNode(std::string("res/dialog/yinsi/ui/yinsiDialog.csb"));
+    dialog->setPosition(360.f, 640.f);
+    scene()->addChild(dialog);
+    auto* txt = dynamic_cast<eng::ui::Text*>(dialog->getChildByName("root")->getChildByName("txt"));
+    ASSERT_NE(txt, nullptr);
+    txt->setString("Please read and accept the terms of service and the privacy policy.");
+    stepFrames(2);
+
+    for (Node* child : dialog->getChildByName("root")->getChildren()) {
+        const eng::Rect box = child->getBoundingBox();
+        EXPECT_TRUE(box.getMinX() + 360.f >= 0.f && box.getMaxX() + 360.f <= 720.f &&
+                    box.getMinY() + 640.f >= 0.f && box.getMaxY() + 640.f <= 1280.f)
+            << child->getName() << " leaves the screen";
+    }
+
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    ASSERT_TRUE(eng::Renderer::getInstance()->readScreenPixels(rgba, w, h));
+    ASSERT_EQ(w, 720);
+    ASSERT_EQ(h, 1280);
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    const std::string out = std::string(PLOMBARO_TEST_OUTPUT) + "/terms_dialog.png";
+    EXPECT_TRUE(eng::Image::savePNG(out, rgba.data(), w, h)) << out;
+
+    // Sampled from the top, at the design positions of the layout: a bright panel, the accept
+    // button's green, the refuse button's red, the dimmed background outside the panel.
+    auto pixel = [&](float x, float y) { return &rgba[(size_t(640.f - y) * w + size_t(360.f + x)) * 4]; };
+    const uint8_t* accept = pixel(140.f - 80.f, -270.f);
+    const uint8_t* refuse = pixel(-140.f + 80.f, -270.f);
+    const uint8_t* panel = pixel(-250.f, 200.f);
+    const uint8_t* outside = pixel(-345.f, 500.f);
+    EXPECT_GT(accept[1], accept[0] + 40) << "accept";
+    EXPECT_GT(refuse[0], refuse[1] + 40) << "refuse";
+    EXPECT_GT(panel[0], 200) << "panel";
+    EXPECT_LT(outside[0] + outside[1] + outside[2], 3 * 100) << "mask";
+    EXPECT_TRUE(eng::MissRecorder::getInstance()->getMisses().empty());
+}
+
+}  // namespace
