@@ -6,13 +6,13 @@
 #include "data/DataFiles.h"
 #include "data/LevelConfigMgr.h"
 #include "data/QZUserDefault.h"
-#include "data/RemoteSetting.h"
 #include "data/proto/level_info.pb.h"
 #include "engine/base/Data.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "feature/challenge/ChallengeConfigMgr.h"
 #include "feature/starbox/StarBoxDataMgr.h"
+#include "sdk/UtilsDelegate.h"
 
 namespace {
 
@@ -124,7 +124,7 @@ bool LevelDataMgr::existLevelData(int id, bool challenge) const {
 }
 
 void LevelDataMgr::readRemoteTestIds() {
-    std::string list = remoteSettingString("level_test");
+    std::string list = UtilsDelegate::getInstance()->getRemoteString("level_test");
     if (list.empty()) return;
     size_t start = 0;
     while (start <= list.size()) {
