@@ -14,6 +14,7 @@
 #include "engine/layout/MissRecorder.h"
 #include "engine/layout/Timeline.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Node.h"
@@ -337,8 +338,8 @@ TEST_P(LoaderLists, NameOnlyPicturesAndSheetsTheTreeHolds) {
 INSTANTIATE_TEST_SUITE_P(Preload, LoaderLists, ::testing::ValuesIn(loaderLists()),
                          [](const auto& info) { return info.param.name; });
 
-// Frames sit at least two pixels inside their sheet and four apart (two of each frame's own edge
-// pixels between them), so filtering at an edge never shows a neighbour.
+// Frames sit at least two pixels inside their sheet and four apart, the two pixels around each
+// frame repeating its own edge, so filtering at an edge never shows a neighbour or a gap.
 TEST_F(AssetTree, SheetFramesKeepApartFromTheirNeighbours) {
     std::set<std::string> sheets = {"plist/loading", "res/common/plist/lan/english", "res/game/plist/game"};
     for (const auto& list : loaderLists())
@@ -364,6 +365,24 @@ TEST_F(AssetTree, SheetFramesKeepApartFromTheirNeighbours) {
             EXPECT_TRUE(b.x >= 2 && b.y >= 2 && b.x + b.w + 2 <= width && b.y + b.h + 2 <= height)
                 << path << ": " << name << " lies at the sheet's edge";
             boxes.push_back({name, b});
+        }
+        // The two pixels beyond each edge repeat the edge pixel next to them.
+        eng::Image picture;
+        ASSERT_TRUE(picture.initWithImageFile(path + ".png")) << path;
+        auto at = [&](int x, int y) {
+            const uint8_t* p = picture.getData() + (size_t(y) * picture.getWidth() + x) * 4;
+            return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+        };
+        for (const auto& [name, b] : boxes) {
+            const int midX = b.x + b.w / 2, midY = b.y + b.h / 2;
+            for (int d = 1; d <= 2; ++d) {
+                EXPECT_EQ(at(b.x - d, midY), at(b.x, midY)) << path << ": " << name << " left";
+                EXPECT_EQ(at(b.x + b.w - 1 + d, midY), at(b.x + b.w - 1, midY))
+                    << path << ": " << name << " right";
+                EXPECT_EQ(at(midX, b.y - d), at(midX, b.y)) << path << ": " << name << " top";
+                EXPECT_EQ(at(midX, b.y + b.h - 1 + d), at(midX, b.y + b.h - 1))
+                    << path << ": " << name << " bottom";
+            }
         }
         for (size_t i = 0; i < boxes.size(); ++i)
             for (size_t j = i + 1; j < boxes.size(); ++j) {
