@@ -8,6 +8,7 @@
 #include "engine/platform/UserDefault.h"
 #include "host/CommandLine.h"
 #include "host/FrameLoop.h"
+#include "host/services/DesktopServices.h"
 
 int main(int argc, char** argv) {
     host::CommandLine options;
@@ -20,8 +21,11 @@ int main(int argc, char** argv) {
     {
         // The frame loop sets the data folder (--data) and the random seed (--seed) before launch.
         AppDelegate app;
+        // The desktop answers to the game's host calls, with the outcomes of --host-config.
+        host::installDesktopServicesFromFile(options.hostConfig);
         code = host::FrameLoop(options).run();
     }
+    host::uninstallDesktopServices();
     // The store is closed last, so every setting written during the run is on disk.
     eng::HttpClient::destroyInstance();
     eng::UserDefault::destroyInstance();
