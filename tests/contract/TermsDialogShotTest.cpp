@@ -20,40 +20,12 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Text.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/GlSurface.h"
 
 using eng::LayoutLoader;
 using eng::Node;
 
 namespace {
-
-// A hidden 720x1280 window with an OpenGL ES 2 surface on SDL's offscreen driver, kept for the
-// whole program (closing it unloads the GL driver, whose allocations the leak checker then reports).
-bool openSurface() {
-    static bool opened = [] {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-        SDL_Window* window =
-            SDL_CreateWindow("terms", 0, 0, 720, 1280, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        return window && SDL_GL_CreateContext(window) != nullptr;
-    }();
-    if (!opened) return false;
-    auto backend = std::make_unique<eng::GLBackend>();
-    if (!backend->init()) return false;
-    eng::Renderer::getInstance()->setBackend(std::move(backend));
-    return true;
-}
-
-struct SurfaceUser {
-    ~SurfaceUser() {
-        eng::SpriteFrameCache::destroyInstance();
-        eng::TextureCache::getInstance()->removeAllTextures();
-        eng::Renderer::getInstance()->setBackend(nullptr);
-    }
-};
 
 class TermsDialogShot : public eng_test::EngineFixture {};
 
@@ -62,8 +34,8 @@ class TermsDialogShot : public eng_test::EngineFixture {};
 // screen, with the accept button green and the refuse button red. The picture is left in the test
 // output.
 TEST_F(TermsDialogShot, ShowsItsTextAndButtonsInsideTheScreen) {
-    if (!openSurface()) GTEST_SKIP() << "no OpenGL ES surface here: " << SDL_GetError();
-    SurfaceUser user;
+    if (!eng_test::openGlSurface()) GTEST_SKIP() << "no OpenGL ES surface here: " << SDL_GetError();
+    eng_test::GlSurfaceUser user;
     eng::MissRecorder::getInstance()->clear();
     eng::FileUtils::getInstance()->addSearchPath(std::string(PLOMBARO_ASSET_ROOT) + "/720p/");
     auto* director = eng::Director::getInstance();

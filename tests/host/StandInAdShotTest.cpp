@@ -18,6 +18,7 @@
 #include "host/services/AdService.h"
 #include "host/services/DesktopServices.h"
 #include "sdk/AdsDelegate.h"
+#include "tests/support/GlSurface.h"
 
 // Mesa's software driver keeps a few start-up allocations until the process ends; they are the
 // driver's, not the game's.
@@ -27,39 +28,11 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
-// One hidden window for the whole program: closing it unloads the GL driver, whose start-up
-// allocations a leak checker would then report.
-bool openSurface() {
-    static bool opened = [] {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-        SDL_Window* window = SDL_CreateWindow("ad", 0, 0, 720, 1280, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        return window && SDL_GL_CreateContext(window) != nullptr;
-    }();
-    if (!opened) return false;
-    auto backend = std::make_unique<eng::GLBackend>();
-    if (!backend->init()) return false;
-    eng::Renderer::getInstance()->setBackend(std::move(backend));
-    return true;
-}
-
-struct SurfaceUser {
-    ~SurfaceUser() {
-        eng::SpriteFrameCache::destroyInstance();
-        eng::TextureCache::getInstance()->removeAllTextures();
-        eng::Renderer::getInstance()->setBackend(nullptr);
-    }
-};
-
 class StandInAdShot : public HostFixture {};
 
 TEST_F(StandInAdShot, CoversTheGameWithTheAdAndItsCountdown) {
-    if (!openSurface()) GTEST_SKIP() << "no OpenGL ES surface here: " << SDL_GetError();
-    SurfaceUser user;
+    if (!eng_test::openGlSurface()) GTEST_SKIP() << "no OpenGL ES surface here: " << SDL_GetError();
+    eng_test::GlSurfaceUser user;
     auto* director = eng::Director::getInstance();
     director->setSceneRenderer([director](eng::Scene* s) {
         const eng::Size frame = director->getFrameSize();

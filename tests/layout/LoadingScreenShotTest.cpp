@@ -21,50 +21,20 @@
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/TextBMFont.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/GlSurface.h"
 
 using eng::LayoutLoader;
 using eng::Node;
 
 namespace {
 
-// A hidden 720x1280 window with an OpenGL ES 2 surface on SDL's offscreen driver (Mesa), so the
-// scene is really drawn and can be read back. It lives as long as the test program: closing it
-// unloads the GL driver, whose own start-up allocations the leak checker then reports as ours.
-bool openSurface() {
-    static bool opened = [] {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-        SDL_Window* window =
-            SDL_CreateWindow("layout", 0, 0, 720, 1280, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        return window && SDL_GL_CreateContext(window) != nullptr;
-    }();
-    if (!opened) return false;
-    auto backend = std::make_unique<eng::GLBackend>();
-    if (!backend->init()) return false;
-    eng::Renderer::getInstance()->setBackend(std::move(backend));
-    return true;
-}
-
-// Pictures made on the surface go before the renderer forgets it.
-struct SurfaceUser {
-    ~SurfaceUser() {
-        eng::SpriteFrameCache::destroyInstance();
-        eng::TextureCache::getInstance()->removeAllTextures();
-        eng::Renderer::getInstance()->setBackend(nullptr);
-    }
-};
-
 class LoadingScreen : public eng_test::EngineFixture {};
 
 // The loading screen as the game shows it: the layout centred, its bar at 60 %, the logo popped in
 // by its "join" animation and the light sweeping over it. The picture is left in the test output.
 TEST_F(LoadingScreen, ShowsItsPicturesAndText) {
-    if (!openSurface()) GTEST_SKIP() << "no OpenGL ES surface here: " << SDL_GetError();
-    SurfaceUser user;
+    if (!eng_test::openGlSurface()) GTEST_SKIP() << "no OpenGL ES surface here: " << SDL_GetError();
+    eng_test::GlSurfaceUser user;
     eng::MissRecorder::getInstance()->clear();
     eng::FileUtils::getInstance()->addSearchPath(std::string(PLOMBARO_ASSET_ROOT) + "/720p/");
     auto* director = eng::Director::getInstance();
