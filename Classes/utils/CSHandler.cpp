@@ -1,6 +1,7 @@
 #include "utils/CSHandler.h"
 
 #include "engine/base/Log.h"
+#include "engine/layout/MissRecorder.h"
 #include "engine/platform/FileUtils.h"
 
 namespace {
@@ -19,7 +20,12 @@ void CSHandler::destroyInstance() {
 
 const eng::Data& CSHandler::getData(const std::string& path) {
     auto it = cache_.find(path);
-    if (it != cache_.end()) return it->second;
+    if (it != cache_.end()) {
+        // A file found missing before is still recorded for the asset checks (logged only the first time).
+        if (it->second.isNull())
+            eng::MissRecorder::getInstance()->record(eng::MissRecorder::Kind::File, path, "CSHandler");
+        return it->second;
+    }
     loadData(path);
     const eng::Data& entry = cache_[path];  // an empty entry stands for a file that is not there
     printLog();
@@ -31,6 +37,7 @@ bool CSHandler::loadData(const std::string& path) {
     if (data.isNull()) {
         eng::log("%s function:%s line:%d", "Classes/utils/CSHandler", "loadData", 34);
         eng::log("CSHandler: no layout file %s", path.c_str());
+        eng::MissRecorder::getInstance()->record(eng::MissRecorder::Kind::File, path, "CSHandler");
         return false;
     }
     cache_[path] = std::move(data);

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/layout/MissRecorder.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/MainThreadQueue.h"
@@ -135,19 +136,29 @@ void ensureOpen() {
 
 const Sound* loadSound(const std::string& file) {
     State& s = state();
+    // Every failed ask is recorded (the recorder keeps each once); only the first is logged here.
+    auto recordMiss = [&file] {
+        MissRecorder::getInstance()->record(MissRecorder::Kind::File, file, "AudioEngine");
+    };
     auto found = s.cache.find(file);
-    if (found != s.cache.end()) return found->second.chunk ? &found->second : nullptr;
+    if (found != s.cache.end()) {
+        if (found->second.chunk) return &found->second;
+        recordMiss();
+        return nullptr;
+    }
 
     Sound& sound = s.cache[file];  // a failure is remembered, so it is logged once
     Data data = FileUtils::getInstance()->getDataFromFile(file);
     if (data.isNull()) {
         log("AudioEngine: missing sound file %s", file.c_str());
+        recordMiss();
         return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(data.getBytes(), static_cast<int>(data.getSize()));
     sound.chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
     if (!sound.chunk) {
         log("AudioEngine: cannot decode %s: %s", file.c_str(), Mix_GetError());
+        recordMiss();
         return nullptr;
     }
     const int bytesPerFrame = SDL_AUDIO_BITSIZE(s.format) / 8 * s.outChannels;

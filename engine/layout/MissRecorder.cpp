@@ -28,13 +28,16 @@ const char* MissRecorder::kindName(Kind kind) {
 }
 
 bool MissRecorder::report(Kind kind, const std::string& what, const std::string& where) {
-    Miss miss{kind, what, where};
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!seen_.insert(miss).second) return false;
-        order_.push_back(miss);
-    }
+    if (!record(kind, what, where)) return false;
     eng::log("missing %s \"%s\" (%s)", kindName(kind), what.c_str(), where.c_str());
+    return true;
+}
+
+bool MissRecorder::record(Kind kind, const std::string& what, const std::string& where) {
+    Miss miss{kind, what, where};
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!seen_.insert(miss).second) return false;
+    order_.push_back(miss);
     return true;
 }
 

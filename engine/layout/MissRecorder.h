@@ -28,6 +28,8 @@ public:
 
     // Records a miss; logs it the first time it is seen. Returns whether it was new.
     bool report(Kind kind, const std::string& what, const std::string& where);
+    // Records a miss its caller has already logged in its own words; logs nothing.
+    bool record(Kind kind, const std::string& what, const std::string& where);
 
     std::vector<Miss> getMisses() const;  // in the order they were first seen
     void clear();                         // tests: forget everything seen so far

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/base/Log.h"
+#include "engine/layout/MissRecorder.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/render/Image.h"
@@ -57,6 +58,7 @@ std::string TextureCache::keyFor(const std::string& path) const {
 
 void TextureCache::logMissingOnce(const std::string& path, const char* what) {
     if (loggedMissing_.insert(path).second) eng::log("TextureCache: %s \"%s\"", what, path.c_str());
+    if (!path.empty()) MissRecorder::getInstance()->record(MissRecorder::Kind::File, path, "TextureCache");
 }
 
 Texture2D* TextureCache::addImage(const std::string& path) {

@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "engine/base/Log.h"
+#include "engine/layout/MissRecorder.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
@@ -15,6 +16,11 @@ namespace {
 void logMissingOnce(const char* what, const std::string& name) {
     static std::unordered_set<std::string> logged;
     if (logged.insert(std::string(what) + name).second) eng::log("Sprite: %s \"%s\"", what, name.c_str());
+}
+// A picture file is recorded by the texture cache; a frame name is the sprite's own lookup.
+void recordMissingFrame(const std::string& name) {
+    logMissingOnce("missing frame", name);
+    if (!name.empty()) MissRecorder::getInstance()->record(MissRecorder::Kind::Frame, name, "Sprite");
 }
 }  // namespace
 
@@ -48,7 +54,7 @@ Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
 }
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
-    if (!frame) logMissingOnce("missing frame", name);
+    if (!frame) recordMissingFrame(name);
     ENG_SPRITE_FACTORY(s->initWithSpriteFrame(frame));
 }
 #undef ENG_SPRITE_FACTORY
@@ -136,7 +142,7 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
 void Sprite::setSpriteFrame(const std::string& frameName) {
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
     if (!frame) {
-        logMissingOnce("missing frame", frameName);
+        recordMissingFrame(frameName);
         return;
     }
     setSpriteFrame(frame);

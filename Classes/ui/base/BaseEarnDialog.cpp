@@ -16,6 +16,7 @@
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Show.h"
 #include "engine/base/Log.h"
+#include "engine/layout/MissRecorder.h"
 #include "engine/layout/Timeline.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Widget.h"
@@ -110,8 +111,11 @@ void BaseEarnDialog::playFlyRewardAnim(int itemId, int count, const eng::Vec2& f
     eng::SpriteFrame* frame = get_sprite_frame("%s", frameName);
     if (!frame || n < 1) {
         // Nothing to fly: the reward still counts as shown, or the dialog would wait for it forever.
-        if (!frame)
+        if (!frame) {
             eng::log("BaseEarnDialog: no picture %s; the reward is shown without a flight", frameName);
+            eng::MissRecorder::getInstance()->record(eng::MissRecorder::Kind::Frame, frameName,
+                                                     getClassName());
+        }
         if (done) done();
         return;
     }

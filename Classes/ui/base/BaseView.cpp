@@ -10,6 +10,7 @@
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/events/Touch.h"
+#include "engine/layout/MissRecorder.h"
 #include "engine/layout/Timeline.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -114,7 +115,14 @@ void BaseView::updateSpriteLan(const std::string& key, eng::Sprite* picture) {
     if (!frame)
         frame = get_sprite_frame("res/common/img/lan/%s/%s.png", MultiLanguageManager::toString(0).c_str(),
                                  key.c_str());
-    if (frame) picture->setSpriteFrame(frame);
+    if (!frame) {
+        // Neither the current language's picture nor the English one: the picture keeps its frame.
+        eng::MissRecorder::getInstance()->report(eng::MissRecorder::Kind::Frame,
+                                                 "res/common/img/lan/" + lang + "/" + key + ".png",
+                                                 getClassName());
+        return;
+    }
+    picture->setSpriteFrame(frame);
 }
 
 void BaseView::clearLanNodeInfo() {

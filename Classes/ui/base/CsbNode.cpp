@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "engine/base/Log.h"
+#include "engine/layout/MissRecorder.h"
 #include "engine/layout/Timeline.h"
 #include "engine/ui/Widget.h"
 #include "utils/Audio.h"
@@ -70,11 +71,16 @@ eng::Node* CsbNode::getSubNode(const std::string& path, eng::Node* from) const {
         if (!node) break;
         node = node->getChildByName(name);
     }
+    // A path the layout lacks is logged once and kept for the asset checks.
+    if (!node) eng::MissRecorder::getInstance()->report(eng::MissRecorder::Kind::Node, path, path_);
     return node;
 }
 
 void CsbNode::play(const std::string& name, bool loop, std::function<void(std::string)> onFrameEvent) {
-    if (!timeline_ || !timeline_->hasAnimation(name)) return;
+    if (!timeline_ || !timeline_->hasAnimation(name)) {
+        eng::MissRecorder::getInstance()->report(eng::MissRecorder::Kind::Animation, name, path_);
+        return;
+    }
     timeline_->play(name, loop);
     setCsbEventCallback(std::move(onFrameEvent));
 }
