@@ -4,8 +4,7 @@
 
 #include <memory>
 
-#include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
+#include "data/DataFiles.h"
 
 namespace {
 
@@ -30,12 +29,7 @@ ChallengeConfigMgr* ChallengeConfigMgr::getInstance(bool recreate) {
 }
 
 void ChallengeConfigMgr::init(const std::function<void()>& callback) {
-    auto* files = eng::FileUtils::getInstance();
-    std::string path = files->getDefaultResourceRootPath() + kTablePath;
-    if (files->isFileExist(path))
-        initWithData(files->getStringFromFile(path));
-    else
-        eng::log("missing file %s", path.c_str());
+    initWithData(readResourceText(kTablePath));  // empty, with a log line, when missing
     if (callback) callback();
 }
 

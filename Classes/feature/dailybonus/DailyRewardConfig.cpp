@@ -2,8 +2,7 @@
 
 #include <memory>
 
-#include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
+#include "data/DataFiles.h"
 
 DailyRewardConfig* DailyRewardConfig::getInstance(bool recreate) {
     static std::unique_ptr<DailyRewardConfig> instance;
@@ -12,11 +11,7 @@ DailyRewardConfig* DailyRewardConfig::getInstance(bool recreate) {
 }
 
 void DailyRewardConfig::load(const std::function<void()>& callback) {
-    auto* files = eng::FileUtils::getInstance();
-    const std::string path = files->getDefaultResourceRootPath() + "db/DailyBonus.json";
-    if (files->isFileExist(path))
-        tableText_ = files->getStringFromFile(path);
-    else
-        eng::log("DailyRewardConfig: missing file %s; built-in defaults", path.c_str());
+    tableText_ =
+        readResourceText("db/DailyBonus.json");  // empty, with a log line, when missing: built-in defaults
     if (callback) callback();
 }

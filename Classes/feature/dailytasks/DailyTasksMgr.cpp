@@ -2,8 +2,7 @@
 
 #include <memory>
 
-#include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
+#include "data/DataFiles.h"
 
 DailyTasksMgr* DailyTasksMgr::getInstance(bool recreate) {
     static std::unique_ptr<DailyTasksMgr> instance;
@@ -12,11 +11,7 @@ DailyTasksMgr* DailyTasksMgr::getInstance(bool recreate) {
 }
 
 void DailyTasksMgr::loadLocalConfigs(const std::function<void()>& callback) {
-    auto* files = eng::FileUtils::getInstance();
-    const std::string path = files->getDefaultResourceRootPath() + "db/DailyTasksConfig.json";
-    if (files->isFileExist(path))
-        tableText_ = files->getStringFromFile(path);
-    else
-        eng::log("DailyTasksMgr: missing file %s; built-in defaults", path.c_str());
+    tableText_ = readResourceText(
+        "db/DailyTasksConfig.json");  // empty, with a log line, when missing: built-in defaults
     if (callback) callback();
 }

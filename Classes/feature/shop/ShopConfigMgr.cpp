@@ -2,8 +2,7 @@
 
 #include <memory>
 
-#include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
+#include "data/DataFiles.h"
 
 ShopConfigMgr* ShopConfigMgr::getInstance(bool recreate) {
     static std::unique_ptr<ShopConfigMgr> instance;
@@ -12,11 +11,6 @@ ShopConfigMgr* ShopConfigMgr::getInstance(bool recreate) {
 }
 
 void ShopConfigMgr::init(const std::function<void()>& callback) {
-    auto* files = eng::FileUtils::getInstance();
-    const std::string path = files->getDefaultResourceRootPath() + "db/Shop.json";
-    if (files->isFileExist(path))
-        tableText_ = files->getStringFromFile(path);
-    else
-        eng::log("ShopConfigMgr: missing file %s; built-in defaults", path.c_str());
+    tableText_ = readResourceText("db/Shop.json");  // empty, with a log line, when missing: built-in defaults
     if (callback) callback();
 }

@@ -2,8 +2,7 @@
 
 #include <memory>
 
-#include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
+#include "data/DataFiles.h"
 
 SpinConfigMgr* SpinConfigMgr::getInstance(bool recreate) {
     static std::unique_ptr<SpinConfigMgr> instance;
@@ -12,11 +11,7 @@ SpinConfigMgr* SpinConfigMgr::getInstance(bool recreate) {
 }
 
 void SpinConfigMgr::init(const std::function<void()>& callback) {
-    auto* files = eng::FileUtils::getInstance();
-    const std::string path = files->getDefaultResourceRootPath() + "db/LuckyWheel.json";
-    if (files->isFileExist(path))
-        tableText_ = files->getStringFromFile(path);
-    else
-        eng::log("SpinConfigMgr: missing file %s; built-in defaults", path.c_str());
+    tableText_ =
+        readResourceText("db/LuckyWheel.json");  // empty, with a log line, when missing: built-in defaults
     if (callback) callback();
 }

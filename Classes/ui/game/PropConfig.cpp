@@ -2,8 +2,7 @@
 
 #include <memory>
 
-#include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
+#include "data/DataFiles.h"
 
 PropConfig* PropConfig::getInstance(bool recreate) {
     static std::unique_ptr<PropConfig> instance;
@@ -12,11 +11,6 @@ PropConfig* PropConfig::getInstance(bool recreate) {
 }
 
 void PropConfig::loadConfig(const std::function<void()>& callback) {
-    auto* files = eng::FileUtils::getInstance();
-    const std::string path = files->getDefaultResourceRootPath() + "db/item.json";
-    if (files->isFileExist(path))
-        tableText_ = files->getStringFromFile(path);
-    else
-        eng::log("PropConfig: missing file %s; built-in defaults", path.c_str());
+    tableText_ = readResourceText("db/item.json");  // empty, with a log line, when missing: built-in defaults
     if (callback) callback();
 }
