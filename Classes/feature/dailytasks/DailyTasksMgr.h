@@ -16,6 +16,16 @@ public:
 
     const std::string& getTableText() const { return tableText_; }
 
+    // The attempt's counters: the level dialogs roll them back on a loss or a quit, save them on a
+    // win, and bring the day's tasks up to date. Until the feature lands they keep no counters.
+    void restoreDailyRecords() {}
+    void checkAndUpdateTasks() {}
+    void clearDailyRecords() {}
+    void saveDailyRecords() {}
+    void addOneRecord(int& counter) { ++counter; }
+    int& getDailyHelpNyanCnt() { return helpNyanCnt_; }
+
 private:
     std::string tableText_;
+    int helpNyanCnt_ = 0;
 };

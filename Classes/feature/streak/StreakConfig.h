@@ -11,6 +11,14 @@ public:
     int getAddCnt() const { return addCnt_; }
     int getWaitTime() const { return waitTime_; }
 
+    // Whether the streak grants the start booster (106-108) or the extra balls (109, 110) now.
+    // Until the feature lands the streak grants nothing.
+    bool isOpen(int) const { return false; }
+    void updateStreakStatus() {}
+    void addStreakWinCnt() { ++winCnt_; }
+    void setForceUnlockState(bool force) { forceUnlock_ = force; }
+    bool getForceUnlockState() const { return forceUnlock_; }
+
 private:
     StreakConfig();
 
@@ -18,4 +26,5 @@ private:
     int winCnt_ = 0;
     int addCnt_ = 0;
     int waitTime_ = 0;
+    bool forceUnlock_ = false;
 };

@@ -1,5 +1,7 @@
 #include "ui/game/PropConfig.h"
 
+#include <rapidjson/document.h>
+
 #include <memory>
 
 #include "data/DataFiles.h"
@@ -12,5 +14,41 @@ PropConfig* PropConfig::getInstance(bool recreate) {
 
 void PropConfig::loadConfig(const std::function<void()>& callback) {
     tableText_ = readResourceText("db/item.json");  // empty, with a log line, when missing: built-in defaults
+    parseJson(tableText_);
     if (callback) callback();
+}
+
+void PropConfig::parseJson(const std::string& text) {
+    items_.clear();
+    rapidjson::Document doc;
+    doc.Parse(text.c_str(), text.size());
+    if (doc.HasParseError() || !doc.IsArray()) return;
+    auto readInt = [](const rapidjson::Value& o, const char* key, int& out) {
+        auto it = o.FindMember(key);
+        if (it != o.MemberEnd() && it->value.IsInt()) out = it->value.GetInt();
+    };
+    auto readString = [](const rapidjson::Value& o, const char* key, std::string& out) {
+        auto it = o.FindMember(key);
+        if (it != o.MemberEnd() && it->value.IsString()) out = it->value.GetString();
+    };
+    for (const auto& o : doc.GetArray()) {
+        if (!o.IsObject()) continue;
+        PropInfo info;
+        readInt(o, "id", info.id);
+        readString(o, "nameKey", info.nameKey);
+        readString(o, "icon", info.icon);
+        readInt(o, "itemType", info.itemType);
+        readString(o, "usingTip", info.usingTip);
+        readString(o, "unlimitedTip", info.unlimitedTip);
+        readInt(o, "av1", info.prices[0]);
+        readInt(o, "av2", info.prices[1]);
+        readInt(o, "av3", info.prices[2]);
+        items_.push_back(info);
+        itemMap_[info.id] = info;
+    }
+}
+
+PropInfo PropConfig::findInfo(int id) const {
+    auto it = itemMap_.find(id);
+    return it == itemMap_.end() ? PropInfo{} : it->second;
 }
