@@ -1,8 +1,32 @@
 #include "feature/dailybonus/DailyRewardConfig.h"
 
+#include <rapidjson/document.h>
+
+#include <cstdio>
 #include <memory>
 
-#include "data/DataFiles.h"
+#include "engine/base/Log.h"
+#include "utils/Global_Func.h"
+
+namespace {
+
+const char* const kTable = "db/DailyBonus.json";
+
+}  // namespace
+
+DailyBonusDay DailyBonusDay::of(int today, int lastClaimDay, int savedIndex) {
+    DailyBonusDay day;
+    day.dayIndex = savedIndex;
+    if (lastClaimDay < today) {
+        day.canClaim = true;
+        if (today - lastClaimDay > 1) day.dayIndex = 0;  // a day missed, or never claimed
+    } else if (lastClaimDay == today) {
+        day.dayIndex = savedIndex == 0 ? DailyRewardConfig::kCycleDays - 1 : savedIndex - 1;
+    }
+    // A last claim after today (the clock was set back): nothing to claim until that day has passed.
+    if (day.dayIndex < 0 || day.dayIndex >= DailyRewardConfig::kCycleDays) day.dayIndex = 0;
+    return day;
+}
 
 DailyRewardConfig* DailyRewardConfig::getInstance(bool recreate) {
     static std::unique_ptr<DailyRewardConfig> instance;
@@ -11,7 +35,47 @@ DailyRewardConfig* DailyRewardConfig::getInstance(bool recreate) {
 }
 
 void DailyRewardConfig::load(const std::function<void()>& callback) {
-    tableText_ =
-        readResourceText("db/DailyBonus.json");  // empty, with a log line, when missing: built-in defaults
+    if (!dailyRewards_.empty()) {
+        if (callback) callback();
+        return;
+    }
+    asyn_load_string(kTable, [this](const std::string& text) {
+        tableText_ = text;
+        dailyRewards_ = parse(text);
+        if (dailyRewards_.size() < static_cast<size_t>(kCycleDays))
+            eng::log("%s: %zu days, the cycle has %d", kTable, dailyRewards_.size(), kCycleDays);
+    });
     if (callback) callback();
+}
+
+std::vector<DailyReward> DailyRewardConfig::parse(const std::string& text) {
+    std::vector<DailyReward> days;
+    rapidjson::Document doc;
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
+    if (doc.HasParseError() || !doc.IsArray()) {
+        eng::log("%s: not a JSON array, no daily bonus", kTable);
+        return days;
+    }
+    for (const auto& row : doc.GetArray()) {
+        if (!row.IsObject()) continue;
+        DailyReward day;
+        auto id = row.FindMember("id");
+        if (id != row.MemberEnd() && id->value.IsInt()) day.id = id->value.GetInt();
+        for (int n = 1;; ++n) {
+            char reward[24], number[24];
+            std::snprintf(reward, sizeof(reward), "reward%d", n);
+            std::snprintf(number, sizeof(number), "number%d", n);
+            auto r = row.FindMember(reward);
+            auto c = row.FindMember(number);
+            if (r == row.MemberEnd() || c == row.MemberEnd() || !r->value.IsInt() || !c->value.IsInt()) break;
+            if (r->value.GetInt() < 1 || c->value.GetInt() < 1) {
+                eng::log("%s: day %zu reward %d dropped (item and count must be 1 or more)", kTable,
+                         days.size() + 1, n);
+                continue;
+            }
+            day.rewards.push_back({r->value.GetInt(), c->value.GetInt()});
+        }
+        days.push_back(std::move(day));
+    }
+    return days;
 }

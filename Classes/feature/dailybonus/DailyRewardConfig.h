@@ -2,19 +2,28 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
-// The daily bonus table: rebuilt by the start-up configuration chain; the feature's own screens read it.
-// Until the feature lands it only keeps the table's text.
+#include "feature/dailybonus/DailyReward.h"
+
+// The daily bonus table "db/DailyBonus.json": entry i is day i + 1 of the seven-day cycle. Rebuilt
+// by the start-up configuration chain; the bonus dialog reads it.
 class DailyRewardConfig {
 public:
-    // false: the existing instance (built on first use); true: a new one in place of the old.
+    static constexpr int kCycleDays = 7;
+
+    // false: the existing instance (built on first use); true: a new, empty one in place of the old.
     static DailyRewardConfig* getInstance(bool recreate = false);
 
-    // Reads "db/DailyBonus.json"; a missing table leaves the built-in defaults. Runs `callback` when set.
+    // Reads the table unless it already holds days, then runs `callback` when set.
     void load(const std::function<void()>& callback);
+    // The days of a table text; a text that does not parse gives none.
+    static std::vector<DailyReward> parse(const std::string& text);
 
+    std::vector<DailyReward> getDailyRewards() const { return dailyRewards_; }
     const std::string& getTableText() const { return tableText_; }
 
 private:
     std::string tableText_;
+    std::vector<DailyReward> dailyRewards_;
 };
