@@ -46,6 +46,7 @@
 #include "ui/base/CsbNode.h"
 #include "ui/base/TouchBind.h"
 #include "ui/dialog/LangaugeDialog.h"
+#include "game/board/GameBoard.h"
 #include "ui/game/GameView.h"
 #include "ui/game/PropConfig.h"
 #include "ui/game/ShooterView.h"
@@ -671,8 +672,8 @@ void GameMgr::load_ads(int levelId) {
 
 // --- forwarding -------------------------------------------------------------------------------
 
-void GameMgr::updateLaserLineRedian(float) {
-    // The aim prediction is the board's; the board class is not part of this module yet.
+void GameMgr::updateLaserLineRedian(float angle) {
+    if (GameBoard_) GameBoard_->updateLaserLineRedian(angle);
 }
 
 void GameMgr::updateLaserLineLength(float length) {

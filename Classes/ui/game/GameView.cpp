@@ -2,6 +2,7 @@
 
 #include "GameMgr.h"
 #include "engine/base/Ref.h"
+#include "game/board/GameBoard.h"
 
 GameView* GameView::create() {
     auto* view = new GameView();
@@ -16,6 +17,15 @@ GameView* GameView::create() {
 GameView::GameView() {
     setClassName("GameView");
     csbPath = "res/game/ui/GameView.csb";
+}
+
+void GameView::onInitView() {
+    BaseView::onInitView();
+    // The board hangs from the play screen and registers itself as soon as it exists.
+    if (GameBoard* board = GameBoard::create()) {
+        addChild(board);
+        GameMgr::getInstance()->setGameBoard(board);
+    }
 }
 
 void GameView::onEnterView() {

@@ -9,6 +9,7 @@ public:
     static GameView* create();
     GameView();
 
+    void onInitView() override;
     void onEnterView() override;
     void onInitListners() override;
 

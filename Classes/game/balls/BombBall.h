@@ -1,0 +1,10 @@
+#pragma once
+
+#include "game/balls/BaseBall.h"
+
+// A bomb ball: cleared, it strikes the ring of balls around it.
+class BombBall : public BaseBall {
+public:
+    BombBall();
+    static constexpr KindType kKind = static_cast<KindType>(3);
+};

@@ -1,0 +1,7 @@
+#include "game/balls/GoldBigSubBall.h"
+GoldBigSubBall::GoldBigSubBall() {
+    clearAnimType = 1;
+    clearSound = "";
+    dieOprate = false;
+    setVisible(false);
+}

@@ -1,0 +1,7 @@
+#include "game/balls/SlabstoneSubBall.h"
+SlabstoneSubBall::SlabstoneSubBall() {
+    clearAnimType = 1;
+    dieOprate = false;
+    invincible = true;
+    setVisible(false);
+}

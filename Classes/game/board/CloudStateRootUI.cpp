@@ -1,0 +1,5 @@
+#include "game/board/CloudStateRootUI.h"
+
+CloudStateRootUI* CloudStateRootUI::create() {
+    return eng::createAutoreleased<CloudStateRootUI>();
+}

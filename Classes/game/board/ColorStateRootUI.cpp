@@ -1,0 +1,5 @@
+#include "game/board/ColorStateRootUI.h"
+
+ColorStateRootUI* ColorStateRootUI::create() {
+    return eng::createAutoreleased<ColorStateRootUI>();
+}

@@ -1,0 +1,5 @@
+#include "game/board/DefStateRootUI.h"
+
+DefStateRootUI* DefStateRootUI::create() {
+    return eng::createAutoreleased<DefStateRootUI>();
+}

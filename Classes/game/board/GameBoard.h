@@ -1,0 +1,465 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "game/balls/BaseBall.h"
+#include "game/board/AimPredictor.h"
+#include "game/board/BoardGeometry.h"
+#include "ui/base/BaseView.h"
+
+class CheckUI;
+class CsbNode;
+class EffectUI;
+class GameAnimUI;
+class PowerSlotView;
+class ScoreUI;
+class ShooterView;
+class TipBall;
+class TipBallsRootUI;
+class ColorStateRootUI;
+class RandomStateRootUI;
+class DefStateRootUI;
+class IceStateRootUI;
+class KnotStateRootUI;
+class CloudStateRootUI;
+struct LevelData;
+
+// The play field of one level: the hexagonal grid of balls hanging from the top of the play
+// screen, the aim prediction, the shot's flight and landing, matching in clear waves, drops, the
+// turn barrier that waits for every animation, the scroll, and the hand-over of the next ball.
+// The play screen builds it and registers it with the game manager; one board exists at a time.
+class GameBoard : public BaseView {
+public:
+    using Wave = std::vector<BaseBall*>;
+    using Waves = std::deque<Wave>;
+
+    static GameBoard* create();
+    GameBoard();
+    ~GameBoard() override;
+
+    void onInitView() override;
+    void onInitListners() override;
+    void onChangeLanguage(eng::Ref* object) override;
+    void onEnterView() override;
+    void onExitView() override;
+
+#define BOARD_PAIR(Type, Name, member) \
+    virtual Type get##Name() const {   \
+        return member;                 \
+    }                                  \
+    virtual void set##Name(Type v) {   \
+        member = v;                    \
+    }
+    virtual bool getTipBallVisible() const {
+        return TipBallVisible;
+    }
+    virtual void setTipBallVisible(bool visible);
+    BOARD_PAIR(std::vector<std::vector<BaseBall*>>, BallsVec, BallsVec)
+    BOARD_PAIR(std::vector<std::vector<int>>, MapsVec, MapsVec)
+    BOARD_PAIR(int, BallNum, BallNum)
+    BOARD_PAIR(int, LoongNum, LoongNum)
+    BOARD_PAIR(int, LoongAllNum, LoongAllNum)
+    BOARD_PAIR(int, BigGoldNum, BigGoldNum)
+    BOARD_PAIR(int, SmallGoldNum, SmallGoldNum)
+    BOARD_PAIR(int, SmallGoldAllCnt, SmallGoldAllCnt)
+    BOARD_PAIR(PowerSlotView*, PowerSlotView, PowerSlotView_)
+    BOARD_PAIR(ShooterView*, ShooterView, ShooterView_)
+    BOARD_PAIR(std::vector<std::string>, ClearBallInfo, ClearBallInfo)
+    BOARD_PAIR(TipBall*, TipBall, TipBall_)
+    BOARD_PAIR(bool, ExistTipBall, ExistTipBall)
+    BOARD_PAIR(eng::Node*, BallParent, BallParent)
+    BOARD_PAIR(int, WaitClearBallCount, WaitClearBallCount)
+    BOARD_PAIR(bool, CurMapRow, CurMapRow)
+    BOARD_PAIR(_Pos, NyanPos, NyanPos)
+    BOARD_PAIR(EffectUI*, EffectUI, EffectUI_)
+    BOARD_PAIR(ScoreUI*, ScoreUI, ScoreUI_)
+    BOARD_PAIR(bool, WaitReviveState, WaitReviveState)
+    BOARD_PAIR(bool, mPropEnergyUseState, mPropEnergyUseState)
+    BOARD_PAIR(bool, mPropAdd5UseState, mPropAdd5UseState)
+    BOARD_PAIR(ColorStateRootUI*, ColorStateRootUI, ColorStateRootUI_)
+    BOARD_PAIR(RandomStateRootUI*, RandomStateRootUI, RandomStateRootUI_)
+    BOARD_PAIR(DefStateRootUI*, DefStateRootUI, DefStateRootUI_)
+    BOARD_PAIR(IceStateRootUI*, IceStateRootUI, IceStateRootUI_)
+    BOARD_PAIR(KnotStateRootUI*, KnotStateRootUI, KnotStateRootUI_)
+    BOARD_PAIR(CloudStateRootUI*, CloudStateRootUI, CloudStateRootUI_)
+    BOARD_PAIR(TipBallsRootUI*, TipBallsRootUI, TipBallsRootUI_)
+    BOARD_PAIR(GameAnimUI*, GameAnimUI, GameAnimUI_)
+    BOARD_PAIR(bool, WaitRotateHelm, WaitRotateHelm)
+    BOARD_PAIR(bool, WaitSwicthArrow, WaitSwicthArrow)
+    BOARD_PAIR(bool, AlreadySwicthBallState, AlreadySwicthBallState)
+#undef BOARD_PAIR
+
+    // --- grid and geometry ----------------------------------------------------------------------
+    eng::Vec2 getMapBallPosition(int row, int col) const {
+        return board::cellCentre(row, col);
+    }
+    float getMapBallPositionY(int row) const {
+        return board::cellY(row);
+    }
+    bool validPos(_Pos p) const {
+        return validPos(p.row, p.col);
+    }
+    bool validPos(int row, int col) const;  // inside the rows in use
+    bool validPos2(_Pos p) const {
+        return validPos2(p.row, p.col);
+    }
+    bool validPos2(int row, int col) const;  // inside the 300-row grid
+    bool validPos3(_Pos p) const {
+        return validPos3(p.row, p.col);
+    }
+    bool validPos3(int row, int col) const;  // a column of the row's width, any row
+    bool existBall(_Pos p) const;
+    BaseBall* getBall(_Pos p) const;  // null for an empty cell or one outside the rows in use
+    BaseBall* getBall(int row, int col) const {
+        return getBall(_Pos(row, col));
+    }
+    int getRowCount() const {
+        return rowCount;
+    }
+    void setMapBall(const _Pos& pos, BaseBall* ball, bool bind);
+    void bindCircumBalls(BaseBall* ball);
+    void resetBall(_Pos pos, bool clearStates);
+    std::vector<_Pos> getRingPosVec2(_Pos centre, int radius) const {
+        return board::ringCells(centre, radius);
+    }
+    std::vector<_Pos> getRingPosVec(_Pos centre, int radius) const;
+    std::vector<BaseBall*> getRoundBalls(BaseBall* ball, int radius) const;
+    void initMapBalls();
+    void updateRetain();
+    float getLatestMapPositionY();
+    bool isTaskFinish() const;
+    std::vector<int> getAllColorBallValues(bool allRows) const;
+    void pushBall(BaseBall* ball);
+    BaseBall* popBall(int kind);
+    BaseBall* popBall(BaseBall::KindType type);
+    void pushDropBall(BaseBall* ball);
+    BaseBall* popDropBall(int kind);
+    BaseBall* popDropBall(BaseBall::KindType type);
+    void clearAllBalls(_Pos centre);
+    BaseBall* createBall(int kind, int row, int col, bool flag);
+    std::vector<BaseBall*> createBallLine(const std::vector<int>& kinds);
+    void removeMapLine(int row);
+    void setRollPositionY(float y);
+    void setBallParentOrginPosition(const eng::Vec2& p) {
+        ballParentOrigin = p;
+    }
+    const eng::Vec2& getBallParentOrginPosition() const {
+        return ballParentOrigin;
+    }
+    int getFillRows() const {
+        return fills.fillRows;
+    }
+    int getFillRowsNyan() const {
+        return fills.fillRowsNyan;
+    }
+    int getLoadStartY() const {
+        return fills.loadStartY;
+    }
+    int getTargetType() const {
+        return targetType;
+    }
+    LevelData* getLevelData() const {
+        return levelData;
+    }
+
+    // --- aim -------------------------------------------------------------------------------------
+    void updateLaserLineRedian(float angle);
+    bool checkImpact(float angle, float originX);
+    float getShooterDistance(float angle, const eng::Vec2& rel, bool = false) const;
+    std::vector<int> getContactAreaId(float angle, const eng::Vec2& rel, bool = false) const;
+    TipBall* createTipBall(int row, int col);
+    TipBall* createTipBall(int row, int col, const std::vector<int>& dirs, bool = false, bool = false);
+    void showClearRangeTipBalls();
+    void showLaserClearRangeTipBalls();
+    void clearClearRangeTipBalls();
+    void resetClearTipInfoMap();
+    void closeTipBall();
+    void setClearTipState(const _Pos& pos, bool state);
+    bool isCrossBalls(_Pos from, _Pos to) const;
+    void showSlideTipAnim();
+    void hideSlideTipAnim();
+    TipBall* popTipBallFromPool();
+    void pushTipBallToPool(TipBall* tip);
+    void showTipBall(_Pos);
+    void updateTipBall(_Pos) {}
+    void clearSelBall() {}
+    void updateLaserInfo(eng::Ref*) {}
+    float getAimAngle() const {
+        return aimAngle;
+    }
+    float getAimDistance() const {
+        return aimDistance;
+    }
+    bool getAimBounced() const {
+        return aimBounced;
+    }
+    float getAimOriginY() const {
+        return aimOriginY;
+    }
+    BaseBall* getContactBall() const {
+        return contactBall;
+    }
+    const std::vector<BaseBall*>& getAirBallsOnPath() const {
+        return airBallsOnPath;
+    }
+    const board::AimResult& getLastAim() const {
+        return lastAim;
+    }
+    // The ball-layer point the shooter's current ball shoots from (its position converted).
+    eng::Vec2 getShotOrigin() const;
+
+    // --- shot ------------------------------------------------------------------------------------
+    void onBeginShooterBall(eng::Ref* ball);
+    void beginShooterBall(BaseBall* ball);
+    void onRecordAirBalls(eng::Ref*) {
+        recordAirBalls = true;
+    }
+    bool isHeadOverBall(BaseBall* ball);
+    void playBallsVibrateAnim(BaseBall* ball);
+    void clrClearBallInfo(const std::string& name);
+    bool isTurnActive() const {
+        return turnActive;
+    }
+
+    // --- matching and drops ----------------------------------------------------------------------
+    void clearBalls(BaseBall* ball);
+    Waves getWillClearColorBallsVec(BaseBall* ball, int threshold, bool resetChecks);
+    Waves getWillClearPowerBallsVec(BaseBall* ball, bool takeAll);
+    std::vector<std::vector<_Pos>> getSameColorBallPosVec(BaseBall* tip, int threshold);
+    void onClearBalls(float dt);
+    void onClearBalls2();
+    void startClearBalls();
+    void stopClearBalls();
+    void updateDropBalls(const std::vector<BaseBall*>& removed);
+    std::vector<BaseBall*> getWillDropOverHeadBalls(const std::vector<BaseBall*>& removed);
+    bool isTied(BaseBall* ball) const;
+    bool waitClear(BaseBall* ball) const;
+    void clearAroundGoldBalls(_Pos cell);
+    void clearAroundCloudStates(_Pos cell);
+    bool isClearBallsFinish() const;
+    void clearBallsVecCheck();
+    void clearNotDropBallsState();
+    int updateClearRecord(_Pos cell);
+    int getClearedThisShot() const {
+        return clearedThisShot;
+    }
+    const Waves& getColorWaves() const {
+        return colorWaves;
+    }
+    const Waves& getPowerWaves() const {
+        return powerWaves;
+    }
+    int getFlyingSprites() const {
+        return flyingSprites;
+    }
+    void setFlyingSprites(int n) {
+        flyingSprites = n;
+    }
+    // Hands a ball that burst as it fell to its special effect (the nyan goal's drop rule).
+    virtual void dealDropPowerBall(BaseBall* ball);
+
+    // --- turn end, scroll, next ball -------------------------------------------------------------
+    void onAddClearBall(eng::Ref*);
+    void onRemoveClearBall(eng::Ref*);
+    void onAddDropBall(eng::Ref*);
+    void onRemoveDropBall(eng::Ref*);
+    void onAddRandomColorAnim(eng::Ref*) {
+        ++randomColorAnims;
+    }
+    void onSubRandomColorAnim(eng::Ref*);
+    void onRandonColorFinish(eng::Ref*) {}
+    void onInsertEnergyBallFinish(eng::Ref*) {}
+    void onUpdateEnergyState(eng::Ref*);
+    void onExistDropFlag(eng::Ref*) {
+        propClearPending = true;
+    }
+    void onCloseReviveWait(eng::Ref*) {
+        WaitReviveState = false;
+    }
+    void onFirstClearFinish();
+    void onSecondClearFinish();
+    void startSwicthBallStates();
+    void rotateHelmBalls();
+    void switchArrowBalls();
+    void checkFinishSwicthStates();
+    void switchRandomColorBalls();
+    void onSwitchRandomColorBallsFinish(float);
+    void startMoveMap();
+    void updateMapPosition(float dt);
+    void stopMoveMap();
+    void updateMapRow();
+    int getDropCount() const {
+        return dropCount;
+    }
+    int getRandomColorAnims() const {
+        return randomColorAnims;
+    }
+    bool isDropBallsFinish() const;  // no drop, clear or colour change runs
+    float getMapY() const {
+        return mapY;
+    }
+    float getMapTargetY() const {
+        return mapTargetY;
+    }
+    const std::vector<BaseBall*>& getDropQueue() const {
+        return dropQueue;
+    }
+    // Whether the nyan takes over the turn (the nyan goal; false on other goals).
+    virtual bool checkAndMoveNyan() {
+        return false;
+    }
+    virtual void playFlySpriteAnim() {}
+
+    // --- level start and end (the parts the board's opening and closing stand on) ----------------
+    void playTargetTypeAnim();      // the goal banner, then the tutorial card or the opening
+    void onTargetTypeAnimFinish();  // brings in the shooter and the energy slot and starts the clears
+    void showBtnAdd5(bool show);
+    void showAlphaBtns(bool visible);
+    void onGameOver(eng::Ref*);
+    void onOneKeyPass(eng::Ref*);
+    void onOneKeyFail(eng::Ref*);
+    void showFailDialog(eng::Ref*);
+    void onSkipWinAnim(eng::Ref*) {}
+    void onSettleShooterBallFinish(eng::Ref*) {}
+    virtual void windupRetainBalls();
+    virtual void playNyanWinAnim() {
+        windupRetainBalls();
+    }
+    void playComboAnim(const eng::Vec2& position);
+    bool getLevelEnded() const {
+        return levelEnded;
+    }
+
+    // --- board effects (boosters, fly sprites) that land with their own features ------------------
+    void drawToColorBall(eng::Ref*) {}
+    void onChangeBall(eng::Ref* ball);
+    void onAddWaitFlySprite(eng::Ref*) {}
+    void onWatchAllBallsOn(eng::Ref*) {}
+    void onWatchAllBallsOff(eng::Ref*) {}
+    void onWaitUseProp(eng::Ref*) {}
+    void onCancelUseProp(eng::Ref*) {}
+    void onAddLightBall(eng::Ref*) {}
+    virtual void clearBallsByPropBomb(BaseBall* ball);
+    virtual void clearBallsByPropLighting(BaseBall* ball);
+    virtual void clearBallsByPropClearColor(BaseBall* ball);
+    virtual void clearBallsByPropLaser(BaseBall* ball);
+
+    // The three process-wide flags; every board's constructor resets them.
+    static bool mapMoving;
+    static bool clearStepScheduled;
+    static bool dropsPending;
+    static int cls_zoder;
+
+    static constexpr float kClearInterval = 0.064f;
+    static constexpr float kShotSpeed = 3250.f;
+    static constexpr float kScrollStep = 10.f;
+    static constexpr float kShooterY = 245.f;
+    static constexpr int kShotZ = 10000;
+    static constexpr int kTipBallsZ = 1000006;
+    static constexpr int kGameAnimZ = 1000007;
+
+private:
+    friend class GameBoardTestAccess;
+    struct LiveGrid;
+
+    void removeLoadingViewLater();
+    void applyAim(const board::AimResult& r);
+    void placeLandingTip(_Pos cell);
+    void markAndShowPreview(int tipType, bool rangeFrameAtLanding);
+    void mergeWaves(Waves& into, Waves&& from);
+    void strike(BaseBall* b, Wave& next);
+    void afterLanding(BaseBall* ball, BaseBall* blackHole);
+    void onFlightStep(float travelled, float pathLength);
+    bool decidesLevel(int goal) const;
+    void scrollCheck(bool& started);
+    void postNextBall();
+    void endLevel(bool won);
+
+    bool TipBallVisible = true;
+    std::vector<std::vector<BaseBall*>> BallsVec;
+    std::vector<std::vector<int>> MapsVec;
+    int BallNum = 0, LoongNum = 0, LoongAllNum = 0, BigGoldNum = 0, SmallGoldNum = 0, SmallGoldAllCnt = 0;
+    PowerSlotView* PowerSlotView_ = nullptr;
+    ShooterView* ShooterView_ = nullptr;
+    std::vector<std::string> ClearBallInfo;
+    TipBall* TipBall_ = nullptr;
+    bool ExistTipBall = false;
+    eng::Node* BallParent = nullptr;
+    int WaitClearBallCount = 0;
+    bool CurMapRow = false;
+    _Pos NyanPos;
+    EffectUI* EffectUI_ = nullptr;
+    ScoreUI* ScoreUI_ = nullptr;
+    bool WaitReviveState = false;
+    bool mPropEnergyUseState = false;
+    bool mPropAdd5UseState = false;
+    ColorStateRootUI* ColorStateRootUI_ = nullptr;
+    RandomStateRootUI* RandomStateRootUI_ = nullptr;
+    DefStateRootUI* DefStateRootUI_ = nullptr;
+    IceStateRootUI* IceStateRootUI_ = nullptr;
+    KnotStateRootUI* KnotStateRootUI_ = nullptr;
+    CloudStateRootUI* CloudStateRootUI_ = nullptr;
+    TipBallsRootUI* TipBallsRootUI_ = nullptr;
+    GameAnimUI* GameAnimUI_ = nullptr;
+    bool WaitRotateHelm = false, WaitSwicthArrow = false, AlreadySwicthBallState = false;
+
+    LevelData* levelData = nullptr;
+    int targetType = 0;
+    float clearInterval = kClearInterval;
+    long gameStartTime = 0;
+    int curLevelId = 0;
+    std::vector<eng::Node*> scrollLayers;
+    CheckUI* checkUI = nullptr;
+    float latestMapY = 0.f;
+    board::FillRows fills;
+    BaseBall* ballGrid[board::kMaxRows][board::kMaxCols] = {};
+    int rowCount = 0;
+    std::vector<BaseBall*> ballPool[22];
+    std::vector<BaseBall*> dropPool[22];
+    eng::Vec2 ballParentOrigin;
+    std::vector<int> clearRecord;  // per cell, row * 11 + column
+
+    // aim
+    float aimAngle = 0.f;
+    float aimOriginY = 0.f;
+    float wallSpan = board::kWallSpan;
+    BaseBall* aimBall = nullptr;
+    BaseBall* contactBall = nullptr;
+    float aimDistance = 0.f;
+    bool aimBounced = false;
+    bool recordAirBalls = true;
+    std::vector<BaseBall*> airBallsOnPath;
+    std::deque<float> airBallDistances;
+    unsigned char clearTipMarks[board::kMaxRows][board::kMaxCols] = {};
+    board::AimResult lastAim;
+    CsbNode* slideTip = nullptr;
+    std::vector<TipBall*> tipPool;
+
+    // shot
+    bool turnActive = false;
+    eng::Vec2 landingPosition;
+    int clearedThisShot = 0;
+    bool comboCounted = false;
+
+    // waves and drops
+    Waves colorWaves;
+    Waves powerWaves;
+    std::vector<BaseBall*> dropQueue;
+    std::vector<BaseBall*> dropPowerBalls;
+    int flyingSprites = 0;
+    int dropCount = 0;
+    int randomColorAnims = 0;
+    bool propClearPending = false;
+    float mapY = 0.f;
+    float mapTargetY = 0.f;
+    bool mapScrollUp = false;
+    int firstVisibleRow = 0;
+    std::vector<BaseBall*> switchDropBalls;
+    std::vector<_Pos> changedCells;
+    bool levelEnded = false;
+    bool nextBallPending = false;
+};

@@ -1,0 +1,5 @@
+#include "game/board/IceStateRootUI.h"
+
+IceStateRootUI* IceStateRootUI::create() {
+    return eng::createAutoreleased<IceStateRootUI>();
+}

@@ -1,0 +1,5 @@
+#include "game/board/KnotStateRootUI.h"
+
+KnotStateRootUI* KnotStateRootUI::create() {
+    return eng::createAutoreleased<KnotStateRootUI>();
+}

@@ -1,0 +1,5 @@
+#include "game/board/RandomStateRootUI.h"
+
+RandomStateRootUI* RandomStateRootUI::create() {
+    return eng::createAutoreleased<RandomStateRootUI>();
+}
