@@ -3,7 +3,9 @@
 #include <SDL2/SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <string>
 
 #include "engine/base/Log.h"
@@ -15,6 +17,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "host/DesktopWindow.h"
+#include "host/ScriptInput.h"
 #include "host/StatsOverlay.h"
 
 namespace host {
@@ -48,13 +51,21 @@ void FrameLoop::prepareEngine() {
 }
 
 int FrameLoop::run() {
+    ScriptInput script;
+    if (!options_.script.empty()) {
+        std::string error;
+        if (!script.load(options_.script, error)) {
+            std::fprintf(stderr, "plombaro: %s\n", error.c_str());
+            return 2;
+        }
+    }
     prepareEngine();
     auto* director = eng::Director::getInstance();
     auto* renderer = eng::Renderer::getInstance();
 
     // Plain headless runs draw nothing; a headless picture needs a real surface, offscreen.
     DesktopWindow window;
-    const bool wantsSurface = !options_.headless || !options_.screenshot.empty();
+    const bool wantsSurface = !options_.headless || !options_.screenshot.empty() || script.hasScreenshots();
     if (wantsSurface) {
         int w = options_.windowWidth, h = options_.windowHeight;
         if (options_.headless && !options_.windowGiven) {
@@ -86,6 +97,11 @@ int FrameLoop::run() {
     }
 
     const float dt = 1.f / 60.f;
+    // With a script the run lasts until its last line and --frames are both done; a window without
+    // --frames stays open for the player once the script has run.
+    long endFrame = options_.frames;
+    if (!options_.script.empty() && (options_.frames >= 0 || options_.headless))
+        endFrame = std::max(options_.frames, script.lastFrame());
     long frame = 0;
     bool running = true;
     while (running) {
@@ -96,9 +112,11 @@ int FrameLoop::run() {
             continue;
         }
         const Uint32 start = SDL_GetTicks();
-        director->stepFrame(dt);
         ++frame;
-        const bool last = options_.frames >= 0 && frame >= options_.frames;
+        script.dispatchInputOf(frame);
+        director->stepFrame(dt);
+        for (const std::string& file : script.screenshotsOf(frame)) window.saveScreenshot(file);
+        const bool last = endFrame >= 0 && frame >= endFrame;
         if (last && !options_.screenshot.empty()) window.saveScreenshot(options_.screenshot);
         if (window.isOpen() && !options_.headless) {
             window.present();

@@ -1,0 +1,210 @@
+#include "host/ScriptInput.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "engine/events/EventDispatcher.h"
+#include "engine/platform/Director.h"
+
+namespace host {
+
+namespace {
+
+using Key = eng::EventKeyboard::KeyCode;
+
+bool readLong(const std::string& word, long& out) {
+    if (word.empty()) return false;
+    char* end = nullptr;
+    out = std::strtol(word.c_str(), &end, 10);
+    return end && *end == '\0';
+}
+
+bool readFloat(const std::string& word, float& out) {
+    if (word.empty()) return false;
+    char* end = nullptr;
+    out = std::strtof(word.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(out);
+}
+
+Key offset(Key first, int n) {
+    return static_cast<Key>(static_cast<int>(first) + n);
+}
+
+}  // namespace
+
+bool ScriptInput::keyByName(const std::string& name, Key& key) {
+    std::string n;
+    for (char c : name) n += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (n.size() == 1 && n[0] >= 'A' && n[0] <= 'Z') return key = offset(Key::KEY_A, n[0] - 'A'), true;
+    if (n.size() == 1 && n[0] >= '0' && n[0] <= '9') return key = offset(Key::KEY_0, n[0] - '0'), true;
+    if (n.size() >= 2 && n[0] == 'F') {
+        long f = 0;
+        if (readLong(n.substr(1), f) && f >= 1 && f <= 12) return key = offset(Key::KEY_F1, int(f - 1)), true;
+    }
+    static const std::pair<const char*, Key> named[] = {
+        {"ESCAPE", Key::KEY_ESCAPE},     {"BACK", Key::KEY_BACK},       {"ENTER", Key::KEY_ENTER},
+        {"SPACE", Key::KEY_SPACE},       {"TAB", Key::KEY_TAB},         {"BACKSPACE", Key::KEY_BACKSPACE},
+        {"UP", Key::KEY_UP_ARROW},       {"DOWN", Key::KEY_DOWN_ARROW}, {"LEFT", Key::KEY_LEFT_ARROW},
+        {"RIGHT", Key::KEY_RIGHT_ARROW},
+    };
+    for (const auto& [word, code] : named)
+        if (n == word) return key = code, true;
+    return false;
+}
+
+bool ScriptInput::parse(const std::string& text, std::string& error) {
+    std::vector<ScriptEvent> events;
+    std::istringstream lines(text);
+    std::string line;
+    long previous = 0;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        if (size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        std::istringstream in(line);
+        std::vector<std::string> words;
+        for (std::string w; in >> w;) words.push_back(w);
+        if (words.empty()) continue;
+        auto fail = [&](const std::string& why) {
+            error = "line " + std::to_string(number) + ": " + why;
+            return false;
+        };
+        long frame = 0;
+        const bool relative = words[0][0] == '+';
+        if (!readLong(relative ? words[0].substr(1) : words[0], frame) || frame < (relative ? 0 : 1))
+            return fail("a line begins with its frame (1 or more, or +N), not \"" + words[0] + "\"");
+        if (relative) frame += previous;
+        previous = frame;
+        if (words.size() < 2) return fail("a frame without a command");
+        const std::string& command = words[1];
+        std::vector<float> n;
+        auto numbers = [&](size_t count) {
+            if (words.size() != 2 + count) return false;
+            n.resize(count);
+            for (size_t i = 0; i < count; ++i)
+                if (!readFloat(words[2 + i], n[i])) return false;
+            return true;
+        };
+        auto touch = [&](ScriptEvent::Kind kind, long at, float x, float y) {
+            ScriptEvent e;
+            e.frame = at;
+            e.kind = kind;
+            e.point = eng::Vec2(x, y);
+            events.push_back(e);
+        };
+        using K = ScriptEvent::Kind;
+        if (command == "down" || command == "move" || command == "up") {
+            if (!numbers(2)) return fail(command + " needs X Y");
+            touch(command == "down" ? K::Down : command == "move" ? K::Move : K::Up, frame, n[0], n[1]);
+        } else if (command == "tap") {
+            if (!numbers(2)) return fail("tap needs X Y");
+            touch(K::Down, frame, n[0], n[1]);
+            touch(K::Up, frame + 1, n[0], n[1]);
+        } else if (command == "drag") {
+            long hold = 0;
+            bool keep = false;
+            if (words.size() == 8) {
+                if (words[7] == "hold")
+                    keep = true;
+                else if (!readLong(words[7], hold) || hold < 0)
+                    return fail("drag's hold is a number of frames or \"hold\", not \"" + words[7] + "\"");
+                words.pop_back();
+            }
+            long steps = 0;
+            if (words.size() != 7 || !readLong(words[6], steps) || steps < 1)
+                return fail("drag needs X1 Y1 X2 Y2 N [H], N frames of 1 or more");
+            words.pop_back();
+            if (!numbers(4)) return fail("drag needs X1 Y1 X2 Y2 N [H]");
+            touch(K::Down, frame, n[0], n[1]);
+            for (long i = 1; i <= steps; ++i) {
+                const float t = static_cast<float>(i) / static_cast<float>(steps);
+                touch(K::Move, frame + i, n[0] + (n[2] - n[0]) * t, n[1] + (n[3] - n[1]) * t);
+            }
+            if (!keep) touch(K::Up, frame + steps + hold + 1, n[2], n[3]);
+        } else if (command == "key") {
+            Key key = Key::KEY_NONE;
+            if (words.size() != 3 || !keyByName(words[2], key))
+                return fail("key needs a key name (F1..F12, A..Z, 0..9, ESCAPE, ENTER, SPACE, ...)");
+            ScriptEvent e;
+            e.frame = frame;
+            e.kind = K::KeyDown;
+            e.key = key;
+            events.push_back(e);
+            e.frame = frame + 1;
+            e.kind = K::KeyUp;
+            events.push_back(e);
+        } else if (command == "screenshot") {
+            if (words.size() != 3) return fail("screenshot needs a file name (without spaces)");
+            ScriptEvent e;
+            e.frame = frame;
+            e.kind = K::Screenshot;
+            e.file = words[2];
+            events.push_back(e);
+        } else {
+            return fail("unknown command \"" + command + "\"");
+        }
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+    events_ = std::move(events);
+    next_ = 0;
+    return true;
+}
+
+bool ScriptInput::load(const std::string& path, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot read the script \"" + path + "\"";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!parse(text.str(), error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+bool ScriptInput::hasScreenshots() const {
+    return std::any_of(events_.begin(), events_.end(),
+                       [](const ScriptEvent& e) { return e.kind == ScriptEvent::Kind::Screenshot; });
+}
+
+void ScriptInput::dispatchInputOf(long frame) {
+    auto* dispatcher = eng::Director::getInstance()->getEventDispatcher();
+    using K = ScriptEvent::Kind;
+    using Touch = eng::EventTouch::EventCode;
+    for (; next_ < events_.size() && events_[next_].frame <= frame; ++next_) {
+        const ScriptEvent& e = events_[next_];
+        switch (e.kind) {
+            case K::Down:
+                dispatcher->dispatchTouch(Touch::BEGAN, 0, e.point);
+                break;
+            case K::Move:
+                dispatcher->dispatchTouch(Touch::MOVED, 0, e.point);
+                break;
+            case K::Up:
+                dispatcher->dispatchTouch(Touch::ENDED, 0, e.point);
+                break;
+            case K::KeyDown:
+                dispatcher->dispatchKey(e.key, true);
+                break;
+            case K::KeyUp:
+                dispatcher->dispatchKey(e.key, false);
+                break;
+            case K::Screenshot:
+                break;
+        }
+    }
+}
+
+std::vector<std::string> ScriptInput::screenshotsOf(long frame) const {
+    std::vector<std::string> files;
+    for (const ScriptEvent& e : events_)
+        if (e.kind == ScriptEvent::Kind::Screenshot && e.frame == frame) files.push_back(e.file);
+    return files;
+}
+
+}  // namespace host
