@@ -12,6 +12,7 @@
 #include "engine/layout/LayoutLoader.h"
 #include "engine/layout/MissRecorder.h"
 #include "engine/scene/Sprite.h"
+#include "feature/reward/RewardDialog.h"
 #include "feature/shop/ShopDialog.h"
 #include "sdk/yinsiDialog.h"
 #include "tests/app/AppFixture.h"
@@ -70,6 +71,7 @@ std::vector<DialogMaker> dialogs() {
         {"TipsDialog", [] { return TipsDialog::create("label_tips_title", "tips_title", nullptr, nullptr); }},
         {"LangaugeDialog", [] { return LangaugeDialog::create(); }},
         {"ShopDialog", [] { return ShopDialog::create(); }},
+        {"RewardDialog", [] { return RewardDialog::create({{1, 100}, {101, 1}}, 2, false, 0); }},
         {"yinsiDialog", [] { return yinsiDialog::create(); }},
         {"GameFailDialogN", [] { return GameFailDialogN::create(); }},
         {"NormalGameOverDialog", [] { return NormalGameOverDialog::create(); }},

@@ -29,6 +29,7 @@
 namespace {
 
 constexpr const char* kBagLightPath = "res/game/ui/Animation/ball/anim110_FlyBagLight.csb";
+constexpr float kTopBarDrop = 56.f;
 
 }  // namespace
 
@@ -44,7 +45,8 @@ void BaseEarnDialog::onInitView() {
     if (!top) return;
     topView_ = top;
     addChild(top);
-    top->setPosition(0.f, GameMgr::getInstance()->getTopY());
+    // The bar hangs just below the top edge, as on the home screen.
+    top->setPosition(0.f, GameMgr::getInstance()->getTopY() - kTopBarDrop);
     goldRoot_ = top->getSubNode("gold");
     if (goldRoot_) {
         goldIcon_ = dynamic_cast<eng::Sprite*>(top->getSubNode("ico", goldRoot_));
@@ -80,6 +82,11 @@ void BaseEarnDialog::onAddBtnClicked(eng::Ref*) {
 
 void BaseEarnDialog::onUpdateTopInfo(eng::Ref*) {
     shownGold_ = GameData::getInstance(false)->getCurGold();
+    showGold();
+}
+
+void BaseEarnDialog::setShownGold(int gold) {
+    shownGold_ = gold;
     showGold();
 }
 

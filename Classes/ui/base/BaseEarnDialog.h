@@ -57,6 +57,9 @@ public:
     static constexpr int kMaxFlyingPictures = 10;
 
 protected:
+    // The balance the coin bar starts from (it counts up from here as coin rewards land).
+    void setShownGold(int gold);
+
     int pendingRewards = 0;
     bool goldAddEnabled = true;
 

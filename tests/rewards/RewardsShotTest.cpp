@@ -1,0 +1,79 @@
+// The reward dialogs drawn for real over a home background; the pictures are left in the test
+// output to be looked at, and a few pixels are checked where a player's eye goes first.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "RewardsFixture.h"
+#include "engine/layout/MissRecorder.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "feature/reward/RewardDialog.h"
+#include "tests/support/GlSurface.h"
+
+namespace {
+
+class RewardsShot : public RewardsFixture {
+protected:
+    void SetUp() override {
+        RewardsFixture::SetUp();
+        if (!eng_test::openGlSurface()) GTEST_SKIP() << "no OpenGL ES surface here: " << SDL_GetError();
+        user_ = std::make_unique<eng_test::GlSurfaceUser>();
+        auto* director = eng::Director::getInstance();
+        director->setSceneRenderer([director](eng::Scene* s) {
+            const eng::Size frame = director->getFrameSize();
+            eng::Renderer::getInstance()->setScreen(int(frame.width), int(frame.height),
+                                                    director->getViewportRect(), director->getWinSize());
+            eng::Renderer::getInstance()->drawScene(s);
+        });
+        // The pictures loaded before the surface existed have no GL texture: load them again.
+        eng::SpriteFrameCache::destroyInstance();
+        eng::TextureCache::destroyInstance();
+        loadSheets();
+        eng::MissRecorder::getInstance()->clear();
+        if (eng::Sprite* bg = eng::Sprite::create("res/common/img/gamebg1.jpg")) {
+            mgr()->getHomeRootNode()->addChild(bg);
+        }
+    }
+    void TearDown() override {
+        mgr()->closeAllDialogs();
+        step();
+        user_.reset();
+        RewardsFixture::TearDown();
+    }
+    // Saves the screen as build/test-output/<name>.png and keeps its pixels for samples.
+    void shot(const std::string& name) {
+        int w = 0, h = 0;
+        ASSERT_TRUE(eng::Renderer::getInstance()->readScreenPixels(rgba_, w, h));
+        ASSERT_EQ(w, 720);
+        for (size_t i = 3; i < rgba_.size(); i += 4) rgba_[i] = 255;
+        const std::string out = std::string(PLOMBARO_TEST_OUTPUT) + "/" + name + ".png";
+        EXPECT_TRUE(eng::Image::savePNG(out, rgba_.data(), w, h)) << out;
+    }
+    // The pixel at design coordinates from the screen's centre.
+    const uint8_t* pixel(float x, float y) const {
+        return &rgba_[(size_t(640.f - y) * 720 + size_t(360.f + x)) * 4];
+    }
+
+    std::vector<uint8_t> rgba_;
+    std::unique_ptr<eng_test::GlSurfaceUser> user_;
+};
+
+TEST_F(RewardsShot, TheRewardDialogShowsItsItemsAndBothClaimButtons) {
+    GameData::getInstance(false)->setCurGold(1250);
+    RewardDialog* dialog = RewardDialog::create({{1, 500}, {101, 2}, {104, 1}, {2, 3}}, 2, false, 0);
+    mgr()->showDialog(dialog);
+    advance(2.f);
+    shot("reward_dialog");
+    const uint8_t* claim = pixel(-160.f - 105.f, -270.f);
+    const uint8_t* twice = pixel(160.f + 105.f, -270.f);
+    EXPECT_GT(claim[1], claim[0] + 40) << "the claim button is green";
+    EXPECT_GT(twice[0], twice[2] + 60) << "the doubled claim is orange";
+    EXPECT_TRUE(eng::MissRecorder::getInstance()->getMisses().empty());
+}
+
+}  // namespace
