@@ -14,6 +14,8 @@
 #include "engine/scene/Sprite.h"
 #include "feature/reward/RewardDialog.h"
 #include "feature/shop/ShopDialog.h"
+#include "feature/streak/StreakDialog.h"
+#include "feature/streak/StreakHelpDialog.h"
 #include "sdk/yinsiDialog.h"
 #include "tests/app/AppFixture.h"
 #include "ui/base/BaseDialog.h"
@@ -78,6 +80,8 @@ std::vector<DialogMaker> dialogs() {
         {"PauseDialog", [] { return PauseDialog::create(); }},
         {"ReviveDialog", [] { return ReviveDialog::create(); }},
         {"SetDialog", [] { return SetDialog::create(); }},
+        {"BaseDialog", [] { return StreakDialog::create(); }},  // the streak dialog keeps the base's name
+        {"StreakHelpDialog", [] { return StreakHelpDialog::create(); }},
     };
 }
 

@@ -1,0 +1,111 @@
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DailyAppFixture.h"
+#include "engine/layout/MissRecorder.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "feature/streak/StreakBarUI.h"
+#include "feature/streak/StreakBtnUI.h"
+#include "feature/streak/StreakConfig.h"
+#include "feature/streak/StreakDialog.h"
+#include "feature/streak/StreakHelpDialog.h"
+#include "tests/support/GlSurface.h"
+
+namespace {
+
+// The daily loop's dialogs drawn over the home background on a real GL surface; each picture is
+// left in the test output to be looked at, and a few pixels are checked.
+class DailyShots : public DailyAppFixture {
+protected:
+    void SetUp() override {
+        // The surface first: the sheets the fixture loads must become textures on it.
+        const bool surface = eng_test::openGlSurface();
+        if (surface) user_ = std::make_unique<eng_test::GlSurfaceUser>();
+        DailyAppFixture::SetUp();
+        if (!surface) GTEST_SKIP() << "no OpenGL ES surface here: " << SDL_GetError();
+        auto* director = eng::Director::getInstance();
+        director->setSceneRenderer([director](eng::Scene* s) {
+            const eng::Size frame = director->getFrameSize();
+            eng::Renderer::getInstance()->setScreen(int(frame.width), int(frame.height),
+                                                    director->getViewportRect(), director->getWinSize());
+            eng::Renderer::getInstance()->drawScene(s);
+        });
+        if (eng::Sprite* bg = eng::Sprite::create("res/common/img/gamebg1.jpg")) {
+            bg->setPosition(360.f, 640.f);
+            gameScene()->addChild(bg, -100);
+        }
+        eng::MissRecorder::getInstance()->clear();
+    }
+    void TearDown() override {
+        DailyAppFixture::TearDown();
+        user_.reset();
+    }
+    // Saves the screen as build/test-output/<name>.png and answers the pixels, top row first.
+    std::vector<uint8_t> shoot(const std::string& name) {
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        EXPECT_TRUE(eng::Renderer::getInstance()->readScreenPixels(rgba, w, h));
+        for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+        const std::string out = std::string(PLOMBARO_TEST_OUTPUT) + "/" + name + ".png";
+        EXPECT_TRUE(eng::Image::savePNG(out, rgba.data(), w, h)) << out;
+        return rgba;
+    }
+    // The pixel at a design point measured from the screen's centre.
+    static const uint8_t* at(const std::vector<uint8_t>& rgba, float x, float y) {
+        return &rgba[(size_t(640.f - y) * 720 + size_t(360.f + x)) * 4];
+    }
+    std::string misses() const {
+        std::string text;
+        for (const auto& m : eng::MissRecorder::getInstance()->getMisses())
+            text += m.what + " (" + m.where + "); ";
+        return text;
+    }
+
+private:
+    std::unique_ptr<eng_test::GlSurfaceUser> user_;
+};
+
+TEST_F(DailyShots, StreakDialogAtThree) {
+    auto* store = QZUserDefault::getInstance();
+    store->setIntegerForKey("TAG_StreakWinCnt", 3);
+    store->setIntegerForKey("StreakDisplayCnt", 2);
+    store->setIntegerForKey("TAG_StreakWaitTime", static_cast<int>(now_) + 1500);
+    StreakConfig::getIntance(true);
+    mgr()->showDialog(StreakDialog::create());
+    run(3.f);
+    const auto rgba = shoot("streak_dialog");
+    // The third step is lit (gold), the fourth still grey, the bar orange at its left.
+    const uint8_t* lit = at(rgba, -100.f, 168.f - 2 * 116.f);
+    const uint8_t* dim = at(rgba, -100.f, 168.f - 3 * 116.f);
+    EXPECT_GT(lit[0], lit[2] + 60) << "lit step";
+    EXPECT_LT(std::abs(int(dim[0]) - int(dim[2])), 50) << "grey step";
+    EXPECT_EQ(misses(), "");
+}
+
+TEST_F(DailyShots, StreakHelpAndTheStreakStripAndButton) {
+    auto* store = QZUserDefault::getInstance();
+    store->setIntegerForKey("TAG_StreakWinCnt", 4);
+    store->setIntegerForKey("TAG_StreakWaitTime", static_cast<int>(now_) + 700);
+    StreakConfig::getIntance(true);
+    StreakBtnUI* button = StreakBtnUI::create();
+    button->setPosition(100.f, 1120.f);
+    gameScene()->addChild(button);
+    StreakBarUI* strip = StreakBarUI::create();
+    strip->setPosition(360.f, 200.f);
+    gameScene()->addChild(strip);
+    mgr()->showDialog(StreakHelpDialog::create());
+    run(1.f);
+    const auto rgba = shoot("streak_help_strip_button");
+    EXPECT_EQ(button->getClockText(), "11:40");
+    EXPECT_EQ(misses(), "");
+}
+
+}  // namespace
