@@ -2,7 +2,6 @@
 
 #include <rapidjson/document.h>
 
-#include <cstdio>
 #include <memory>
 
 #include "engine/base/Log.h"
@@ -61,19 +60,13 @@ std::vector<DailyReward> DailyRewardConfig::parse(const std::string& text) {
         DailyReward day;
         auto id = row.FindMember("id");
         if (id != row.MemberEnd() && id->value.IsInt()) day.id = id->value.GetInt();
-        for (int n = 1;; ++n) {
-            char reward[24], number[24];
-            std::snprintf(reward, sizeof(reward), "reward%d", n);
-            std::snprintf(number, sizeof(number), "number%d", n);
-            auto r = row.FindMember(reward);
-            auto c = row.FindMember(number);
-            if (r == row.MemberEnd() || c == row.MemberEnd() || !r->value.IsInt() || !c->value.IsInt()) break;
-            if (r->value.GetInt() < 1 || c->value.GetInt() < 1) {
-                eng::log("%s: day %zu reward %d dropped (item and count must be 1 or more)", kTable,
-                         days.size() + 1, n);
+        for (const PropRewardInfo& reward : readRewardPairs(row, "reward%d", "number%d", false)) {
+            if (reward.itemId < 1 || reward.count < 1) {
+                eng::log("%s: day %zu: a reward of item %d x %d dropped (both must be 1 or more)", kTable,
+                         days.size() + 1, reward.itemId, reward.count);
                 continue;
             }
-            day.rewards.push_back({r->value.GetInt(), c->value.GetInt()});
+            day.rewards.push_back(reward);
         }
         days.push_back(std::move(day));
     }

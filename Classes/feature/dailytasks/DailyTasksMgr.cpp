@@ -3,7 +3,6 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "data/GameData.h"
 #include "data/LevelData.h"
@@ -37,23 +36,6 @@ int intMember(const rapidjson::Value& row, const char* name) {
 std::string stringMember(const rapidjson::Value& row, const char* name, const char* fallback) {
     auto it = row.FindMember(name);
     return it != row.MemberEnd() && it->value.IsString() ? it->value.GetString() : fallback;
-}
-
-// "reward%d"/"num%d" from 1 upward until a pair is missing or not integers; item ids below 1 are
-// skipped.
-std::vector<PropRewardInfo> readRewards(const rapidjson::Value& row) {
-    std::vector<PropRewardInfo> rewards;
-    for (int n = 1;; ++n) {
-        char reward[24], num[24];
-        std::snprintf(reward, sizeof(reward), "reward%d", n);
-        std::snprintf(num, sizeof(num), "num%d", n);
-        auto r = row.FindMember(reward);
-        auto c = row.FindMember(num);
-        if (r == row.MemberEnd() || c == row.MemberEnd() || !r->value.IsInt() || !c->value.IsInt()) break;
-        if (r->value.GetInt() < 1) continue;
-        rewards.push_back({r->value.GetInt(), c->value.GetInt()});
-    }
-    return rewards;
 }
 
 int slotBits(int state, int slot) {
@@ -111,7 +93,7 @@ void DailyTasksMgr::parseConfigs(const std::string& text) {
         if (!row.IsObject()) continue;
         const int group = intMember(row, "Group");
         if (group == 6 || group == 7) {
-            boxRewards_ = readRewards(row);  // the final box: the last such row wins
+            boxRewards_ = readRewardPairs(row, "reward%d", "num%d", true);  // the final box: the last such row wins
             continue;
         }
         const int id = intMember(row, "id");
@@ -144,7 +126,7 @@ void DailyTasksMgr::parseConfigs(const std::string& text) {
         task->setId(id);
         task->setTaskType(type);
         task->setTargetNum(target);
-        task->rewards = readRewards(row);
+        task->rewards = readRewardPairs(row, "reward%d", "num%d", true);
         task->icon = stringMember(row, "icon", "undefine");
         task->taskDescribe = stringMember(row, "taskDescribe", "undefine");
         if (group == 0) {
