@@ -31,13 +31,7 @@ protected:
         if (surface) user_ = std::make_unique<eng_test::GlSurfaceUser>();
         DailyAppFixture::SetUp();
         if (!surface) GTEST_SKIP() << "no OpenGL ES surface here: " << SDL_GetError();
-        auto* director = eng::Director::getInstance();
-        director->setSceneRenderer([director](eng::Scene* s) {
-            const eng::Size frame = director->getFrameSize();
-            eng::Renderer::getInstance()->setScreen(int(frame.width), int(frame.height),
-                                                    director->getViewportRect(), director->getWinSize());
-            eng::Renderer::getInstance()->drawScene(s);
-        });
+        eng_test::drawScenesOnSurface();
         if (eng::Sprite* bg = eng::Sprite::create("res/common/img/gamebg1.jpg")) {
             bg->setPosition(360.f, 640.f);
             gameScene()->addChild(bg, -100);

@@ -4,9 +4,11 @@
 
 #include <memory>
 
+#include "engine/platform/Director.h"
 #include "engine/render/GLBackend.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 
 namespace eng_test {
@@ -27,6 +29,16 @@ bool openGlSurface() {
     if (!backend->init()) return false;
     eng::Renderer::getInstance()->setBackend(std::move(backend));
     return true;
+}
+
+void drawScenesOnSurface() {
+    auto* director = eng::Director::getInstance();
+    director->setSceneRenderer([director](eng::Scene* s) {
+        const eng::Size frame = director->getFrameSize();
+        eng::Renderer::getInstance()->setScreen(int(frame.width), int(frame.height),
+                                                director->getViewportRect(), director->getWinSize());
+        eng::Renderer::getInstance()->drawScene(s);
+    });
 }
 
 GlSurfaceUser::~GlSurfaceUser() {

@@ -8,6 +8,9 @@ namespace eng_test {
 // allocations the leak checker would then report as ours. False when this machine has no surface.
 bool openGlSurface();
 
+// Makes the director draw its scenes on the surface through the renderer, fitted to the frame.
+void drawScenesOnSurface();
+
 // Held for the length of a test that draws: pictures made on the surface go before the renderer
 // forgets it.
 struct GlSurfaceUser {
