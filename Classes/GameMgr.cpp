@@ -85,9 +85,37 @@ GameMgr* GameMgr::getInstance() {
 
 void GameMgr::destroyInstance() {
     if (!s_instance) return;
+    // The layers leave the scene while the manager is still the instance: a view that asks for
+    // the manager as it exits finds this one, not a new one.
+    s_instance->detachFromScene();
     GameMgr* old = s_instance;
     s_instance = nullptr;
     old->release();
+}
+
+void GameMgr::forgetView(const void* view) {
+    if (!s_instance || !view) return;
+    GameMgr* mgr = s_instance;
+    auto forget = [view](auto*& slot) {
+        if (static_cast<const void*>(slot) == view) slot = nullptr;
+    };
+    forget(mgr->TopView_);
+    forget(mgr->GameView_);
+    forget(mgr->ShooterView_);
+    forget(mgr->GameBoard_);
+    forget(mgr->PropView_);
+    forget(mgr->GameAnimUI_);
+    forget(mgr->StarBoxUI_);
+}
+
+void GameMgr::holdLayer(eng::Node*& layer, eng::Node* node) {
+    if (node) node->retain();
+    if (layer) layer->release();
+    layer = node;
+}
+
+GameData* GameMgr::getGameData() const {
+    return GameData::getInstance(false);
 }
 
 GameMgr::GameMgr() {
@@ -97,39 +125,44 @@ GameMgr::GameMgr() {
     if (!scene_) {
         scene_ = eng::Scene::create();
         director->runWithScene(scene_);
-        touchGate_ = eng::Node::create();
-        scene_->addChild(touchGate_, kGateZ);
-        auto* gate = eng::EventListenerTouchOneByOne::create();
-        // The gate lets only the first finger through: while it is down every other touch is
-        // swallowed here, above everything else in the scene.
-        gate->onTouchBegan = [this, gate](eng::Touch* touch, eng::Event*) {
-            if (hasHeldTouch_) {
-                gate->setSwallowTouches(true);
-            } else {
-                hasHeldTouch_ = true;
-                heldTouch_ = touch->getID();
-                gate->setSwallowTouches(false);
-            }
-            return true;
-        };
-        gate->onTouchMoved = [this, gate](eng::Touch* touch, eng::Event*) {
-            gate->setSwallowTouches(!(hasHeldTouch_ && touch->getID() == heldTouch_));
-        };
-        gate->onTouchEnded = [this, gate](eng::Touch* touch, eng::Event*) {
-            if (hasHeldTouch_ && touch->getID() == heldTouch_) {
-                hasHeldTouch_ = false;
-                heldTouch_ = -1;
-                gate->setSwallowTouches(false);
-            } else {
-                gate->setSwallowTouches(true);
-            }
-        };
-        gate->onTouchCancelled = gate->onTouchEnded;
-        dispatcher()->addEventListenerWithSceneGraphPriority(gate, touchGate_);
     }
+    scene_->retain();
+    // Every manager has its own gate, also one made while an earlier manager's scene still runs.
+    touchGate_ = eng::Node::create();
+    touchGate_->retain();
+    scene_->addChild(touchGate_, kGateZ);
+    auto* gate = eng::EventListenerTouchOneByOne::create();
+    // The gate lets only the first finger through: while it is down every other touch is
+    // swallowed here, above everything else in the scene. Its handlers capture the manager, so
+    // the gate leaves the scene before the manager goes (detachFromScene).
+    gate->onTouchBegan = [this, gate](eng::Touch* touch, eng::Event*) {
+        if (hasHeldTouch_) {
+            gate->setSwallowTouches(true);
+        } else {
+            hasHeldTouch_ = true;
+            heldTouch_ = touch->getID();
+            gate->setSwallowTouches(false);
+        }
+        return true;
+    };
+    gate->onTouchMoved = [this, gate](eng::Touch* touch, eng::Event*) {
+        gate->setSwallowTouches(!(hasHeldTouch_ && touch->getID() == heldTouch_));
+    };
+    gate->onTouchEnded = [this, gate](eng::Touch* touch, eng::Event*) {
+        if (hasHeldTouch_ && touch->getID() == heldTouch_) {
+            hasHeldTouch_ = false;
+            heldTouch_ = -1;
+            gate->setSwallowTouches(false);
+        } else {
+            gate->setSwallowTouches(true);
+        }
+    };
+    gate->onTouchCancelled = gate->onTouchEnded;
+    dispatcher()->addEventListenerWithSceneGraphPriority(gate, touchGate_);
     const eng::Vec2 centre = rootCentre();
     auto makeRoot = [this, &centre](bool centred) {
         eng::Node* node = eng::Node::create();
+        node->retain();
         if (centred) node->setPosition(centre);
         scene_->addChild(node, 0);
         return node;
@@ -146,8 +179,6 @@ GameMgr::GameMgr() {
 
     ReloadConfig = false;
     StarBoxUI_ = nullptr;
-    HomeIconNode = nullptr;
-    DialogMask = nullptr;
 
     const char* names[] = {"forbid_oprate_begin", "forbid_oprate_end", "noti_email_send_fail",
                            "noti_init_config_finish"};
@@ -161,10 +192,47 @@ GameMgr::GameMgr() {
 }
 
 GameMgr::~GameMgr() {
+    detachFromScene();
+    scene_->release();
+}
+
+void GameMgr::detachFromScene() {
+    if (detached_) return;
+    detached_ = true;
     noti()->removeAllObservers(this);
-    if (scene_) eng::Director::getInstance()->getScheduler()->unschedule(kConfigKey, scene_);
-    for (BaseDialog* dialog : dialogs_) dialog->release();
-    dialogs_.clear();
+    auto* scheduler = eng::Director::getInstance()->getScheduler();
+    scheduler->unschedule(kConfigKey, scene_);
+    if (eng::Scene* running = eng::Director::getInstance()->getRunningScene())
+        scheduler->unschedule(kConfigKey, running);
+    configCallback_ = nullptr;
+    std::vector<BaseDialog*> open;
+    open.swap(dialogs_);
+    for (BaseDialog* dialog : open) dialog->release();
+    // The key listener sits on the scene and asks for the manager when a key comes.
+    dispatcher()->removeEventListenersForTarget(scene_);
+    if (skipButton_) {
+        skipButton_->removeFromParent();
+        skipButton_->release();
+        skipButton_ = nullptr;
+    }
+    if (eng::Node* blocker = scene_->getChildByName("invalid_touch_node")) blocker->removeFromParent();
+    if (eng::Node* overlay = scene_->getChildByName("lading_icon")) overlay->removeFromParent();
+    eng::Node* owned[] = {touchGate_,       UIRootNode,    HomeRootNode, GameRootNode,    EditRootNode,
+                          ForbidOprateNode, FastSpeedNode, WaitRootNode, LoadingRootNode, DialogRootNode};
+    for (eng::Node*& node : owned) {
+        if (!node) continue;
+        dispatcher()->removeEventListenersForTarget(node, true);
+        node->removeFromParent();
+        node->release();
+    }
+    touchGate_ = UIRootNode = HomeRootNode = GameRootNode = EditRootNode = nullptr;
+    ForbidOprateNode = FastSpeedNode = WaitRootNode = LoadingRootNode = DialogRootNode = nullptr;
+    DialogMask = nullptr;
+    HomeIconNode = nullptr;
+    resetPlayViews();
+    PropView_ = nullptr;
+    GameAnimUI_ = nullptr;
+    StarBoxUI_ = nullptr;
 }
 
 // --- geometry -------------------------------------------------------------------------------

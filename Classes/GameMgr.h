@@ -6,6 +6,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/scene/Node.h"
 
 namespace eng {
 class Node;
@@ -31,8 +32,13 @@ class TopView;
 class GameMgr : public eng::Ref {
 public:
     static GameMgr* getInstance();
-    // Tests: the manager forgets its scene and observers; the next getInstance builds a new one.
+    // Tests: the manager takes its gate, layers and listeners out of the scene and forgets its
+    // observers; the next getInstance builds a new one.
     static void destroyInstance();
+    // A registered view (or node) being destroyed: every slot that holds it reads null from now
+    // on. BaseView calls this from its destructor; a registered class that is not a BaseView calls
+    // it from its own. Safe when no manager exists.
+    static void forgetView(const void* view);
 
     // --- registered views and layers -------------------------------------------------------
     virtual int getRetainTaskBall() const { return RetainTaskBall; }
@@ -47,30 +53,31 @@ public:
     virtual void setShooterView(ShooterView* v) { ShooterView_ = v; }
     virtual GameBoard* getGameBoard() const { return GameBoard_; }
     virtual void setGameBoard(GameBoard* v) { GameBoard_ = v; }
-    virtual GameData* getGameData() const { return GameData_; }
-    virtual void setGameData(GameData* v) { GameData_ = v; }
+    // The saved state is always the current instance (the configuration chain rebuilds it).
+    virtual GameData* getGameData() const;
+    virtual void setGameData(GameData*) {}
     virtual PropView* getPropView() const { return PropView_; }
     virtual void setPropView(PropView* v) { PropView_ = v; }
     virtual GameAnimUI* getGameAnimUI() const { return GameAnimUI_; }
     virtual void setGameAnimUI(GameAnimUI* v) { GameAnimUI_ = v; }
     virtual eng::Node* getLoadingRootNode() const { return LoadingRootNode; }
-    virtual void setLoadingRootNode(eng::Node* v) { LoadingRootNode = v; }
+    virtual void setLoadingRootNode(eng::Node* v) { holdLayer(LoadingRootNode, v); }
     virtual eng::Node* getHomeRootNode() const { return HomeRootNode; }
-    virtual void setHomeRootNode(eng::Node* v) { HomeRootNode = v; }
+    virtual void setHomeRootNode(eng::Node* v) { holdLayer(HomeRootNode, v); }
     virtual eng::Node* getGameRootNode() const { return GameRootNode; }
-    virtual void setGameRootNode(eng::Node* v) { GameRootNode = v; }
+    virtual void setGameRootNode(eng::Node* v) { holdLayer(GameRootNode, v); }
     virtual eng::Node* getWaitRootNode() const { return WaitRootNode; }
-    virtual void setWaitRootNode(eng::Node* v) { WaitRootNode = v; }
+    virtual void setWaitRootNode(eng::Node* v) { holdLayer(WaitRootNode, v); }
     virtual eng::Node* getEditRootNode() const { return EditRootNode; }
-    virtual void setEditRootNode(eng::Node* v) { EditRootNode = v; }
+    virtual void setEditRootNode(eng::Node* v) { holdLayer(EditRootNode, v); }
     virtual eng::Node* getDialogRootNode() const { return DialogRootNode; }
-    virtual void setDialogRootNode(eng::Node* v) { DialogRootNode = v; }
+    virtual void setDialogRootNode(eng::Node* v) { holdLayer(DialogRootNode, v); }
     virtual eng::Node* getUIRootNode() const { return UIRootNode; }
-    virtual void setUIRootNode(eng::Node* v) { UIRootNode = v; }
+    virtual void setUIRootNode(eng::Node* v) { holdLayer(UIRootNode, v); }
     virtual eng::Node* getForbidOprateNode() const { return ForbidOprateNode; }
-    virtual void setForbidOprateNode(eng::Node* v) { ForbidOprateNode = v; }
+    virtual void setForbidOprateNode(eng::Node* v) { holdLayer(ForbidOprateNode, v); }
     virtual eng::Node* getFastSpeedNode() const { return FastSpeedNode; }
-    virtual void setFastSpeedNode(eng::Node* v) { FastSpeedNode = v; }
+    virtual void setFastSpeedNode(eng::Node* v) { holdLayer(FastSpeedNode, v); }
     virtual eng::Node* getHomeIconNode() const { return HomeIconNode; }
     virtual void setHomeIconNode(eng::Node* v) { HomeIconNode = v; }
     virtual eng::Node* getDialogMask() const { return DialogMask; }
@@ -159,6 +166,8 @@ private:
     void clearDialogRoot();
     void resetPlayViews();
     void initKeyListener();
+    void detachFromScene();
+    void holdLayer(eng::Node*& layer, eng::Node* node);
     void renumberDialogs();
     void onForbidBegin(eng::Ref*);
     void onForbidEnd(eng::Ref*);
@@ -172,9 +181,9 @@ private:
     GameView* GameView_ = nullptr;
     ShooterView* ShooterView_ = nullptr;
     GameBoard* GameBoard_ = nullptr;
-    GameData* GameData_ = nullptr;
     PropView* PropView_ = nullptr;
     GameAnimUI* GameAnimUI_ = nullptr;
+    // The layers are the manager's own (it holds them) and leave the scene with it.
     eng::Node* LoadingRootNode = nullptr;
     eng::Node* HomeRootNode = nullptr;
     eng::Node* GameRootNode = nullptr;
@@ -184,16 +193,17 @@ private:
     eng::Node* UIRootNode = nullptr;
     eng::Node* ForbidOprateNode = nullptr;
     eng::Node* FastSpeedNode = nullptr;
-    eng::Node* HomeIconNode = nullptr;
-    eng::Node* DialogMask = nullptr;
+    eng::WeakRef<eng::Node> HomeIconNode;
+    eng::WeakRef<eng::Node> DialogMask;
     int DialogSize = 0;
     StarBoxUI* StarBoxUI_ = nullptr;
     bool ReloadConfig = false;
 
     // The open dialogs, bottom first; each is held while it is on the stack.
     std::vector<BaseDialog*> dialogs_;
-    eng::Scene* scene_ = nullptr;
+    eng::Scene* scene_ = nullptr;  // held while the manager lives
     eng::Node* touchGate_ = nullptr;
+    bool detached_ = false;
     int heldTouch_ = -1;
     bool hasHeldTouch_ = false;
     eng::Node* skipButton_ = nullptr;

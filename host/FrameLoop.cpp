@@ -131,6 +131,8 @@ int FrameLoop::run() {
         window.saveScreenshot(options_.screenshot);
     }
     director->setSceneRenderer(nullptr);  // it refers to this frame's overlay
+    // The cache's decode worker is joined, and its textures let go while their GL context lives.
+    eng::TextureCache::destroyInstance();
     window.close();
     return 0;
 }

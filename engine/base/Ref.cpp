@@ -8,6 +8,11 @@ namespace eng {
 
 Ref::~Ref() = default;
 
+const std::shared_ptr<const char>& Ref::lifeToken() const {
+    if (!lifeToken_) lifeToken_ = std::make_shared<const char>(0);
+    return lifeToken_;
+}
+
 void Ref::retain() {
     assert(refCount_ > 0 && "retain of a destroyed object");
     ++refCount_;

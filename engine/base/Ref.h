@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 namespace eng {
 
 // Intrusive reference counting shared by every engine and game object. A new object holds one
@@ -12,6 +14,9 @@ public:
     Ref* autorelease();
     unsigned int getReferenceCount() const { return refCount_; }
 
+    // A token that lives exactly as long as this object: WeakRef watches it.
+    const std::shared_ptr<const char>& lifeToken() const;
+
     virtual ~Ref();
 
 protected:
@@ -21,6 +26,33 @@ protected:
 
 private:
     unsigned int refCount_ = 1;
+    mutable std::shared_ptr<const char> lifeToken_;  // made on the first WeakRef
+};
+
+// A pointer that does not keep its object alive and reads null once the object is destroyed. For
+// nodes that a view or manager looks up later but does not own: a child that may be removed, a
+// view that may leave. Converts to and from a plain pointer, so it stands in map values and
+// captures where a raw pointer was.
+template <typename T>
+class WeakRef {
+public:
+    WeakRef() = default;
+    WeakRef(T* object) { reset(object); }  // NOLINT: implicit on purpose, like a raw pointer
+    WeakRef& operator=(T* object) {
+        reset(object);
+        return *this;
+    }
+    void reset(T* object = nullptr) {
+        object_ = object;
+        token_ = object ? object->lifeToken() : std::weak_ptr<const char>();
+    }
+    T* get() const { return token_.expired() ? nullptr : object_; }
+    operator T*() const { return get(); }  // NOLINT
+    T* operator->() const { return get(); }
+
+private:
+    T* object_ = nullptr;
+    std::weak_ptr<const char> token_;
 };
 
 // Member-function callbacks on any ref-counted target (scheduler selectors, notification observers).
@@ -41,12 +73,12 @@ T* createAutoreleased(Args&&... args) {
     return nullptr;
 }
 
-#define ENG_SAFE_RETAIN(p) \
-    do {                   \
+#define ENG_SAFE_RETAIN(p)    \
+    do {                      \
         if (p) (p)->retain(); \
     } while (0)
-#define ENG_SAFE_RELEASE(p) \
-    do {                    \
+#define ENG_SAFE_RELEASE(p)    \
+    do {                       \
         if (p) (p)->release(); \
     } while (0)
 #define ENG_SAFE_RELEASE_NULL(p) \

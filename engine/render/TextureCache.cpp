@@ -34,6 +34,7 @@ void TextureCache::destroyInstance() {
 }
 
 TextureCache::~TextureCache() {
+    life_.reset();  // answers already queued for the main thread now find no cache
     {
         std::lock_guard<std::mutex> lock(mutex_);
         quit_ = true;
@@ -126,17 +127,21 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
     }
     if (steppedDecode_) {
         auto bytes = std::make_shared<std::vector<uint8_t>>(std::move(data.bytes()));
-        MainThreadQueue::instance().post([key, callback, bytes] {
+        std::weak_ptr<const char> life = life_;
+        MainThreadQueue::instance().post([this, life, key, callback, bytes] {
+            if (life.expired()) {
+                if (callback) callback(nullptr);
+                return;
+            }
             Decoded decoded;
             decoded.ok = Image::decode(bytes->data(), bytes->size(), decoded.w, decoded.h, decoded.rgba);
-            TextureCache::getInstance()->finishAsync(key, callback, decoded.ok, decoded.w, decoded.h,
-                                                     decoded.rgba);
+            finishAsync(key, callback, decoded.ok, decoded.w, decoded.h, decoded.rgba);
         });
         return;
     }
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        jobs_.push_back({key, std::move(data.bytes()), callback});
+        jobs_.push_back({key, std::move(data.bytes()), callback, life_});
     }
     startWorker();
     wake_.notify_one();
@@ -161,9 +166,15 @@ void TextureCache::workerLoop() {
             Image::decode(job.bytes.data(), job.bytes.size(), decoded->w, decoded->h, decoded->rgba);
         std::string key = job.key;
         auto callback = std::move(job.callback);
-        MainThreadQueue::instance().post([key, callback, decoded] {
-            TextureCache::getInstance()->finishAsync(key, callback, decoded->ok, decoded->w, decoded->h,
-                                                     decoded->rgba);
+        // The answer belongs to this cache: one dropped meanwhile answers null rather than
+        // building a new cache from inside the queue.
+        std::weak_ptr<const char> life = job.life;
+        MainThreadQueue::instance().post([this, life, key, callback, decoded] {
+            if (life.expired()) {
+                if (callback) callback(nullptr);
+                return;
+            }
+            finishAsync(key, callback, decoded->ok, decoded->w, decoded->h, decoded->rgba);
         });
     }
 }

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -59,6 +60,7 @@ private:
         std::string key;
         std::vector<uint8_t> bytes;
         std::function<void(Texture2D*)> callback;
+        std::weak_ptr<const char> life;  // the cache's, taken on the main thread
     };
 
     std::unordered_map<std::string, Texture2D*> textures_;
@@ -70,6 +72,8 @@ private:
     std::vector<Job> jobs_;
     bool quit_ = false;
     bool steppedDecode_ = false;
+    // Lives as long as the cache; queued answers check it (read on the main thread only).
+    std::shared_ptr<const char> life_ = std::make_shared<const char>(0);
 };
 
 }  // namespace eng

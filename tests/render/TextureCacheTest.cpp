@@ -1,6 +1,8 @@
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/render/Texture2D.h"
@@ -127,6 +129,30 @@ TEST_F(TextureCacheTest, ALoadStillAnswersWhenTheCacheIsDroppedMeanwhile) {
     step();
     EXPECT_EQ(calls, 1) << "answered, with the picture or with null, on the next frame";
 }
+
+// A load answered after its cache was dropped gets null and leaves no new cache behind (it once
+// built one from inside the main-thread queue, holding the picture for the rest of the run).
+class DroppedCacheLoad : public TextureCacheTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DroppedCacheLoad, AnswersNullWithoutRebuildingTheCache) {
+    auto* cache = eng::TextureCache::getInstance();
+    cache->setSteppedDecode(GetParam());
+    std::vector<eng::Texture2D*> got;
+    cache->addImageAsync("ball.png", [&](eng::Texture2D* t) { got.push_back(t); });
+    if (!GetParam()) {
+        ASSERT_TRUE(waitForPosted());
+    }
+    eng::TextureCache::destroyInstance();
+    step();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], nullptr);
+    EXPECT_EQ(eng::TextureCache::getInstance()->getTextureCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Decode, DroppedCacheLoad, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("Stepped") : std::string("OnTheWorker");
+                         });
 
 TEST_F(TextureCacheTest, ASpriteKeepsItsTextureAfterTheCacheDropsIt) {
     auto* cache = eng::TextureCache::getInstance();

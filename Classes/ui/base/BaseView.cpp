@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <iterator>
 
 #include "GameMgr.h"
 #include "data/GameData.h"
@@ -38,6 +39,7 @@ BaseView::BaseView() {
 }
 
 BaseView::~BaseView() {
+    GameMgr::forgetView(this);
     UtilsDelegate::getInstance()->crashlyticsLog("~" + className_);
 }
 
@@ -57,7 +59,12 @@ void BaseView::onInitView() {
     if (csbPath.empty()) return;
     CsbNode* node = CsbNode::create(csbPath, true);
     if (!node) return;
-    node->clickCallback = [this](eng::ui::Widget* button) { onBtnClicked(button); };
+    // The layout can be moved out from under the view (changeParentNode), so its buttons reach
+    // the view only while it lives.
+    eng::WeakRef<BaseView> self(this);
+    node->clickCallback = [self](eng::ui::Widget* button) {
+        if (BaseView* view = self) view->onBtnClicked(button);
+    };
     addChild(node);
     csbNode_ = node;
     boundRoot_ = node;
@@ -171,23 +178,29 @@ void BaseView::bindNode(eng::Node* node, const std::string& parentPath) {
         const std::string prefix = name.substr(0, 3);
         if (prefix == "btn" || prefix == "tch") {
             const bool isTouchNode = prefix == "tch";
+            // The listener lives on the child, which can outlive the view when it is moved to
+            // another parent: it reaches the view only while the view lives.
+            eng::WeakRef<BaseView> self(this);
             auto* listener = eng::EventListenerTouchOneByOne::create();
             listener->setSwallowTouches(true);
-            listener->onTouchBegan = [this, node, isTouchNode](eng::Touch* touch, eng::Event*) {
+            listener->onTouchBegan = [self, node, isTouchNode](eng::Touch* touch, eng::Event*) {
+                BaseView* view = self;
+                if (!view) return false;
                 const eng::Vec2 p = node->convertToNodeSpace(touch->getLocation());
                 const eng::Size size = node->getContentSize();
                 if (!eng::Rect(0, 0, size.width, size.height).containsPoint(p)) return false;
-                if (isTouchNode) onTouchEvent(node, VIEW_EVENT_BEGAN);
+                if (isTouchNode) view->onTouchEvent(node, VIEW_EVENT_BEGAN);
                 return true;
             };
-            listener->onTouchMoved = [this, node](eng::Touch*, eng::Event*) {
-                onTouchEvent(node, VIEW_EVENT_MOVED);
+            listener->onTouchMoved = [self, node](eng::Touch*, eng::Event*) {
+                if (BaseView* view = self) view->onTouchEvent(node, VIEW_EVENT_MOVED);
             };
-            listener->onTouchEnded = [this, node, isTouchNode](eng::Touch*, eng::Event*) {
-                onTouchEvent(node, isTouchNode ? VIEW_EVENT_TOUCH_ENDED : VIEW_EVENT_ENDED);
+            listener->onTouchEnded = [self, node, isTouchNode](eng::Touch*, eng::Event*) {
+                if (BaseView* view = self)
+                    view->onTouchEvent(node, isTouchNode ? VIEW_EVENT_TOUCH_ENDED : VIEW_EVENT_ENDED);
             };
-            listener->onTouchCancelled = [this, node](eng::Touch*, eng::Event*) {
-                onTouchEvent(node, VIEW_EVENT_ENDED);
+            listener->onTouchCancelled = [self, node](eng::Touch*, eng::Event*) {
+                if (BaseView* view = self) view->onTouchEvent(node, VIEW_EVENT_ENDED);
             };
             dispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
         }
@@ -204,7 +217,7 @@ eng::Node* BaseView::getNodeFromCsb(const std::string& path) const {
 
 bool BaseView::removeNodeFromCsb(eng::Node* node) {
     for (auto it = pathMap_.begin(); it != pathMap_.end(); ++it) {
-        if (it->second == node) {
+        if (it->second.get() == node) {
             pathMap_.erase(it);
             return true;
         }
@@ -257,9 +270,17 @@ SpriteText* BaseView::convertToSpriteText(eng::Node* node, const std::string& fo
     const eng::Vec2 position = node->getPosition();
     const float scaleX = node->getScaleX(), scaleY = node->getScaleY();
     const float rotation = node->getRotation();
-    node->removeFromParent();
     SpriteText* spriteText = SpriteText::create(fontName, text, kerning);
     if (!spriteText) return nullptr;
+    // The node's entries point at the text that takes its place (or nowhere, for a language
+    // entry: a picture text is not a text widget), before the node goes.
+    for (auto& entry : pathMap_)
+        if (entry.second.get() == node) entry.second = spriteText;
+    for (auto it = lanTextMap.begin(); it != lanTextMap.end();)
+        it = static_cast<eng::Node*>(it->second.get()) == node ? lanTextMap.erase(it) : std::next(it);
+    for (auto it = lanSpriteMap.begin(); it != lanSpriteMap.end();)
+        it = static_cast<eng::Node*>(it->second.get()) == node ? lanSpriteMap.erase(it) : std::next(it);
+    node->removeFromParent();
     spriteText->setName(name);
     spriteText->setPosition(position);
     spriteText->setScaleX(scaleX);

@@ -78,6 +78,8 @@ public:
     void playExitAnim(std::function<void()> callback);
 
     bool isInTouchArea(eng::Touch* touch, eng::Event* event) const;
+    // Puts a picture text in the place of the node (its name, position, scale and rotation) and
+    // points the view's path and language entries for the node at the new text.
     SpriteText* convertToSpriteText(eng::Node* node, const std::string& fontName, const std::string& text,
                                     float kerning);
     void updatePriceText(eng::ui::Text* textWidget, const std::string& text);
@@ -98,8 +100,10 @@ public:
 
 protected:
     std::string csbPath;
-    std::unordered_map<std::string, eng::ui::Text*> lanTextMap;
-    std::unordered_map<std::string, eng::Sprite*> lanSpriteMap;
+    // Texts and pictures redone on a language change. The entries do not hold their nodes: one
+    // that is removed reads null and is skipped.
+    std::unordered_map<std::string, eng::WeakRef<eng::ui::Text>> lanTextMap;
+    std::unordered_map<std::string, eng::WeakRef<eng::Sprite>> lanSpriteMap;
 
 private:
     void bindNode(eng::Node* node, const std::string& parentPath);
@@ -111,7 +115,7 @@ private:
     std::vector<ResInfo> usedResInfoVec_;
     eng::Node* boundRoot_ = nullptr;
     eng::Timeline* boundTimeline_ = nullptr;
-    std::unordered_map<std::string, eng::Node*> pathMap_;
+    std::unordered_map<std::string, eng::WeakRef<eng::Node>> pathMap_;  // bound nodes by path
     bool exitPlayed_ = false;
     eng::Node* touchBlocker_ = nullptr;
 };

@@ -21,8 +21,10 @@ public:
     void showSlot();
     bool isVisible() const override;
     void setVisible(bool visible) override;
-    virtual void setGameBoard(GameBoard* board) { board_ = board; }
-    virtual void setShooterView(ShooterView* shooter) { shooter_ = shooter; }
+    // The board and the shooter are the ones registered with GameMgr, which forgets each as it
+    // goes; the slot keeps no pointer of its own to either.
+    virtual void setGameBoard(GameBoard*) {}
+    virtual void setShooterView(ShooterView*) {}
     float getEnergy() const { return energy_; }
 
 private:
@@ -30,6 +32,4 @@ private:
 
     float energy_ = 0.f;
     bool originVisible_ = false;
-    GameBoard* board_ = nullptr;
-    ShooterView* shooter_ = nullptr;
 };
