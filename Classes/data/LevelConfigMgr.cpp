@@ -6,6 +6,7 @@
 
 #include "data/DataFiles.h"
 #include "data/GameData.h"
+#include "engine/base/JsonParse.h"
 #include "engine/base/Log.h"
 
 namespace {
@@ -55,8 +56,7 @@ void LevelConfigMgr::init(const std::function<void()>& callback) {
 void LevelConfigMgr::initWithData(const std::string& text) {
     rows.clear();
     rapidjson::Document doc;
-    doc.Parse(text.data(), text.size());
-    if (doc.HasParseError() || !doc.IsArray()) {
+    if (!eng::parseJson(doc, text.data(), text.size()) || !doc.IsArray()) {
         eng::log("%s: not a JSON array; the level table is empty", kTablePath);
         return;
     }

@@ -10,6 +10,7 @@
 
 #include "data/GameData.h"
 #include "data/QZUserDefault.h"
+#include "engine/base/JsonParse.h"
 #include "engine/base/Log.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/MainThreadQueue.h"
@@ -424,8 +425,7 @@ void RemoteDataMgr::uploadFailed() {
 // Nothing is taken from an answer of another shape.
 bool RemoteDataMgr::readSummary(const std::string& body) {
     rapidjson::Document doc;
-    doc.Parse(body.data(), body.size());
-    if (doc.HasParseError() || !doc.IsObject()) return false;
+    if (!eng::parseJson(doc, body.data(), body.size()) || !doc.IsObject()) return false;
     auto id = doc.FindMember("id");
     if (id == doc.MemberEnd() || !id->value.IsString()) return false;
     int level = 0, gold = 0;
@@ -447,8 +447,7 @@ bool RemoteDataMgr::readSummary(const std::string& body) {
 // that cannot be used changes nothing and answers false.
 bool RemoteDataMgr::restore(const std::string& body) {
     rapidjson::Document doc;
-    doc.Parse(body.data(), body.size());
-    if (doc.HasParseError() || !doc.IsObject()) return false;
+    if (!eng::parseJson(doc, body.data(), body.size()) || !doc.IsObject()) return false;
     auto id = doc.FindMember("id");
     auto props = doc.FindMember("properties");
     if (id == doc.MemberEnd() || !id->value.IsString() || props == doc.MemberEnd() ||

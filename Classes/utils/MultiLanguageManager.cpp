@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 
+#include "engine/base/JsonParse.h"
 #include "engine/base/Log.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/FileUtils.h"
@@ -79,8 +80,7 @@ void MultiLanguageManager::init(const std::string& path) {
     if (files->isFileExist(path)) {
         rapidjson::Document doc;
         const std::string text = files->getStringFromFile(path);
-        doc.Parse(text.c_str(), text.size());
-        if (doc.HasParseError() || !doc.IsArray()) {
+        if (!eng::parseJson(doc, text.c_str(), text.size()) || !doc.IsArray()) {
             eng::log("MultiLanguageManager: %s is not a list of languages; English only", path.c_str());
         } else {
             for (const auto& entry : doc.GetArray()) {

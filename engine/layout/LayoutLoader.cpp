@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/base/JsonParse.h"
 #include "engine/base/Log.h"
 #include "engine/layout/MissRecorder.h"
 #include "engine/layout/Timeline.h"
@@ -43,6 +44,9 @@ using Json = rapidjson::Value;
 
 // Nested layouts deeper than this are taken for a file that includes itself.
 constexpr int kMaxNesting = 8;
+// The tree builder cuts node trees off at kMaxTreeDepth itself (with a report naming the cut), so
+// the document may nest deeper than the usual JSON bound; this one only keeps the parse finite.
+constexpr unsigned kMaxJsonDepth = 1u << 14;
 // No screen comes near this; a deeper tree is broken input and would only exhaust the stack.
 constexpr int kMaxTreeDepth = 200;
 
@@ -424,10 +428,13 @@ Node* buildNested(const Json& json, const Build& b, const std::string& path) {
         return Node::create();
     }
     rapidjson::Document doc;
-    doc.Parse(reinterpret_cast<const char*>(bytes.getBytes()), bytes.getSize());
-    const Json* root = doc.HasParseError() ? nullptr : member(doc, "root");
+    std::string error;
+    const bool parsed =
+        parseJson(doc, reinterpret_cast<const char*>(bytes.getBytes()), bytes.getSize(), &error,
+                                  kMaxJsonDepth);
+    const Json* root = parsed ? member(doc, "root") : nullptr;
     if (!root || !root->IsObject()) {
-        reportOnce(file, "", doc.HasParseError() ? "not a JSON document" : "no \"root\" node");
+        reportOnce(file, "", !parsed ? error : "no \"root\" node");
         return Node::create();
     }
     Build inner{file, b.onNode, b.depth + 1};
@@ -726,12 +733,11 @@ bool parse(const Data& bytes, const std::string& source, rapidjson::Document& do
     }
     text.assign(bytes.getBytes(), bytes.getBytes() + bytes.getSize());
     text.push_back('\0');
-    // Iterative parsing: a document nested absurdly deep is an error, not a stack overflow.
-    doc.ParseInsitu<rapidjson::kParseIterativeFlag>(text.data());
-    if (doc.HasParseError()) {
-        reportOnce(source, "",
-                   std::string("not a JSON document (offset ") + std::to_string(doc.GetErrorOffset()) + ": " +
-                       rapidjson::GetParseError_En(doc.GetParseError()) + ")");
+    // Bounded nesting: a document nested absurdly deep is an error, not a stack overflow in the
+    // parser or in the tree builder that walks it.
+    std::string error;
+    if (!parseJsonInsitu(doc, text.data(), bytes.getSize(), &error, kMaxJsonDepth)) {
+        reportOnce(source, "", error);
         return false;
     }
     if (!doc.IsObject()) {

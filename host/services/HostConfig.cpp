@@ -6,6 +6,8 @@
 #include <map>
 #include <sstream>
 
+#include "engine/base/JsonParse.h"
+
 namespace host {
 
 namespace {
@@ -108,8 +110,7 @@ void readFormat(const Reader& r, const Json& root, const char* key,
 bool HostConfig::parse(const std::string& json, HostConfig& config, std::string& error,
                        std::vector<std::string>* warnings) {
     rapidjson::Document doc;
-    doc.Parse(json.c_str(), json.size());
-    if (doc.HasParseError() || !doc.IsObject()) {
+    if (!eng::parseJson(doc, json.c_str(), json.size()) || !doc.IsObject()) {
         error = "not a JSON object";
         return false;
     }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/base/JsonParse.h"
 #include "engine/base/Log.h"
 #include "host/services/DesktopServices.h"
 #include "sdk/HostNatives.h"
@@ -55,8 +56,7 @@ void RemoteConfigService::reload() {
     std::stringstream text;
     text << in.rdbuf();
     rapidjson::Document doc;
-    doc.Parse(text.str().c_str());
-    if (doc.HasParseError() || !doc.IsObject()) {
+    if (!eng::parseJson(doc, text.str()) || !doc.IsObject()) {
         eng::log("host: %s is not a JSON object, the defaults are used", path.c_str());
         return;
     }

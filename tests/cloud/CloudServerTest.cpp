@@ -250,6 +250,12 @@ TEST_F(CloudServerTest, DecodesPercentEncodedQueryValues) {
 
 // --- Bad requests ----------------------------------------------------------------------------
 
+// About 110,000 "[": a parser that recurses overflows its stack on it.
+const std::string kDeepBody = R"({"properties":)" + std::string(110000, '[');
+const std::string kLongAppIdTarget = "/api/Players/Save?uid=0&appid=" + std::string(3000, 'a');
+const std::string kLongAccountBody =
+    R"({"properties":{},"auths":{"GP":")" + std::string(3000, 'u') + R"("}})";
+
 struct BadRequestCase {
     const char* name;
     const char* method;
@@ -289,7 +295,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadRequestCase{"AccountNotAString", "POST", "/api/Players/Save?appid=pv01&uid=0",
                        R"({"properties":{},"auths":{"GP":7}})"},
         BadRequestCase{"NewPlayerWithoutAccount", "POST", "/api/Players/Save?appid=pv01&uid=0",
-                       R"({"properties":{"max_pass_lv":3}})"}),
+                       R"({"properties":{"max_pass_lv":3}})"},
+        BadRequestCase{"BodyNestedTooDeep", "POST", "/api/Players/Save?appid=pv01&uid=0", kDeepBody.c_str()},
+        BadRequestCase{"IntegerBeyond64Bits", "POST", "/api/Players/Save?appid=pv01&uid=0",
+                       R"({"properties":{"cur_gold_num":18446744073709551616},"auths":{"GP":"gp_user_1"}})"},
+        BadRequestCase{"NegativeIntegerBeyond64Bits", "POST", "/api/Players/Save?appid=pv01&uid=0",
+                       R"({"properties":{"a":[-9223372036854775809]},"auths":{"GP":"gp_user_1"}})"},
+        BadRequestCase{"AppIdTooLongToLookUp", "POST", kLongAppIdTarget.c_str(),
+                       R"({"properties":{},"auths":{"GP":"gp_user_1"}})"},
+        BadRequestCase{"AccountTooLongToLookUp", "POST", "/api/Players/Save?appid=pv01&uid=0",
+                       kLongAccountBody.c_str()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Test controls ---------------------------------------------------------------------------
@@ -374,8 +389,8 @@ TEST_F(CloudServerTest, ControlEndpointSetsFaultsAndResets) {
 
 TEST_F(CloudServerTest, ControlEndpointRefusesWhatItCannotRead) {
     for (const char* body :
-         {"status=500", R"({"status":"500"})", R"({"status":42})", R"({"delayMs":-1})", R"({"malformed":1})",
-          R"({"body":5})", R"({"count":-2})", R"({"reset":"yes"})"}) {
+         {kDeepBody.c_str(), "status=500", R"({"status":"500"})", R"({"status":42})", R"({"delayMs":-1})",
+          R"({"malformed":1})", R"({"body":5})", R"({"count":-2})", R"({"reset":"yes"})"}) {
         EXPECT_EQ(post("/__control", body).status, 400) << body;
     }
     EXPECT_EQ(get(lookupTarget("pv01", "GP", "gp_user_1")).status, 404);  // no fault was set

@@ -21,6 +21,7 @@
 #include "PngWriter.h"
 #include "SheetPacker.h"
 #include "SoundSynth.h"
+#include "engine/base/JsonParse.h"
 
 namespace {
 using namespace assetgen;
@@ -32,10 +33,8 @@ rapidjson::Document readJson(const std::string& path) {
     ss << in.rdbuf();
     std::string text = ss.str();
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError())
-        throw std::runtime_error(path + ": not JSON at offset " + std::to_string(doc.GetErrorOffset()) +
-                                 ": " + rapidjson::GetParseError_En(doc.GetParseError()));
+    std::string error;
+    if (!eng::parseJson(doc, text, &error)) throw std::runtime_error(path + ": " + error);
     if (!doc.IsObject()) throw std::runtime_error(path + ": the top is an object");
     return doc;
 }

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 #include <rapidjson/document.h>
+#include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -13,6 +14,7 @@
 #include <thread>
 
 #include "PlayerStore.h"
+#include "engine/base/JsonParse.h"
 
 namespace {
 
@@ -20,6 +22,9 @@ constexpr const char* kGetByOpenIdPath = "/api/Players/GetByOpenId";
 constexpr const char* kSavePath = "/api/Players/Save";
 constexpr const char* kControlPath = "/__control";
 constexpr size_t kRecordedRequests = 64;
+// The longest app id, provider or account id taken: a lookup carries all three in its query, and
+// the server reads query lines of up to 8 KB, percent-encoded.
+constexpr size_t kMaxIdField = 512;
 constexpr const char* kMalformedBody = "<html><body>Service temporarily unavailable</body></html>";
 
 std::string toJson(const rapidjson::Value& value) {
@@ -42,6 +47,26 @@ bool requireParam(const httplib::Request& req, httplib::Response& res, const cha
         return false;
     }
     return true;
+}
+
+// True when the JSON text writes an integer that no 64-bit integer holds: the parser would keep it
+// as a double and the stored copy would differ from what the game sent.
+bool hasIntegerBeyond64Bits(const std::string& text) {
+    struct Scan : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Scan> {
+        bool beyond = false;
+        bool RawNumber(const char* str, rapidjson::SizeType length, bool) {
+            const std::string number(str, length);
+            if (number.find_first_of(".eE") != std::string::npos) return true;
+            rapidjson::Document one;
+            one.Parse(number.c_str(), number.size());
+            if (!one.HasParseError() && !one.IsInt64() && !one.IsUint64()) beyond = true;
+            return !beyond;
+        }
+    } scan;
+    rapidjson::StringStream in(text.c_str());
+    rapidjson::Reader reader;
+    reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag>(in, scan);
+    return scan.beyond;
 }
 
 // The player id in a save's "uid": "0" for none, else decimal digits. Anything else names no player.
@@ -125,8 +150,7 @@ struct CloudServer::Impl {
             return;
         }
         rapidjson::Document props;
-        props.Parse(stored.data(), stored.size());
-        if (props.HasParseError() || !props.IsObject()) {
+        if (!eng::parseJson(props, stored.data(), stored.size()) || !props.IsObject()) {
             replyError(res, 500, "stored properties are damaged");
             return;
         }
@@ -163,18 +187,25 @@ struct CloudServer::Impl {
     void handleSave(const httplib::Request& req, httplib::Response& res) {
         std::string appid, uidText;
         if (!requireParam(req, res, "appid", &appid) || !requireParam(req, res, "uid", &uidText)) return;
+        if (appid.size() > kMaxIdField) {
+            replyError(res, 400, "\"appid\" is longer than " + std::to_string(kMaxIdField) + " bytes");
+            return;
+        }
         int64_t uid = 0;
         bool knownForm = parseUid(uidText, &uid);
 
         rapidjson::Document body;
-        body.Parse(req.body.data(), req.body.size());
-        if (body.HasParseError() || !body.IsObject()) {
+        if (!eng::parseJson(body, req.body.data(), req.body.size()) || !body.IsObject()) {
             replyError(res, 400, "the body is not a JSON object");
             return;
         }
         auto props = body.FindMember("properties");
         if (props == body.MemberEnd() || !props->value.IsObject()) {
             replyError(res, 400, "\"properties\" must be an object");
+            return;
+        }
+        if (hasIntegerBeyond64Bits(req.body)) {
+            replyError(res, 400, "an integer in the body does not fit in 64 bits");
             return;
         }
         PlayerStore::Auths auths;
@@ -187,6 +218,12 @@ struct CloudServer::Impl {
             for (const auto& auth : authsMember->value.GetObject()) {
                 if (!auth.value.IsString()) {
                     replyError(res, 400, "\"auths\" must be an object of strings");
+                    return;
+                }
+                if (auth.name.GetStringLength() > kMaxIdField || auth.value.GetStringLength() > kMaxIdField) {
+                    replyError(
+                        res, 400,
+                        "an account in \"auths\" is longer than " + std::to_string(kMaxIdField) + " bytes");
                     return;
                 }
                 auths.emplace_back(std::string(auth.name.GetString(), auth.name.GetStringLength()),
@@ -274,8 +311,7 @@ void CloudServer::Impl::handleControl(const httplib::Request& req, httplib::Resp
         return;
     }
     rapidjson::Document body;
-    body.Parse(req.body.data(), req.body.size());
-    if (body.HasParseError() || !body.IsObject()) {
+    if (!eng::parseJson(body, req.body.data(), req.body.size()) || !body.IsObject()) {
         replyError(res, 400, "the body is not a JSON object");
         return;
     }

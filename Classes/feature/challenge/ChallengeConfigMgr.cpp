@@ -9,6 +9,7 @@
 #include "data/DataFiles.h"
 #include "data/LocalDay.h"
 #include "data/QZUserDefault.h"
+#include "engine/base/JsonParse.h"
 
 namespace {
 
@@ -68,8 +69,8 @@ void ChallengeConfigMgr::init(const std::function<void()>& callback) {
 void ChallengeConfigMgr::initWithData(const std::string& text) {
     configs.clear();
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-    if (doc.HasParseError() || !doc.IsArray()) return;
+    if (!eng::parseJson(doc, text) || !doc.IsArray()) return;
+    if (!eng::parseJson(doc, text.data(), text.size()) || !doc.IsArray()) return;
     for (const auto& element : doc.GetArray()) {
         if (!element.IsObject()) continue;
         ChallengeConfig entry;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "data/DataFiles.h"
+#include "engine/base/JsonParse.h"
 
 namespace {
 
@@ -38,8 +39,7 @@ void StarBoxDataMgr::init(const std::function<void()>& callback) {
 void StarBoxDataMgr::initWithData(const std::string& text) {
     boxes.clear();
     rapidjson::Document doc;
-    doc.Parse(text.data(), text.size());
-    if (doc.HasParseError() || !doc.IsArray()) return;
+    if (!eng::parseJson(doc, text.data(), text.size()) || !doc.IsArray()) return;
     for (const auto& element : doc.GetArray()) {
         if (!element.IsObject()) continue;
         StarBoxConfig box;
