@@ -6,6 +6,7 @@
 #include "data/LevelConfigMgr.h"
 #include "data/LocalDay.h"
 #include "data/QZUserDefault.h"
+#include "engine/platform/UserDefault.h"
 
 namespace {
 
@@ -251,6 +252,7 @@ void GameData::setStarNum(int levelId, int stars) {
     std::string text;
     text.reserve(starList.size());
     for (int s : starList) text.push_back(static_cast<char>('0' + s));
+    eng::UserDefault::Batch batch;  // the stars and the furthest level are written together
     setLevelStarStat(text);
     setMaxPassLevelId(static_cast<int>(starList.size()));
 }

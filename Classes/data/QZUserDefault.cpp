@@ -1,6 +1,8 @@
 #include "data/QZUserDefault.h"
 
 #include <cinttypes>
+#include <unordered_map>
+#include <vector>
 
 #include "data/Base64.h"
 #include "data/ZipUtils.h"
@@ -227,32 +229,64 @@ bool QZUserDefault::loadConfigByBase64String(const std::string& text) {
     doubleCache_.clear();
     stringCache_.clear();
 
+    // A key may come many times (an archive is outside input: a planted cloud copy can repeat one
+    // key a hundred thousand times). The last entry of a key wins, as if each were set in turn;
+    // what is left is written in one commit and logged as one line.
+    enum class Kind { Bool, Int, Float, Double, String };
+    struct Restored {
+        Kind kind;
+        bool b = false;
+        int i = 0;
+        float f = 0.f;
+        double d = 0.0;
+        const std::string* s = nullptr;
+    };
+    std::unordered_map<std::string, Restored> last;
+    std::vector<const std::string*> order;  // each key once, where it first came
+    auto put = [&](const std::string& key, const Restored& value) {
+        auto inserted = last.emplace(key, value);
+        if (inserted.second)
+            order.push_back(&inserted.first->first);
+        else
+            inserted.first->second = value;
+    };
     const auto& data = *restoreBuffer_;
-    for (const auto& e : data.kbool_vec()) {
-        eng::log("loadConfigByBase64String mutable_kbool_vec >> %s:%s", e.key().c_str(),
-                 e.value() ? "true" : "false");
-        setBoolForKey(e.key().c_str(), e.value());
+    for (const auto& e : data.kbool_vec()) put(e.key(), Restored{Kind::Bool, e.value()});
+    for (const auto& e : data.kint32_vec()) put(e.key(), Restored{Kind::Int, false, e.value()});
+    // A 64-bit entry is an integer setting written by a 64-bit build: its low 32 bits are the value.
+    for (const auto& e : data.kint64_vec())
+        put(e.key(), Restored{Kind::Int, false, static_cast<int>(static_cast<uint32_t>(e.value()))});
+    for (const auto& e : data.kfloat_vec()) put(e.key(), Restored{Kind::Float, false, 0, e.value()});
+    for (const auto& e : data.kdouble_vec()) put(e.key(), Restored{Kind::Double, false, 0, 0.f, e.value()});
+    for (const auto& e : data.kstring_vec())
+        put(e.key(), Restored{Kind::String, false, 0, 0.f, 0.0, &e.value()});
+    {
+        eng::UserDefault::Batch batch(store());
+        for (const std::string* key : order) {
+            const Restored& v = last.at(*key);
+            switch (v.kind) {
+                case Kind::Bool:
+                    setBoolForKey(key->c_str(), v.b);
+                    break;
+                case Kind::Int:
+                    setIntegerForKey(key->c_str(), v.i);
+                    break;
+                case Kind::Float:
+                    setFloatForKey(key->c_str(), v.f);
+                    break;
+                case Kind::Double:
+                    setDoubleForKey(key->c_str(), v.d);
+                    break;
+                case Kind::String:
+                    setStringForKey(key->c_str(), *v.s);
+                    break;
+            }
+        }
     }
-    for (const auto& e : data.kint32_vec()) {
-        eng::log("loadConfigByBase64String mutable_kint32_vec >> %s:%d", e.key().c_str(), e.value());
-        setIntegerForKey(e.key().c_str(), e.value());
-    }
-    for (const auto& e : data.kint64_vec()) {
-        eng::log("loadConfigByBase64String mutable_kint64_vec >> %s:%" PRId64, e.key().c_str(), e.value());
-        setIntegerForKey(e.key().c_str(), static_cast<int>(static_cast<uint32_t>(e.value())));
-    }
-    for (const auto& e : data.kfloat_vec()) {
-        eng::log("loadConfigByBase64String mutable_kfloat_vec >> %s:%f", e.key().c_str(), e.value());
-        setFloatForKey(e.key().c_str(), e.value());
-    }
-    for (const auto& e : data.kdouble_vec()) {
-        eng::log("loadConfigByBase64String mutable_kdouble_vec >> %s:%f", e.key().c_str(), e.value());
-        setDoubleForKey(e.key().c_str(), e.value());
-    }
-    for (const auto& e : data.kstring_vec()) {
-        eng::log("loadConfigByBase64String mutable_kstring_vec >> %s:%s", e.key().c_str(), e.value().c_str());
-        setStringForKey(e.key().c_str(), e.value());
-    }
+    const long entries = static_cast<long>(data.kbool_vec_size()) + data.kint32_vec_size() +
+                         data.kint64_vec_size() + data.kfloat_vec_size() + data.kdouble_vec_size() +
+                         data.kstring_vec_size();
+    eng::log("loadConfigByBase64String: restored %zu settings from %ld entries", order.size(), entries);
     localChanged = false;
     return true;
 }

@@ -163,7 +163,9 @@ struct UserDefault::Impl {
             if (isIntegral(e.type)) {
                 e.i = sqlite3_column_int64(st, 2);
             } else if (e.type == kFloat || e.type == kDouble) {
-                e.d = sqlite3_column_double(st, 2);
+                // SQLite keeps a NaN as NULL, and only a NaN makes a real value NULL.
+                e.d = sqlite3_column_type(st, 2) == SQLITE_NULL ? std::numeric_limits<double>::quiet_NaN()
+                                                                 : sqlite3_column_double(st, 2);
             } else if (e.type == kString) {
                 const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
                 e.s.assign(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(st, 2)));
@@ -250,6 +252,8 @@ void UserDefault::destroyInstance() {
 }
 
 UserDefault::~UserDefault() {
+    // A batch still open when the store closes keeps its values.
+    if (impl_ && impl_->db && !sqlite3_get_autocommit(impl_->db)) impl_->exec("COMMIT");
     delete impl_;
 }
 
@@ -343,6 +347,31 @@ void UserDefault::store(const char* key, int type, Fill fill) {
         ++writeCounts_[key];
     }
     notifyWritten(key);
+}
+
+UserDefault::Batch::Batch(UserDefault* store) : store_(store) {
+    store_->beginBatch();
+}
+
+UserDefault::Batch::~Batch() {
+    store_->commitBatch();
+}
+
+void UserDefault::beginBatch() {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    if (batchDepth_++ == 0 && impl_->db && !impl_->exec("BEGIN IMMEDIATE"))
+        eng::log("UserDefault: cannot begin a batch: %s; its values are committed one by one",
+                 sqlite3_errmsg(impl_->db));
+}
+
+void UserDefault::commitBatch() {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    if (batchDepth_ == 0) return;
+    if (--batchDepth_ > 0 || !impl_->db || sqlite3_get_autocommit(impl_->db)) return;
+    if (!impl_->exec("COMMIT")) {
+        eng::log("UserDefault: cannot commit a batch: %s", sqlite3_errmsg(impl_->db));
+        impl_->exec("ROLLBACK");
+    }
 }
 
 void UserDefault::notifyWritten(const char* key) {

@@ -15,7 +15,8 @@ public:
 
 // The persistent key-value store: typed values in an SQLite database "UserDefault.sqlite" in the
 // data folder, WAL mode, each set committed at once, so a crash or a kill never loses a written
-// value. A store file that is corrupt or of a newer format is moved aside with a log line and a
+// value. Sets made while a Batch is open are committed together when it closes: one disk commit
+// for many keys, and all of them or none after a crash. A store file that is corrupt or of a newer format is moved aside with a log line and a
 // fresh store is started.
 class UserDefault {
 public:
@@ -39,6 +40,22 @@ public:
     void setDoubleForKey(const char* key, double value);
     void setStringForKey(const char* key, const std::string& value);
 
+    // Opens a batch for as long as it lives; batches nest, and the outermost one commits.
+    //     { eng::UserDefault::Batch batch; store->setIntegerForKey("a", 1); store->setBoolForKey("b", true); }
+    class Batch {
+    public:
+        explicit Batch(UserDefault* store = UserDefault::getInstance());
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        UserDefault* store_;
+    };
+    void beginBatch();
+    void commitBatch();  // ends the innermost batch; the outermost end commits
+    bool inBatch() const { return batchDepth_ > 0; }
+
     bool hasKey(const char* key);
     void deleteValueForKey(const char* key);
     void flush() {}  // every set is already committed
@@ -60,6 +77,7 @@ private:
     Impl* impl_ = nullptr;
     UserDefaultDelegate* delegate_ = nullptr;
     std::unordered_map<std::string, int> writeCounts_;
+    int batchDepth_ = 0;
 };
 
 }  // namespace eng

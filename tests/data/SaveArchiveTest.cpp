@@ -117,8 +117,30 @@ TEST_F(SaveArchive, SixtyFourBitEntryRestoresAsItsLow32Bits) {
     ASSERT_TRUE(settings()->loadConfigByBase64String(archiveOf(message)));
     EXPECT_EQ(settings()->getIntegerForKey("t_big", 0), 1);
     EXPECT_EQ(settings()->getDoubleForKey("t_dbl", 0.0), 3.75);
-    EXPECT_NE(log_.find("loadConfigByBase64String mutable_kint64_vec >> t_big:4294967297"),
-              std::string::npos);
+}
+
+// A planted cloud copy can repeat one key many times: each key is written once, with its last
+// value (in the order the settings were always applied), and the restore logs one line.
+TEST_F(SaveArchive, RepeatedKeysAreWrittenOnceWithTheirLastValue) {
+    bubble::usr_data message;
+    for (int i = 0; i < 5000; ++i) {
+        auto* e = message.add_kint32_vec();
+        e->set_key("t_rep");
+        e->set_value(i);
+    }
+    auto* b = message.add_kbool_vec();
+    b->set_key("t_mixed");
+    b->set_value(true);
+    auto* s = message.add_kstring_vec();
+    s->set_key("t_mixed");
+    s->set_value("last");
+    const int before = engineStore()->getWriteCount("t_rep");
+    ASSERT_TRUE(settings()->loadConfigByBase64String(archiveOf(message)));
+    EXPECT_EQ(settings()->getIntegerForKey("t_rep", 0), 4999);
+    EXPECT_EQ(engineStore()->getWriteCount("t_rep") - before, 1);
+    EXPECT_EQ(settings()->getStringForKey("t_mixed", ""), "last");
+    EXPECT_NE(log_.find("restored 2 settings from 5002 entries"), std::string::npos) << log_;
+    EXPECT_EQ(log_.find("t_rep:"), std::string::npos) << "no line per value";
 }
 
 TEST_F(SaveArchive, ArchiveOfAnOlderBuildStillReads) {

@@ -131,6 +131,61 @@ INSTANTIATE_TEST_SUITE_P(
                                {true, 3, 3, 3, 3, kDefS}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// SQLite keeps a NaN as NULL; the store still answers NaN after a restart, not 0.
+TEST_F(StoreTest, ANotANumberStaysNotANumberAfterAReopen) {
+    UserDefault* store = UserDefault::getInstance();
+    store->setFloatForKey("f", std::numeric_limits<float>::quiet_NaN());
+    store->setDoubleForKey("d", std::numeric_limits<double>::quiet_NaN());
+    store = reopen();
+    EXPECT_TRUE(std::isnan(store->getFloatForKey("f", 1.f)));
+    EXPECT_TRUE(std::isnan(store->getDoubleForKey("d", 1.0)));
+    EXPECT_EQ(store->getIntegerForKey("d", 4), 4) << "a real value still answers no integer read";
+}
+
+// Rows another reader of the file can see: what has been committed.
+int committedRows(const std::string& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_stmt* st = nullptr;
+    int rows = -1;
+    if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM kv", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        rows = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return rows;
+}
+
+TEST_F(StoreTest, ABatchCommitsItsValuesTogetherWhenTheOutermostBatchCloses) {
+    UserDefault* store = UserDefault::getInstance();
+    {
+        UserDefault::Batch outer(store);
+        store->setIntegerForKey("a", 1);
+        {
+            UserDefault::Batch inner(store);
+            store->setStringForKey("b", "two");
+            EXPECT_TRUE(store->inBatch());
+        }
+        store->setBoolForKey("c", true);
+        EXPECT_EQ(store->getIntegerForKey("a"), 1) << "the run reads its values at once";
+        EXPECT_EQ(committedRows(storeFile()), 0) << "nothing is committed before the batch closes";
+    }
+    EXPECT_FALSE(store->inBatch());
+    EXPECT_EQ(committedRows(storeFile()), 3);
+    store->setIntegerForKey("d", 4);
+    EXPECT_EQ(committedRows(storeFile()), 4) << "outside a batch every set commits at once";
+    store = reopen();
+    EXPECT_EQ(store->getStringForKey("b"), "two");
+}
+
+TEST_F(StoreTest, AStoreClosedInsideABatchKeepsTheBatchsValues) {
+    UserDefault* store = UserDefault::getInstance();
+    store->beginBatch();
+    store->setIntegerForKey("a", 5);
+    store = reopen();
+    EXPECT_EQ(store->getIntegerForKey("a"), 5);
+}
+
 class CountingDelegate : public eng::UserDefaultDelegate {
 public:
     void onValueWritten(const std::string& key) override {
