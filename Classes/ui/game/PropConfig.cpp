@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "data/DataFiles.h"
+#include "engine/base/JsonParse.h"
 
 PropConfig* PropConfig::getInstance(bool recreate) {
     static std::unique_ptr<PropConfig> instance;
@@ -21,8 +22,7 @@ void PropConfig::loadConfig(const std::function<void()>& callback) {
 void PropConfig::parseJson(const std::string& text) {
     items_.clear();
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError() || !doc.IsArray()) return;
+    if (!eng::parseJson(doc, text) || !doc.IsArray()) return;
     auto readInt = [](const rapidjson::Value& o, const char* key, int& out) {
         auto it = o.FindMember(key);
         if (it != o.MemberEnd() && it->value.IsInt()) out = it->value.GetInt();
