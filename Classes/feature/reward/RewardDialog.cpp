@@ -31,9 +31,8 @@ constexpr float kShakeTime = 2.0f;   // the doubled counts shown before they fly
 constexpr float kClaimDelay = 2.0f;  // the delayed claim button
 
 // A caption node takes its language entry as a text, or as a language picture when it is one.
-void registerCaption(eng::Node* node, const std::string& key,
-                     std::unordered_map<std::string, eng::ui::Text*>& texts,
-                     std::unordered_map<std::string, eng::Sprite*>& pictures) {
+void registerCaption(eng::Node* node, const std::string& key, BaseView::LanTextMap& texts,
+                     BaseView::LanSpriteMap& pictures) {
     if (auto* text = dynamic_cast<eng::ui::Text*>(node))
         texts[key] = text;
     else if (auto* picture = dynamic_cast<eng::Sprite*>(node))

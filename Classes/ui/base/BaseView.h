@@ -32,6 +32,10 @@ class SpriteText;
 // with the interface language, and the small services nearly every view uses.
 class BaseView : public eng::Node {
 public:
+    // Language entries by string key; they do not hold their nodes (see lanTextMap).
+    using LanTextMap = std::unordered_map<std::string, eng::WeakRef<eng::ui::Text>>;
+    using LanSpriteMap = std::unordered_map<std::string, eng::WeakRef<eng::Sprite>>;
+
     BaseView();
     ~BaseView() override;
 
@@ -102,8 +106,8 @@ protected:
     std::string csbPath;
     // Texts and pictures redone on a language change. The entries do not hold their nodes: one
     // that is removed reads null and is skipped.
-    std::unordered_map<std::string, eng::WeakRef<eng::ui::Text>> lanTextMap;
-    std::unordered_map<std::string, eng::WeakRef<eng::Sprite>> lanSpriteMap;
+    LanTextMap lanTextMap;
+    LanSpriteMap lanSpriteMap;
 
 private:
     void bindNode(eng::Node* node, const std::string& parentPath);
