@@ -39,7 +39,9 @@ TEST_F(ScreenSwitchTest, StartGameWithoutWaitBuildsThePlayScreenAtOnce) {
     EXPECT_TRUE(mgr()->getHomeRootNode()->getChildren().empty());
     ASSERT_NE(only<GameView>(mgr()->getGameRootNode()), nullptr);
     EXPECT_EQ(mgr()->getGameView(), only<GameView>(mgr()->getGameRootNode()));
-    EXPECT_EQ(mgr()->getTopView(), nullptr);
+    // The old top bar is forgotten; the new play screen registers its own.
+    EXPECT_NE(mgr()->getTopView(), top);
+    EXPECT_NE(mgr()->getTopView(), nullptr);
     EXPECT_TRUE(GameData::getInstance(false)->getGameMode());
     EXPECT_EQ(countOf("game_start_game"), 1);
     EXPECT_EQ(countOf("forbid_oprate_begin"), 1);

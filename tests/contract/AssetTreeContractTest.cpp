@@ -96,6 +96,11 @@ Node* findByTag(Node* from, int tag) {
 }
 
 const std::vector<std::string> kCommon = {"res/common/plist/common.plist"};
+// The play screen's own sheets, loaded with the play resources.
+const std::vector<std::string> kPlay = {"res/game/plist/shooter.plist", "res/game/plist/top.plist",
+                                        "res/game/plist/game.plist"};
+const std::vector<std::string> kPlayLan = {"res/game/plist/shooter.plist",
+                                           "res/common/plist/lan/english.plist"};
 
 const std::vector<LayoutNeeds>& layouts() {
     static const std::vector<LayoutNeeds> all = {
@@ -136,7 +141,66 @@ const std::vector<LayoutNeeds>& layouts() {
         {"res/dialog/bonus/ui/flygoldlight.csb", kCommon, {}, {}, {"finish"}, true},
         {"res/game/ui/Animation/ball/anim110_FlyBagLight.csb", kCommon, {}, {}, {"finish"}, true},
         {"res/game/ui/GameView.csb", {}, {{"bg", -1}, {"board", -1}}, {}, {}, false},
-        {"res/game/ui/SkipUI.csb", {"res/game/plist/skip.plist"}, {{"btn_skip", -1}}, {}, {}, false},
+        {"res/game/ui/SkipUI.csb",
+         {"res/game/plist/skip.plist", "res/common/plist/lan/english.plist"},
+         {{"root/btn", -1}, {"root/btn/sig", -1}},
+         {},
+         {},
+         false},
+        {"res/game/ui/Shooter.csb",
+         kPlay,
+         {{"anim", -1},
+          {"anim/ring", -1},
+          {"retain", -1},
+          {"laserline_0", -1},
+          {"laserline_1", -1},
+          {"laserline_2", -1},
+          {"ball_0", -1},
+          {"ball_1", -1},
+          {"ball_2", -1},
+          {"ball_3", -1}},
+         {},
+         {},
+         false},
+        // The shooter's "anim" node runs this file's looping timeline.
+        {"res/game/ui/ShooterAnim.csb", kPlay, {{"ring", -1}}, {}, {}, true},
+        {"res/game/ui/LaserLine_0.csb", kPlay, {{"root", -1}, {"root/anim", -1}}, {}, {}, true},
+        {"res/game/ui/Animation/anim72_RemainBub.csb", kPlayLan, {{"Sprite_1", -1}}, {}, {"finish"}, true},
+        {"res/game/ui/Animation/ball/anim23_Score.csb",
+         kPlay,
+         {{"root", -1}, {"root/txt", -1}},
+         {},
+         {"finish"},
+         true},
+        {"res/game/ui/TopView.csb",
+         kPlay,
+         {{"_root/score_panel/score", -1},
+          {"_root/task_panel", -1},
+          {"_root/task_panel/state", -1},
+          {"_root/task_panel/icon", -1},
+          {"_root/score_panel/bar_node", -1},
+          {"_root/score_panel/bar_node/bar", -1},
+          {"_root/score_panel/bar_node/ico", -1},
+          {"_root/score_panel/bar_node/interval_0", -1},
+          {"_root/score_panel/bar_node/interval_1", -1},
+          {"_root/score_panel/bar_node/interval_2", -1},
+          {"_root/score_panel/bar_node/interval_bg_0", -1},
+          {"_root/score_panel/bar_node/interval_bg_1", -1},
+          {"_root/score_panel/bar_node/interval_bg_2", -1},
+          {"_root/score_panel/bar_node/star_0", -1},
+          {"_root/score_panel/bar_node/star_1", -1},
+          {"_root/score_panel/bar_node/star_2", -1}},
+         {"in", "out"},
+         {},
+         false,
+         {85}},
+        {"res/game/ui/Animation/anim47_CompleteGoal.csb", kPlay, {}, {}, {"hide"}, true},
+        {"res/game/ui/Animation/anim46_GetStars.csb",
+         kPlay,
+         {{"anim46_GetStars/stars1", -1}},
+         {"get", "fly"},
+         {"get", "fly", "finish"},
+         true},
         {"res/edit/ui/EditView.csb", {"res/edit/plist/edit.plist"}, {{"bg", -1}}, {}, {}, false},
         {"res/dialog/language/ui/LangaugeDialog.csb",
          {"res/common/plist/common.plist", "res/common/plist/language.plist"},
@@ -278,7 +342,10 @@ TEST_P(Layouts, HoldWhatTheGameLooksUpAndBuildWithoutAMiss) {
 
 INSTANTIATE_TEST_SUITE_P(ScreensAndDialogs, Layouts, ::testing::ValuesIn(layouts()), [](const auto& info) {
     std::string name = info.param.file.substr(info.param.file.rfind('/') + 1);
-    return name.substr(0, name.find('.'));
+    name = name.substr(0, name.find('.'));
+    // Two areas have a top bar: the play screen's is told apart by its area.
+    if (info.param.file.rfind("res/game/ui/", 0) == 0 && name == "TopView") name = "PlayTopView";
+    return name;
 });
 
 // The coin bar's bag runs the fly-bag light of another file: every track binds inside the bag.
@@ -313,17 +380,44 @@ std::vector<FramesOfSheet> sheetFrames() {
     }
     for (int id : {2, 101, 102, 103, 104, 105, 106, 107, 108, 1001, 1002})
         common.push_back("res/dialog/bonus/img/items/item" + std::to_string(id) + ".png");
+    // The shooter's sheet: the aim line of every colour id (99 for booster balls, "c" for the
+    // colour-blind pictures), its sparks and markers, the shot counter's and the floating scores' digits.
+    std::vector<std::string> shooter = {
+        "res/game/img/laserline/laserline_99.png",  "res/game/img/laserline/laserline_04c.png",
+        "res/game/img/laserline/laserline_06c.png", "res/game/img/laserline/fire.png",
+        "res/game/img/laserline/notshooter.png",    "res/game/img/black.png"};
+    for (int id = 0; id < 8; ++id) {
+        char line[64];
+        std::snprintf(line, sizeof(line), "res/game/img/laserline/laserline_%02d.png", id);
+        shooter.push_back(line);
+    }
+    std::vector<std::string> top = {
+        "res/game/img/top/icon_stars_grey.png", "res/game/img/top/icon_stars.png",
+        "res/game/img/top/icon_bubbles.png",    "res/game/img/top/icon_long.png",
+        "res/game/img/top/icon_spirit.png",     "res/game/img/top/top_icon_coin.png",
+        "res/game/img/top/fnt/47.png"};
+    for (int code = 48; code <= 57; ++code) {
+        const std::string c = std::to_string(code) + ".png";
+        shooter.push_back("res/game/img/shooter/fnt/r1/" + c);
+        shooter.push_back("res/game/img/shooter/fnt/r2/" + c);
+        for (int id = 0; id < 8; ++id)
+            shooter.push_back("res/game/img/fnt/score" + std::to_string(id) + "/" + c);
+        top.push_back("res/game/img/top/fnt/" + c);
+    }
     return {
         {"res/common/plist/common.plist", common},
         {"res/common/plist/lan/english.plist",
          {"res/common/img/lan/english/yes.png", "res/common/img/lan/english/no.png",
-          "res/common/img/lan/english/label_tips_title.png"}},
+          "res/common/img/lan/english/label_tips_title.png", "res/common/img/lan/english/btn_skip.png",
+          "res/common/img/lan/english/label_remain_title.png"}},
         {"res/loading/plist/loading.plist", {"res/loading/img/logo.png"}},
         {"plist/loading.plist", {"res/loading/img/logo.png", "res/loading/img/bar.png"}},
         {"res/wait/plist/wait.plist", {}},
         {"res/common/plist/language.plist", {}},
         {"res/game/plist/game.plist",
          {"res/game/img/mask.png", "res/game/img/bub_tail.png", "res/game/img/bub_tail_mask.png"}},
+        {"res/game/plist/shooter.plist", shooter},
+        {"res/game/plist/top.plist", top},
     };
 }
 
@@ -456,8 +550,20 @@ TEST_F(AssetTree, SheetFramesKeepApartFromTheirNeighbours) {
 // Every sound the loader preloads, the backgrounds the default "bg_img" rule picks over more levels
 // than it has pictures, and the files the code names outside the lists.
 TEST_F(AssetTree, HoldsEverySoundBackgroundAndStandaloneFileTheGameNames) {
-    std::vector<std::string> files = {"res/wait/img/insert_bg.jpg", "fonts/arialbd.ttf", "fonts/arial.ttf",
-                                      "audio/b_Christmas.ogg", "audio/scoreUpdate.ogg"};
+    std::vector<std::string> files = {"res/wait/img/insert_bg.jpg",
+                                      "fonts/arialbd.ttf",
+                                      "fonts/arial.ttf",
+                                      "audio/b_Christmas.ogg",
+                                      "audio/scoreUpdate.ogg",
+                                      "res/game/img/streak.png",
+                                      "particle/anim30_Particle_1.plist",
+                                      "particle/anim30_Particle_2.plist"};
+    // The top bar's spinning coin of a coin level, loaded picture by picture.
+    for (int i = 1; i <= 12; ++i) {
+        char coin[48];
+        std::snprintf(coin, sizeof(coin), "res/game/img/coins/coin%02d.png", i);
+        files.push_back(coin);
+    }
     for (int i = 1; i <= 4; ++i) files.push_back("res/wait/img/insert_" + std::to_string(i) + ".png");
     const auto& sounds = ResMgr::getInstance()->getSoundList();
     EXPECT_EQ(sounds.size(), 36u);

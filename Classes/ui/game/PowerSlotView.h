@@ -26,10 +26,13 @@ public:
     virtual void setGameBoard(GameBoard*) {}
     virtual void setShooterView(ShooterView*) {}
     float getEnergy() const { return energy_; }
+    virtual int getWait() const { return wait_; }  // balls on their way into the slot
+    void showTipHand(bool) {}
 
 private:
     void postState();
 
     float energy_ = 0.f;
+    int wait_ = 0;
     bool originVisible_ = false;
 };

@@ -10,4 +10,10 @@ public:
 
     void show();  // plays its "show" timeline
     void hide();  // plays its "hide" timeline
+    // Switches the booster buttons' touch on or off (off while the player aims or a shot flies).
+    virtual void setPropEnable(bool enabled) { propEnable_ = enabled; }
+    bool getPropEnable() const { return propEnable_; }
+
+private:
+    bool propEnable_ = true;
 };

@@ -1,20 +1,37 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
-#include "engine/scene/Node.h"
+#include "engine/base/Data.h"
+#include "engine/base/Geometry.h"
+#include "ui/base/BaseView.h"
 
-// The floating-score layer of the board: a pool of 50 labels, and each score added to the level.
-class ScoreUI : public eng::Node {
+// The floating scores of the board: a pool of labels built once from the score layout's bytes, each
+// rising from the ball that scored in the digits of its colour; every score also counts into the
+// level's total (except on a coin level, whose bar counts coins).
+class ScoreUI : public BaseView {
 public:
     static ScoreUI* create();
-    bool init() override;
+    ScoreUI();
+    ~ScoreUI() override;
 
-    // Adds the score to the level's (except in a coins level); nothing for a node not in the scene.
-    void playAddScoreAnim(eng::Node* node, int score, int fontIndex, bool drop);
+    void onInitView() override;  // fills the pool
+
+    eng::Node* addScoreNode();  // one more label, a child of the layer, not pooled
+    // Floats a score from a ball; nothing for a ball that is not in the running scene.
+    void playAddScoreAnim(eng::Node* ball, int score, int fontIndex, bool drop);
+    void playAddScoreAnim(const eng::Vec2& position, int score, int fontIndex);
+    eng::Node* pop();            // the last idle label, shown; null when none is idle
+    void push(eng::Node* node);  // hidden, stopped and idle again
+    static std::string getFntPath(int fontIndex);
+
+    size_t getIdleCount() const { return scorePool.size(); }
 
     static constexpr int kPoolSize = 50;
+    static constexpr const char* kScoreCsb = "res/game/ui/Animation/ball/anim23_Score.csb";
 
 private:
-    std::vector<eng::Node*> pool_;
+    std::vector<eng::Node*> scorePool;  // idle labels; children of the layer
+    eng::Data scoreCsbData;
 };

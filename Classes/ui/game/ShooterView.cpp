@@ -1,11 +1,57 @@
 #include "ui/game/ShooterView.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "GameMgr.h"
 #include "data/GameData.h"
-#include "data/LevelData.h"
+#include "engine/actions/Actions.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/events/NotificationCenter.h"
+#include "engine/events/Touch.h"
+#include "engine/layout/LayoutLoader.h"
+#include "engine/layout/Timeline.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "game/balls/BallFactory.h"
 #include "game/board/BallKindMgr.h"
 #include "game/board/GameBoard.h"
+#include "sdk/UtilsDelegate.h"
+#include "ui/base/CsbNode.h"
+#include "ui/base/SpriteText.h"
+#include "ui/base/TipsDialog.h"
+#include "ui/game/LaserLine.h"
+#include "ui/game/PowerSlotView.h"
+#include "ui/game/PropView.h"
+#include "utils/Audio.h"
+#include "utils/RadianTo2.h"
+
+namespace {
+
+constexpr const char* kShooterCsb = "res/game/ui/Shooter.csb";
+constexpr const char* kShooterAnimCsb = "res/game/ui/ShooterAnim.csb";
+constexpr const char* kRemainCsb = "res/game/ui/Animation/anim72_RemainBub.csb";
+constexpr const char* kCounterFontMany = "res/game/img/shooter/fnt/r1/";
+constexpr const char* kCounterFontFew = "res/game/img/shooter/fnt/r2/";
+constexpr float kPi = 3.14159265358979f;
+constexpr float kLaserOriginY = 60.f;
+constexpr float kNewBallScale = 0.1f;
+constexpr int kColorBlindOfferShots = 10;
+constexpr int kRemainBannerShots = 5;
+
+bool gameOver() {
+    return GameData::getInstance(false)->getIsGameOver();
+}
+
+// Where a ball at `degrees` clockwise from straight up lies on a circle around `centre`.
+eng::Vec2 polar(const eng::Vec2& centre, float radius, float degrees) {
+    const float a = degrees * kPi / 180.f;
+    return eng::Vec2(centre.x + radius * std::sin(a), centre.y + radius * std::cos(a));
+}
+
+}  // namespace
 
 ShooterView* ShooterView::create() {
     auto* view = new ShooterView();
@@ -19,61 +65,564 @@ ShooterView* ShooterView::create() {
 
 ShooterView::ShooterView() {
     setClassName("ShooterView");
-    const LevelData* level = GameData::getInstance()->getLevelData();
-    retainCount_ = level ? level->bubbles : 30;
+    csbPath = kShooterCsb;
+    UtilsDelegate::getInstance()->crashlyticsLog("ShooterView");
+    // The start boosters chosen for this level are the shooter's now; the saved state forgets them.
+    GameData* data = GameData::getInstance(false);
+    propSlotUse = data->getPropSlotUseState();
+    propEnergyUse = data->getPropEnergyUseState();
+    propAdd3Use = data->getPropAdd3UseState();
+    propAdd5Use = data->getPropAdd5UseState();
+    propAdsAdd5Use = data->getPropAdsAdd5UseState();
+    propLightUse = data->getPropLightBallUseState();
+    data->setPropSlotUseState(false);
+    data->setPropEnergyUseState(false);
+    data->setPropAdd3UseState(false);
+    data->setPropAdd5UseState(false);
+    data->setPropAdsAdd5UseState(false);
+    data->setPropLightBallUseState(false);
+    BallKindMgr::getInstance()->setUsedBallState(0);
+    data->setAlreadyRandom(false);
 }
 
-void ShooterView::onEnterView() {
-    BaseView::onEnterView();
-    BallKindMgr::getInstance()->setShooterView(this);
-    if (!current_) loadNextShooterBall();
+ShooterView::~ShooterView() {
+    UtilsDelegate::getInstance()->crashlyticsLog("~ShooterView");
 }
 
-void ShooterView::onExitView() {
-    BallKindMgr::getInstance()->setShooterView(nullptr);
-    BaseView::onExitView();
+eng::Vec2 ShooterView::ringPlace(int places, int index) {
+    places = std::clamp(places, 1, 4);
+    // Two places are the three-place ring less its last place.
+    const float step = places == 4 ? 90.f : 120.f;
+    return polar(eng::Vec2(0.f, 0.f), kRingRadius, step * static_cast<float>(index));
+}
+
+eng::Vec2 ShooterView::scaleInPlace(int target) {
+    const float a = target < 3 ? -kPi / 6.f : (2.f / static_cast<float>(target) - 1.5f) * kPi;
+    return eng::Vec2(kRingRadius * std::cos(a), kRingRadius * std::sin(a));
+}
+
+eng::Node* ShooterView::ballLayer() const {
+    CsbNode* layout = getCsbNode();
+    eng::Node* root = layout ? layout->getCsbNode() : nullptr;
+    return root ? root : const_cast<ShooterView*>(this);
+}
+
+void ShooterView::onInitView() {
+    BaseView::onInitView();
+    CsbNode* layout = getCsbNode();
+    if (layout) {
+        if (eng::Node* anim = layout->getSubNode("anim")) {
+            if (eng::Timeline* loop = eng::LayoutLoader::createTimeline(kShooterAnimCsb)) {
+                anim->runAction(loop);
+                loop->gotoFrameAndPlay(0, true);
+            }
+        }
+        ringNode = layout->getSubNode("anim/ring");
+        for (const char* placeholder :
+             {"laserline_0", "laserline_1", "laserline_2", "ball_0", "ball_1", "ball_2", "ball_3"})
+            if (eng::Node* n = layout->getSubNode(placeholder)) n->setVisible(false);
+        retainText = convertToSpriteText(layout->getSubNode("retain"), kCounterFontMany, "0", -3.f);
+    }
+    laserLine = LaserLine::create();
+    laserLine->setPositionY(kLaserOriginY);
+    laserLine->setVisible(false);
+    addChild(laserLine, -1);
+    ballVec.clear();
+    schedule(schedule_selector(ShooterView::onCheckOprateState), 1.f / 60.f);
 }
 
 void ShooterView::onInitListners() {
     BaseView::onInitListners();
-    addNotiListner(callfuncO_selector(ShooterView::onCreateNextBall), "shooter_create_next_ball");
+    auto* listener = eng::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](eng::Touch* t, eng::Event* e) { return onTouchBegan(t, e); };
+    listener->onTouchMoved = [this](eng::Touch* t, eng::Event* e) { onTouchMoved(t, e); };
+    listener->onTouchEnded = [this](eng::Touch* t, eng::Event* e) { onTouchEnded(t, e); };
+    listener->onTouchCancelled = listener->onTouchEnded;
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        listener, ringNode ? ringNode : this);
+    addNotiListner(callfuncO_selector(ShooterView::onCreateNewShooterBall), "shooter_create_next_ball");
+    addNotiListner(callfuncO_selector(ShooterView::onSlotSwallowRequest), "slot_request_shooter_ball");
+    addNotiListner(callfuncO_selector(ShooterView::onAddThreeBall), "add_3_ball");
+    addNotiListner(callfuncO_selector(ShooterView::onUseGoldRevive), "revive_use_gold_revive");
+    addNotiListner(callfuncO_selector(ShooterView::onWatchAdsRevive), "revive_watch_ads_revive");
+    for (const char* name :
+         {"noti_prop_bomb_sel", "noti_prop_lighting_sel", "noti_prop_clear_color_sel", "noti_prop_laser_sel"})
+        addNotiListner(callfuncO_selector(ShooterView::onPropSelected), name);
+    addNotiListner(callfuncO_selector(ShooterView::onPropCanceled), "noti_prop_cancel");
+    addNotiListner(callfuncO_selector(ShooterView::onShooterReadyFinish), "noti_shooter_ready_finish");
 }
 
-void ShooterView::updateLaserLineLength(float length) {
-    laserLength_ = length < 0.f ? kDefaultLaserLength : length;
+void ShooterView::onEnterView() {
+    BaseView::onEnterView();
+    if (!gameBoard) gameBoard = GameMgr::getInstance()->getGameBoard();
+    BallKindMgr::getInstance()->setShooterView(this);
+    initBalls();
+    const LevelData* level = GameData::getInstance(false)->getLevelData();
+    setRetainCount(level ? level->bubbles : 0);
 }
 
-void ShooterView::onCreateNextBall(eng::Ref*) {
-    if (!current_) loadNextShooterBall();
+void ShooterView::onExitView() {
+    BallKindMgr::getInstance()->setShooterView(nullptr);
+}
+
+bool ShooterView::isPropBall(const BaseBall* ball) const {
+    return ball && ball->getKindType() >= BaseBall::KIND_PROP_BOMB;
+}
+
+void ShooterView::removeRingBall(BaseBall* ball) {
+    if (!ball) return;
+    if (ball == waitShootingBall) waitShootingBall = nullptr;
+    ball->stopAllActions();
+    ball->removeFromParent();
+}
+
+void ShooterView::initBalls() {
+    for (BaseBall* ball : ballVec) removeRingBall(ball);
+    ballVec.clear();
+    for (int i = 0; i < waitBallCount; ++i) {
+        BaseBall* ball = BallFactory::createBall(BallKindMgr::getInstance()->getNextKind());
+        if (!ball) continue;
+        ball->setShooterAreaState(true);
+        ball->setPosition(ringPlace(waitBallCount, static_cast<int>(ballVec.size())));
+        ball->setScale(placeScale(static_cast<int>(ballVec.size())));
+        ballLayer()->addChild(ball);
+        ballVec.push_back(ball);
+    }
+    waitShootingBall = ballVec.empty() ? nullptr : ballVec.front();
+    shooterState = STATE_READY;
+}
+
+void ShooterView::setRetainCount(int count) {
+    if (count < 0) count = 0;
+    if (count == retainCount) return;
+    if (retainText) {
+        if (count >= 6 && retainCount <= 5) retainText->setFontName(kCounterFontMany);
+        if (count <= 5 && retainCount >= 6) retainText->setFontName(kCounterFontFew);
+    }
+    retainCount = count;
+    if (retainText) retainText->setString(std::to_string(count));
+    if (count == 0) {
+        for (BaseBall* ball : ballVec) removeRingBall(ball);
+        ballVec.clear();
+    }
+}
+
+bool ShooterView::canOprate() const {
+    if (startPropAnimPending > 0) return false;
+    if (waitInsertEnergy) return false;
+    if (gameBoard && gameBoard->isTaskFinish()) return false;
+    if (ringRotating) return false;
+    if (ballVec.empty() || !waitShootingBall) return false;
+    if (powerSlot && powerSlot->getWait() >= 1) return false;
+    if (!isVisible()) return false;
+    if (retainCount < 1) return false;
+    if (!oprateState) return false;
+    if (animWaiting > 0) return false;
+    if (gameBoard && gameBoard->getWaitRotateHelm()) return false;
+    return true;
+}
+
+void ShooterView::clearScaleInMarker(BaseBall* ball) {
+    if (!ball || !ball->getActionByTag(kScaleInTag)) return;
+    animWaiting = std::max(0, animWaiting - 1);
+    scaleInCount = std::max(0, scaleInCount - 1);
+}
+
+void ShooterView::updateBallPosAnim(bool swap) {
+    const int n = static_cast<int>(ballVec.size());
+    const float step = n >= 3 ? 360.f / static_cast<float>(n) : 120.f;
+    int moving = 0;
+    for (int i = 0; i < n; ++i) {
+        BaseBall* ball = ballVec[i];
+        if (!ball) continue;
+        clearScaleInMarker(ball);
+        ball->stopAllActions();
+        animWaiting = 0;
+        eng::Vec2 centre(0.f, 0.f);
+        float angle = step * static_cast<float>(i);
+        if (swap && i == n - 1) {
+            if (n >= 3) {
+                angle = -step;
+            } else {
+                // With two places the old front ball swings round the far side, out of the way.
+                centre = eng::Vec2(kRingRadius * std::sqrt(3.f) / 2.f, kRingRadius / 2.f);
+                angle = -180.f;
+            }
+        }
+        ++moving;
+        ball->runAction(
+            eng::Sequence::create(eng::Spawn::create(RadianTo2::create(swapAnimTime, centre, angle),
+                                                     eng::ScaleTo::create(swapAnimTime, placeScale(i))),
+                                  eng::CallFunc::create([this] {
+                                      if (--ringMovesLeft > 0) return;
+                                      ringMovesLeft = 0;
+                                      shooterState = STATE_READY;
+                                      ringRotating = false;
+                                      setPropBarEnabled(true);
+                                  })));
+    }
+    // A ring with no ball to move has nothing to wait for: the shooter must not lock up waiting.
+    if (moving == 0) {
+        shooterState = STATE_READY;
+        ringRotating = false;
+        return;
+    }
+    ringMovesLeft = moving;
+    shooterState = STATE_SWAP;
+    ringRotating = true;
+}
+
+void ShooterView::createNextBall() {
+    const int target = waitBallCount + (existEnergy ? 1 : 0);
+    while (static_cast<int>(ballVec.size()) < target && static_cast<int>(ballVec.size()) < retainCount) {
+        BaseBall* ball = BallFactory::createBall(BallKindMgr::getInstance()->getNextKind());
+        if (!ball) break;  // no kind to make: the ring stays short rather than spin for ever
+        ball->setShooterAreaState(true);
+        ballLayer()->addChild(ball);
+        ballVec.push_back(ball);
+        ball->setPosition(scaleInPlace(target));
+        ball->setScale(kNewBallScale);
+        ++animWaiting;
+        ++scaleInCount;
+        auto* scaleIn =
+            eng::Sequence::create(eng::ScaleTo::create(swapAnimTime, placeScale(target - 1)),
+                                  eng::CallFunc::create([this, ball] { clearScaleInMarker(ball); }));
+        scaleIn->setTag(kScaleInTag);
+        ball->runAction(scaleIn);
+        offerColorBlind();
+    }
+    waitShootingBall = ballVec.empty() ? nullptr : ballVec.front();
+}
+
+void ShooterView::offerColorBlind() {
+    GameData* data = GameData::getInstance(false);
+    if (retainCount != kColorBlindOfferShots || gameOver() || data->getColorBlindState() ||
+        data->getBestNewLevelId() > 1 || data->getAlreadyColorBlindTip())
+        return;
+    data->setAlreadyColorBlindTip(true);
+    showDialog(TipsDialog::create(
+        "label_tips_title", "switch_to_colorblind_tip",
+        [] {
+            GameData::getInstance(false)->setColorBlindState(true);
+            eng::NotificationCenter::getInstance()->postNotification("noti_ball_update_colorblind_mode");
+        },
+        [] {}));
+}
+
+void ShooterView::checkAndReplaceInvalidColorBall() {
+    const std::vector<int> colours = BallKindMgr::getInstance()->getGameBoardAllColors(true);
+    for (BaseBall* ball : ballVec) {
+        if (!ball || ball->getKindType() != BaseBall::KIND_COLOR) continue;
+        if (std::find(colours.begin(), colours.end(), ball->getBallValue()) != colours.end()) continue;
+        const int word = BallKindMgr::getInstance()->getNextKind();
+        // A colour ball only turns into another colour ball: its class draws colour balls only.
+        if (kindword::field(word, kindword::kTypeShift, kindword::kTypeBits) != BaseBall::KIND_COLOR)
+            continue;
+        ball->setKind(word);
+        ball->updateValue();
+    }
+}
+
+void ShooterView::swapShooterBall() {
+    const size_t n = ballVec.size();
+    if (n < 2 || n > 4 || isPropBall(waitShootingBall)) return;
+    shooterState = STATE_SWAP;
+    std::rotate(ballVec.begin(), ballVec.begin() + 1, ballVec.end());
+    waitShootingBall = ballVec.front();
+    updateBallPosAnim(true);
+    Audio::getInstance()->playEffect("audio/p_ChangeBubble");
 }
 
 void ShooterView::loadNextShooterBall() {
-    if (current_ || retainCount_ < 1) return;
-    const int kind = BallKindMgr::getInstance()->getNextKind();
-    BaseBall* ball = kind ? BallFactory::createBall(kind) : nullptr;
-    if (!ball) return;
-    ball->setShooterAreaState(true);
-    addChild(ball);
-    current_ = ball;
-    ball->showWaitShooterAnim(true);
+    if (ballVec.empty() || ballVec.front()) return;
+    if (existEnergy || waitBallCount < 3 || static_cast<int>(ballVec.size()) <= waitBallCount) {
+        swapShooterBall();  // the empty place goes to the end and the others move forward
+        if (!ballVec.empty() && !ballVec.back()) ballVec.pop_back();
+        if (ballVec.size() == 1) waitShootingBall = ballVec.front();
+    } else {
+        ballVec.erase(ballVec.begin());
+        waitShootingBall = ballVec.front();
+        updateBallPosAnim(true);
+    }
+    if (retainCount == 0) return;
+    if (waitBallCount > retainCount || (existEnergy && waitBallCount >= retainCount)) return;
+    createNextBall();
+    if (!gameOver() && retainCount == kRemainBannerShots) {
+        showRemainBanner();
+        if (gameBoard) gameBoard->showBtnAdd5(true);
+    }
 }
 
-bool ShooterView::shootAt(float angle) {
-    GameBoard* board = GameMgr::getInstance()->getGameBoard();
-    if (!board || !oprate_ || !current_) return false;
-    postNoti("game_record_air_balls");
-    GameMgr::getInstance()->updateLaserLineRedian(angle);
-    bool fired = false;
-    if (board->getExistTipBall() && retainCount_ > 0) {
-        BaseBall* ball = current_;
-        current_ = nullptr;
-        --retainCount_;
-        ball->showWaitShooterAnim(false);
-        ball->setShooterAreaState(false);
-        BallKindMgr::getInstance()->setUsedBallState(0);
-        postNoti("shooter_shooter_ball", ball);
-        fired = true;
+void ShooterView::showRemainBanner() {
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    CsbNode* banner = scene ? CsbNode::create(kRemainCsb, false) : nullptr;
+    if (!banner) return;
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
+    banner->setPosition(win.width / 2.f, win.height / 2.f);
+    scene->addChild(banner, 100);
+    if (auto* caption = dynamic_cast<eng::Sprite*>(banner->getSubNode("Sprite_1")))
+        updateSpriteLan("label_remain_title", caption);
+    banner->play(0, false, [banner](const std::string&) { banner->removeFromParent(); });
+}
+
+BaseBall* ShooterView::popShooterBall(bool forSlot) {
+    if (animWaiting >= 1 && !gameOver()) return nullptr;
+    if (retainCount <= 0) {
+        setRetainCount(0);
+        return nullptr;
     }
-    board->resetClearTipInfoMap();
+    if (forSlot && isPropBall(waitShootingBall)) return nullptr;
+    if (ballVec.empty() || ballVec.front() != waitShootingBall) return waitShootingBall;
+    BaseBall* ball = waitShootingBall;
+    waitShootingBall = nullptr;
+    ballVec.front() = nullptr;
+    if (ball && ball->getKindType() == BaseBall::KIND_ENERGY) existEnergy = false;
+    setRetainCount(retainCount - 1);
+    return ball;
+}
+
+void ShooterView::onCheckOprateState(float) {
+    if (waitInsertEnergy || gameOver()) return;
+    for (size_t i = 0; i < ballVec.size(); ++i)
+        if (ballVec[i]) ballVec[i]->showWaitShooterAnim(i == 0);
+}
+
+void ShooterView::setPropBarEnabled(bool enabled) {
+    if (PropView* bar = GameMgr::getInstance()->getPropView()) bar->setPropEnable(enabled);
+}
+
+// --- aiming --------------------------------------------------------------------------------------
+
+float ShooterView::aimAngleAt(const eng::Vec2& worldPoint) const {
+    const eng::Vec2 p = convertToNodeSpace(worldPoint);
+    const float dy = p.y - kRingRadius;
+    return dy > kDeadZone ? std::atan2(dy, p.x) : 0.f;
+}
+
+float ShooterView::getRadian(eng::Touch* touch, eng::Event*) {
+    touchWp = touch->getLocation();
+    return aimAngleAt(touchWp);
+}
+
+bool ShooterView::onTouchBegan(eng::Touch* touch, eng::Event*) {
+    if (touchHolding || !canOprate()) return false;
+    setPropBarEnabled(false);
+    radianHistory.clear();
+    touchHistory.clear();
+    laserColorId = waitShootingBall->getLaserColorId();
+    laserKindType = waitShootingBall->getKindType();
+    touchWp = touch->getLocation();
+    curRadian = aimAngleAt(touchWp);
+    schedule(schedule_selector(ShooterView::updateRadian), 1.f / 60.f);
+    shooterState = STATE_AIM;
+    touchHolding = true;
+    return true;
+}
+
+void ShooterView::onTouchMoved(eng::Touch* touch, eng::Event*) {
+    touchWp = touch->getLocation();
+    curRadian = aimAngleAt(touchWp);
+}
+
+void ShooterView::updateRadian(float) {
+    radianHistory.push_back(curRadian);
+    touchHistory.push_back(touchWp);
+    if (radianHistory.size() > static_cast<size_t>(kHistorySize)) {
+        radianHistory.erase(radianHistory.begin());
+        touchHistory.erase(touchHistory.begin());
+    }
+    if (curRadian == lastRadian) return;
+    lastRadian = curRadian;
+    const double theta = curRadian;
+    if (theta > kLineMin && 3.141592653589793 - theta > kLineMin) {
+        laserLine->setVisible(true);
+        laserLine->setLineColor(laserColorId);
+        laserLine->setRadian(curRadian);
+        laserLine->setReboundState(laserKindType != BaseBall::KIND_PROP_BOMB &&
+                                   laserKindType != BaseBall::KIND_PROP_LASER);
+    } else {
+        laserLine->setVisible(false);
+        if (gameBoard) gameBoard->clearClearRangeTipBalls();
+    }
+    GameMgr::getInstance()->updateLaserLineRedian(lastRadian);
+}
+
+void ShooterView::onTouchEnded(eng::Touch* touch, eng::Event* event) {
+    if (!touchHolding) return;
+    bool ringMoveOrShot = false;
+    if (isInTouchArea(touch, event)) {
+        swapShooterBall();
+        ringMoveOrShot = shooterState == STATE_SWAP;
+    } else if (curRadian > kReleaseMin && curRadian < kReleaseMax) {
+        postNoti("game_record_air_balls");
+        // The finger's last moves as it lifts should not change the shot: take the aim of up to
+        // seven steps before the release.
+        if (!radianHistory.empty()) {
+            curRadian = radianHistory.front();
+            touchWp = touchHistory.front();
+        }
+        lastRadian = 0.f;
+        updateRadian(0.f);
+        if (gameBoard && gameBoard->getExistTipBall()) ringMoveOrShot = fire();
+    }
+    // Whenever no ring move and no shot follows, the bar and the ready state come back at once
+    // (a refused swap, a flat release, or a release the board has no cell for).
+    if (!ringMoveOrShot) {
+        setPropBarEnabled(true);
+        if (shooterState == STATE_AIM) shooterState = STATE_READY;
+    }
+    laserLine->setVisible(false);
+    curRadian = lastRadian = 0.f;
+    radianHistory.clear();
+    touchHistory.clear();
+    unschedule(schedule_selector(ShooterView::updateRadian));
+    touchHolding = false;
+    if (gameBoard) gameBoard->resetClearTipInfoMap();
+    GameMgr::getInstance()->updateLaserLineRedian(0.f);  // the board forgets the aim
+}
+
+bool ShooterView::shootAt(float radian) {
+    if (touchHolding || !canOprate()) return false;
+    laserColorId = waitShootingBall->getLaserColorId();
+    laserKindType = waitShootingBall->getKindType();
+    curRadian = radian;
+    lastRadian = 0.f;
+    updateRadian(0.f);
+    const bool fired = gameBoard && gameBoard->getExistTipBall() && fire();
+    laserLine->setVisible(false);
+    curRadian = lastRadian = 0.f;
+    radianHistory.clear();
+    touchHistory.clear();
+    if (gameBoard) gameBoard->resetClearTipInfoMap();
+    GameMgr::getInstance()->updateLaserLineRedian(0.f);
     return fired;
+}
+
+void ShooterView::updateLaserLineLength(float length) {
+    if (laserLine) laserLine->setLength(length);
+}
+
+float ShooterView::getLaserLineLength() const {
+    return laserLine ? laserLine->getLength() : kDefaultLaserLength;
+}
+
+void ShooterView::setNotShooter(bool notShooter) {
+    if (laserLine) laserLine->setNotShooter(notShooter);
+}
+
+bool ShooterView::getNotShooter() const {
+    return laserLine && laserLine->getNotShooter();
+}
+
+// --- the shot and the turn -----------------------------------------------------------------------
+
+bool ShooterView::fire() {
+    if (animWaiting >= 1 && !gameOver()) {
+        BallKindMgr::getInstance()->setUsedBallState(0);
+        return false;
+    }
+    if (retainCount <= 0) {
+        setRetainCount(0);
+        BallKindMgr::getInstance()->setUsedBallState(0);
+        return false;
+    }
+    BaseBall* shot = waitShootingBall;
+    if (shot && !ballVec.empty() && ballVec.front() == shot) {
+        waitShootingBall = nullptr;
+        ballVec.front() = nullptr;
+        if (shot->getKindType() == BaseBall::KIND_ENERGY) existEnergy = false;
+        setRetainCount(retainCount - 1);
+    }
+    BallKindMgr::getInstance()->setUsedBallState(0);
+    if (!shot) return false;
+    shot->showWaitShooterAnim(false);
+    shot->setShooterAreaState(false);
+    if (waitShootingBall && isPropBall(waitShootingBall)) setRetainCount(retainCount - 1);
+    postNoti("shooter_shooter_ball", shot);
+    Audio::getInstance()->playEffect("audio/p_ShootBubble");
+    waitShootingBall = nullptr;
+    if (shot->getKindType() == BaseBall::KIND_ENERGY) postNoti("show_energy_slot");
+    if (shot == propBall) propBall = nullptr;
+    return true;
+}
+
+void ShooterView::onCreateNewShooterBall(eng::Ref*) {
+    if (isPropBall(waitShootingBall)) {
+        checkAndReplaceInvalidColorBall();
+        return;
+    }
+    waitShootingBall = ballVec.empty() ? nullptr : ballVec.front();
+    for (BaseBall* ball : ballVec)
+        if (ball) ball->setVisible(true);
+    if (waitShootingBall) {
+        checkAndReplaceInvalidColorBall();
+        shooterState = STATE_READY;
+        return;
+    }
+    setPropBarEnabled(true);
+    loadNextShooterBall();
+    checkAndReplaceInvalidColorBall();
+}
+
+void ShooterView::addShots(int count) {
+    if (count <= 0) return;
+    const bool wasEmpty =
+        std::none_of(ballVec.begin(), ballVec.end(), [](BaseBall* b) { return b != nullptr; });
+    setRetainCount(retainCount + count);
+    oprateState = true;
+    if (wasEmpty) {
+        ballVec.clear();
+        // An empty ring is refilled in place, as at the level's start.
+        for (int i = 0; i < waitBallCount && static_cast<int>(ballVec.size()) < retainCount; ++i) {
+            BaseBall* ball = BallFactory::createBall(BallKindMgr::getInstance()->getNextKind());
+            if (!ball) break;
+            ball->setShooterAreaState(true);
+            ball->setPosition(ringPlace(waitBallCount, i));
+            ball->setScale(placeScale(i));
+            ballLayer()->addChild(ball);
+            ballVec.push_back(ball);
+        }
+        waitShootingBall = ballVec.empty() ? nullptr : ballVec.front();
+        shooterState = STATE_READY;
+    } else if (!ballVec.front()) {
+        loadNextShooterBall();
+    } else {
+        createNextBall();
+    }
+    Audio::getInstance()->playEffect("audio/p_AddBubble");
+}
+
+void ShooterView::onAddThreeBall(eng::Ref*) {
+    addShots(3);
+}
+
+void ShooterView::onUseGoldRevive(eng::Ref*) {
+    addShots(5);
+    postNoti("revive_revive_finish");
+}
+
+void ShooterView::onWatchAdsRevive(eng::Ref*) {
+    addShots(5);
+    postNoti("revive_revive_finish");
+}
+
+void ShooterView::playAddBallAnim(eng::Node*, int count) {
+    addShots(count);
+}
+
+void ShooterView::switchToNormalBall() {
+    propBall = nullptr;
+}
+
+void ShooterView::playStartPropAnim() {
+    // No start booster plays yet: the shooter is ready at once.
+    startPropAnimPending = 0;
+    postNoti("noti_shooter_ready_finish");
+    postNoti("forbid_oprate_end");
+}
+
+void ShooterView::onShooterReadyFinish(eng::Ref*) {
+    // Below the energy slot from now on, so the slot gets its taps first.
+    setLocalZOrder(2);
 }
