@@ -126,8 +126,9 @@ TEST_F(Shooter, AimingShowsTheLineBetweenTwentyAndOneSixtyDegrees) {
     touchMove(0, aimPoint(deg(150.f)));
     stepFrames(2);
     EXPECT_TRUE(s->getLaserLine()->isVisible());
-    touchUp(0, aimPoint(deg(5.f)));
+    touchUp(0, aimPoint(deg(5.f)));  // fires at the aim of a few steps before, 150 degrees
     EXPECT_FALSE(s->getLaserLine()->isVisible());
+    EXPECT_TRUE(waitReady());
 }
 
 TEST_F(Shooter, TheAimKeepsItsLastSevenStepsAndAReleaseFiresTheOldest) {
@@ -146,6 +147,7 @@ TEST_F(Shooter, TheAimKeepsItsLastSevenStepsAndAReleaseFiresTheOldest) {
     const eng::Vec2 now = fired_->getParent()->convertToWorldSpace(fired_->getPosition());
     const float heading = std::atan2(now.y - firedFrom_.y, now.x - firedFrom_.x);
     EXPECT_NEAR(heading, deg(60.f), deg(3.f));
+    EXPECT_TRUE(waitReady());
 }
 
 struct ReleaseCase {
@@ -197,6 +199,7 @@ TEST_P(Releases, FireSwapOrGiveTheBarBack) {
     }
     EXPECT_FALSE(s->isTouchHolding());
     EXPECT_FALSE(s->getLaserLine()->isVisible());
+    if (c.fires) EXPECT_TRUE(waitReady());  // the shot lands and the turn comes back
 }
 INSTANTIATE_TEST_SUITE_P(
     Table, Releases,
