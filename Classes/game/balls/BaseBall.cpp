@@ -450,12 +450,10 @@ void BaseBall::playDropBallAnim() {
     if (knotState) {
         setKnotState(0);
         nc->postNotification("game_add_drop_ball");
-        retain();
         scheduleOnce(
             [this](float) {
                 playDropBallAnim();
                 eng::NotificationCenter::getInstance()->postNotification("game_sub_drop_ball");
-                release();
             },
             0.216f, "BaseBall::knotDrop");
         return;

@@ -11,13 +11,11 @@ void BlackHoleBall::devour(BaseBall* shot, std::function<void()> done) {
     if (shot) {
         shot->setDieState(true);
         shot->clearCircumBalls();
-        shot->retain();
         shot->runAction(eng::Sequence::create(
             eng::Spawn::create(eng::MoveTo::create(0.3f, getPosition()), eng::ScaleTo::create(0.3f, 0.1f)),
             eng::CallFunc::create([shot, done]() {
-                shot->removeFromParent();
                 if (done) done();
-                shot->release();
+                shot->removeFromParent();  // last: it may take this very action with it
             })));
     } else if (done) {
         done();

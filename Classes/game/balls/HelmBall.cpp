@@ -9,11 +9,9 @@ HelmBall::HelmBall() {
 
 void HelmBall::playRotateAnim(std::function<void(eng::Node*)> onStep, std::function<void()> onFinish) {
     if (onStep) onStep(csbRoot);
-    retain();
     scheduleOnce(
         [this, onFinish](float) {
             if (onFinish) onFinish();
-            release();
         },
         0.3f, "HelmBall::rotate");
 }

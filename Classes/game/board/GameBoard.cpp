@@ -130,6 +130,7 @@ GameBoard::~GameBoard() {
         for (BaseBall* b : pool) b->release();
     for (auto& pool : dropPool)
         for (BaseBall* b : pool) b->release();
+    for (BaseBall* b : dropQueue) b->release();
 }
 
 // --- view steps -----------------------------------------------------------------------------------
@@ -968,13 +969,9 @@ void GameBoard::beginShooterBall(BaseBall* ball) {
                                                                 : eng::random_int(1, 5));
     if (cell.row == rowCount && rowCount < kMaxRows) ++rowCount;
 
-    BaseBall* hole = nullptr;
-    if (isKind(ball, BaseBall::KIND_COLOR)) {
-        for (int d = 0; d < kCircumCount && !hole; ++d) {
-            BaseBall* n = getBall(neighbourCell(cell, d));
-            if (isKind(n, BaseBall::KIND_BLACK_HOLE) && n->getDefState() != 1) hole = n;
-        }
-    }
+    // A colour shot landing beside an open black hole is swallowed; the hole is looked up again
+    // at the landing, so a hole cleared meanwhile swallows nothing.
+    const bool devoured = blackHoleBeside(ball, cell) != nullptr;
     // Distance and duration never go negative or undefined, whatever the aim left behind.
     const float travel = std::max(0.f, std::isfinite(aimDistance) ? aimDistance - kColPitch : 0.f);
     const float duration = travel / kColPitch * 0.02f;
@@ -986,20 +983,25 @@ void GameBoard::beginShooterBall(BaseBall* ball) {
         flight->distanceCallback = [this, flight](float s) { onFlightStep(s, flight->getPerDistance()); };
         steps.push_back(flight);
     }
-    if (!hole) steps.push_back(eng::MoveTo::create(0.033f, cellCentre(cell.row, cell.col)));
-    ball->retain();
-    if (hole) hole->retain();
-    steps.push_back(eng::CallFunc::create([this, ball, hole]() {
-        afterLanding(ball, hole);
-        ball->release();
-        if (hole) hole->release();
-    }));
+    if (!devoured) steps.push_back(eng::MoveTo::create(0.033f, cellCentre(cell.row, cell.col)));
+    // The ball runs its own flight: when the board goes, the ball and its flight go with it.
+    steps.push_back(
+        eng::CallFunc::create([this, ball]() { afterLanding(ball, blackHoleBeside(ball, ball->getPos())); }));
     ball->setLocalZOrder(kShotZ);
     ball->runAction(eng::Sequence::create(steps));
 
     TipBall_->setVisible(false);
     ExistTipBall = false;
     if (ShooterView_) ShooterView_->setOprateState(false);
+}
+
+BaseBall* GameBoard::blackHoleBeside(BaseBall* ball, _Pos cell) const {
+    if (!isKind(ball, BaseBall::KIND_COLOR)) return nullptr;
+    for (int d = 0; d < kCircumCount; ++d) {
+        BaseBall* n = getBall(neighbourCell(cell, d));
+        if (isKind(n, BaseBall::KIND_BLACK_HOLE) && n->getDefState() != 1) return n;
+    }
+    return nullptr;
 }
 
 void GameBoard::onFlightStep(float travelled, float pathLength) {
@@ -1058,14 +1060,14 @@ void GameBoard::afterLanding(BaseBall* ball, BaseBall* hole) {
                 ball->setPos(cell);
                 bindCircumBalls(ball);
                 playBallsVibrateAnim(ball);
-                ball->retain();
                 delay_func(
-                    [this, ball]() {
-                        if (getBall(ball->getPos()) == ball) clearBalls(ball);
+                    [this, ball, cell]() {
+                        // Only a ball still in its cell settles (compared before it is touched).
+                        const bool placed = getBall(cell) == ball;
+                        if (placed) clearBalls(ball);
                         if (clearedThisShot == 0) GameData::getInstance()->setComboNum(0);
-                        noti()->postNotification("ball_clear_cloud", ball);
+                        if (placed) noti()->postNotification("ball_clear_cloud", ball);
                         delay_func([this]() { playComboAnim(landingPosition); }, 0.1f, this);
-                        ball->release();
                     },
                     0.01f, this);
             } else {

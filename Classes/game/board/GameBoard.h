@@ -373,6 +373,7 @@ private:
     void mergeWaves(Waves& into, Waves&& from);
     void strike(BaseBall* b, Wave& next);
     void afterLanding(BaseBall* ball, BaseBall* blackHole);
+    BaseBall* blackHoleBeside(BaseBall* ball, _Pos cell) const;
     void onFlightStep(float travelled, float pathLength);
     bool decidesLevel(int goal) const;
     void scrollCheck(bool& started);

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "BoardFixture.h"
+#include "engine/platform/Random.h"
+#include "game/board/TipBall.h"
+#include "ui/game/ShooterView.h"
+
+namespace {
+float deg(double d) {
+    return static_cast<float>(d * 3.141592653589793 / 180.0);
+}
+eng::NotificationCenter* nc() {
+    return eng::NotificationCenter::getInstance();
+}
+}  // namespace
+
+class Turn : public BoardFixture {
+protected:
+    ShooterView* shooter() { return board_->getShooterView(); }
+    // An aim whose landing cell is `target`, found as a player finds it: by sweeping the aim.
+    float aimAt(_Pos target) {
+        for (double a = 25.0; a <= 155.0; a += 0.25) {
+            board_->updateLaserLineRedian(deg(a));
+            if (board_->getExistTipBall() && board_->getTipBall() &&
+                board_->getTipBall()->getPos() == target) {
+                board_->resetClearTipInfoMap();
+                return deg(a);
+            }
+        }
+        ADD_FAILURE() << "no aim lands in " << target.row << "," << target.col;
+        return deg(90);
+    }
+};
+
+TEST_F(Turn, AShotThatClearsNothingEndsItsTurnAfterTheLandingWait) {
+    // One red far away keeps the preset red on the board.
+    makeBoard({"R B B B B B B B B B B", " B B B B B B B B B B"}, 0, {kindOf("R")});
+    ASSERT_NE(shooter(), nullptr);
+    ASSERT_NE(shooter()->getWaitShootingBall(), nullptr);
+    GameData::getInstance()->setComboNum(4);
+    const float aim = aimAt({2, 5});
+    clearPosts();
+    ASSERT_TRUE(shooter()->shootAt(aim));
+    EXPECT_EQ(countOf("shooter_shooter_ball"), 1);
+    int frames = 0;
+    while (countOf("shooter_create_next_ball") == 0 && frames < 600) {
+        step();
+        ++frames;
+    }
+    EXPECT_EQ(countOf("shooter_create_next_ball"), 1);
+    EXPECT_GE(frames * kFrame, 0.2f);
+    EXPECT_EQ(GameData::getInstance()->getComboNum(), 0);
+    EXPECT_EQ(board_->getWaitClearBallCount(), 0);
+    EXPECT_EQ(board_->getDropCount(), 0);
+    EXPECT_NE(board_->getBall(2, 5), nullptr);  // it stayed where it landed
+}
+
+TEST_F(Turn, AMatchClearsAndTheLooseBallsFall) {
+    makeBoard({"B B B B B R R B B B B", " . . . . . G . . . ."}, 0, {kindOf("R")});
+    ASSERT_TRUE(shooter()->shootAt(aimAt({1, 4})));  // beside the red pair
+    ASSERT_TRUE(runTurn());
+    EXPECT_EQ(board_->getBall(0, 5), nullptr);
+    EXPECT_EQ(board_->getBall(0, 6), nullptr);
+    EXPECT_EQ(board_->getBall(1, 5), nullptr);  // the green ball hung from the reds
+    // The next ball comes while the fallen ones are still on their way down; every fall ends.
+    stepFrames(120);
+    EXPECT_GE(countOf("game_add_drop_ball"), 1);
+    EXPECT_EQ(countOf("game_add_drop_ball"), countOf("game_sub_drop_ball"));
+    EXPECT_EQ(board_->getDropCount(), 0);
+    EXPECT_EQ(board_->getWaitClearBallCount(), 0);
+}
+
+TEST_F(Turn, ScrollStepsTenUnitsAFrameAndBracketsItself) {
+    makeBoard({"B B B B B B B B B B B"}, 0, {kindOf("R")});
+    const float target = board_->getLatestMapPositionY();
+    GameBoardTestAccess::mapY(board_) = target - 25.f;
+    GameBoardTestAccess::mapTargetY(board_) = target;
+    clearPosts();
+    board_->startMoveMap();
+    EXPECT_EQ(countOf("game_add_clear_ball"), 1);
+    step();
+    EXPECT_FLOAT_EQ(board_->getMapY(), target - 15.f);
+    step();
+    step();
+    EXPECT_FLOAT_EQ(board_->getMapY(), target);  // reached on the third frame
+    EXPECT_EQ(countOf("game_sub_clear_ball"), 0);
+    step();
+    EXPECT_EQ(countOf("game_sub_clear_ball"), 1);  // and stopped on the fourth
+    EXPECT_FALSE(GameBoard::mapMoving);
+}
+
+TEST_F(Turn, CountersNeverGoBelowZeroAndNeverEndATurnEarly) {
+    makeBoard({"B B B B B B B B B B B"}, 0, {kindOf("R")});
+    eng::Random::seed(7);
+    int expected = 0;
+    for (int i = 0; i < 200; ++i) {
+        if (eng::random_0_1()) {
+            nc()->postNotification("game_add_clear_ball");
+            ++expected;
+        } else {
+            nc()->postNotification("game_sub_clear_ball");
+            expected = std::max(0, expected - 1);
+        }
+        ASSERT_EQ(board_->getWaitClearBallCount(), expected);
+        ASSERT_GE(board_->getDropCount(), 0);
+    }
+    nc()->postNotification("game_sub_drop_ball");
+    EXPECT_EQ(board_->getDropCount(), 0);
+    EXPECT_GE(logCount("never started"), 1);
+    // While one clear still runs, a turn's end never hands out a ball.
+    GameBoardTestAccess::turnActive(board_) = true;
+    while (board_->getWaitClearBallCount() < 1) nc()->postNotification("game_add_clear_ball");
+    while (board_->getWaitClearBallCount() > 1) nc()->postNotification("game_sub_clear_ball");
+    clearPosts();
+    board_->checkFinishSwicthStates();
+    stepFrames(60);
+    EXPECT_EQ(countOf("shooter_create_next_ball"), 0);
+    nc()->postNotification("game_sub_clear_ball");
+    stepFrames(60);
+    EXPECT_EQ(countOf("shooter_create_next_ball"), 1);
+}
+
+TEST_F(Turn, NoGameOverWhileTheEnergyBallIsOnItsWay) {
+    makeBoard({"B B B B B B B B B B B"}, 0, {kindOf("R")});
+    shooter()->setRetainCount(0);
+    shooter()->setWaitInsertEnergy(true);
+    board_->updateRetain();
+    clearPosts();
+    board_->onSecondClearFinish();
+    nc()->postNotification("game_add_drop_ball");
+    nc()->postNotification("game_sub_drop_ball");
+    EXPECT_EQ(countOf("game_game_over\t"), 0);
+    shooter()->setWaitInsertEnergy(false);
+    board_->onSecondClearFinish();
+    EXPECT_EQ(countOf("game_game_over\t"), 1);
+    nc()->postNotification("game_game_over\t");
+    EXPECT_TRUE(board_->getLevelEnded());
+    EXPECT_TRUE(GameData::getInstance()->getIsGameOver());
+}
+
+TEST_F(Turn, TheGoalMetEndsTheLevel) {
+    makeBoard({". . . . R . R . . . ."}, 0, {kindOf("R")});
+    ASSERT_TRUE(shooter()->shootAt(aimAt({0, 5})));
+    ASSERT_TRUE(runTurn());
+    EXPECT_EQ(countOf("game_game_task_finish"), 1);
+    EXPECT_GE(countOf("game_game_over\t"), 1);
+    EXPECT_TRUE(board_->getLevelEnded());
+}
+
+TEST_F(Turn, ABoardTornDownMidTurnLeavesNothingBehind) {
+    makeBoard({"B B B B B R R B B B B", " . . . . . G . . . ."}, 0, {kindOf("R"), kindOf("R")});
+    ASSERT_TRUE(shooter()->shootAt(aimAt({1, 4})));
+    stepFrames(14);  // landed, clearing
+    board_->removeFromParent();
+    board_ = nullptr;
+    stepFrames(120);
+    // A new board starts from nothing and finishes its own turn.
+    makeBoard({"R B B B B B B B B B B"}, 0, {kindOf("R")});
+    EXPECT_EQ(board_->getWaitClearBallCount(), 0);
+    EXPECT_EQ(board_->getDropCount(), 0);
+    ASSERT_TRUE(shooter()->shootAt(aimAt({1, 5})));
+    EXPECT_TRUE(runTurn());
+}
+
+TEST_F(Turn, AShotWithoutALandingCellIsHandedBack) {
+    makeBoard({"B B B B B B B B B B B"}, 0, {kindOf("R")});
+    BaseBall* ball = shooter()->getWaitShootingBall();
+    board_->resetClearTipInfoMap();
+    clearPosts();
+    nc()->postNotification("shooter_shooter_ball", ball);
+    EXPECT_EQ(countOf("shooter_create_next_ball"), 1);
+    EXPECT_EQ(board_->getWaitClearBallCount(), 0);
+}
