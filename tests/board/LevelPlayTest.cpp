@@ -47,7 +47,7 @@ TEST_F(LevelPlay, LevelOneIsPlayedThroughTheShooterToItsEnd) {
     mgr()->joinGame(nullptr);
     GameBoard* board = nullptr;
     ShooterView* shooter = nullptr;
-    for (int i = 0; i < 120 && !(shooter && shooter->getWaitShootingBall()); ++i) {
+    for (int i = 0; i < 240 && !(shooter && shooter->getWaitShootingBall() && shooter->canOprate()); ++i) {
         step();
         board = mgr()->getGameBoard();
         shooter = mgr()->getShooterView();
@@ -61,7 +61,9 @@ TEST_F(LevelPlay, LevelOneIsPlayedThroughTheShooterToItsEnd) {
 
     int shots = 0;
     while (countOf("game_game_over\t") == 0 && shots < 40) {
-        ASSERT_TRUE(shooter->getOprateState()) << "shot " << shots;
+        // The next ring ball scales in and the ring turns before the shooter takes a touch.
+        for (int i = 0; i < 120 && !shooter->canOprate(); ++i) step();
+        ASSERT_TRUE(shooter->canOprate()) << "shot " << shots;
         ASSERT_TRUE(shooter->shootAt(bestAim(board))) << "shot " << shots;
         ++shots;
         int frames = 0;
