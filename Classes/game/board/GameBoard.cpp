@@ -39,6 +39,7 @@
 #include "ui/game/PowerSlotView.h"
 #include "ui/game/ScoreUI.h"
 #include "ui/game/ShooterView.h"
+#include "ui/game/TopView.h"
 #include "utils/Audio.h"
 #include "utils/CStrinCfg.h"
 #include "utils/Global_Func.h"
@@ -125,12 +126,24 @@ GameBoard::GameBoard() {
 
 GameBoard::~GameBoard() {
     UtilsDelegate::getInstance()->crashlyticsLog("~GameBoard");
-    if (GameMgr::getInstance()->getGameBoard() == this) GameMgr::getInstance()->setGameBoard(nullptr);
     for (auto& pool : ballPool)
         for (BaseBall* b : pool) b->release();
     for (auto& pool : dropPool)
         for (BaseBall* b : pool) b->release();
     for (BaseBall* b : dropQueue) b->release();
+}
+
+PowerSlotView* GameBoard::getPowerSlotView() const {
+    return PowerSlotView_.get();
+}
+void GameBoard::setPowerSlotView(PowerSlotView* slot) {
+    PowerSlotView_ = slot;
+}
+ShooterView* GameBoard::getShooterView() const {
+    return ShooterView_.get();
+}
+void GameBoard::setShooterView(ShooterView* shooter) {
+    ShooterView_ = shooter;
 }
 
 // --- view steps -----------------------------------------------------------------------------------
@@ -960,6 +973,8 @@ void GameBoard::beginShooterBall(BaseBall* ball) {
     noti()->postNotification("game_add_clear_ball");
     noti()->postNotification("forbid_oprate_begin");
 
+    shotAirBalls.assign(airBallsOnPath.begin(), airBallsOnPath.end());
+    shotAirDistances = airBallDistances;
     TipBall_->setVisible(false);
     landingPosition = TipBall_->getPosition();
     const _Pos cell = TipBall_->getPos();
@@ -1005,18 +1020,17 @@ BaseBall* GameBoard::blackHoleBeside(BaseBall* ball, _Pos cell) const {
 }
 
 void GameBoard::onFlightStep(float travelled, float pathLength) {
-    while (!airBallDistances.empty()) {
-        float c = airBallDistances.front();
-        if (c < 0.f) c = pathLength - 10.f;
+    while (!shotAirDistances.empty()) {
+        float c = shotAirDistances.front();
+        if (c < 0.f) c = pathLength - 10.f;  // a missed contact bursts just before the end
         if (travelled < c) return;
-        airBallDistances.pop_front();
-        BaseBall* air = airBallsOnPath.empty() ? nullptr : airBallsOnPath.front();
-        if (!airBallsOnPath.empty()) airBallsOnPath.erase(airBallsOnPath.begin());
+        shotAirDistances.pop_front();
+        BaseBall* air = shotAirBalls.empty() ? nullptr : shotAirBalls.front().get();
+        if (!shotAirBalls.empty()) shotAirBalls.erase(shotAirBalls.begin());
         if (!air) continue;
         air->setLife(1);
         air->setDieOprate(true);
-        const _Pos p = air->getPos();
-        if (getBall(p) == air) {
+        if (getBall(air->getPos()) == air) {
             clearBalls(air);
             onClearBalls2();
         }
@@ -1959,7 +1973,16 @@ void GameBoard::onTargetTypeAnimFinish() {
     setRollPositionY(mapY);
     ballParentOrigin = eng::Vec2(0.f, mapY);
     updateRetain();
-    if (ShooterView_) ShooterView_->setOprateState(true);
+    GameMgr* mgr = GameMgr::getInstance();
+    mgr->showTopView();
+    if (TopView* top = mgr->getTopView()) {
+        top->setRetainNum(targetType == 1 ? LoongNum : BallNum);
+        if (targetType == 1) top->setLoongAllNum(LoongAllNum);
+    }
+    if (ShooterView* shooter = ShooterView_) {
+        shooter->setOprateState(true);
+        shooter->playStartPropAnim();
+    }
     noti()->postNotification("forbid_oprate_end");
     startClearBalls();
 }

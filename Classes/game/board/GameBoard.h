@@ -66,8 +66,10 @@ public:
     BOARD_PAIR(int, BigGoldNum, BigGoldNum)
     BOARD_PAIR(int, SmallGoldNum, SmallGoldNum)
     BOARD_PAIR(int, SmallGoldAllCnt, SmallGoldAllCnt)
-    BOARD_PAIR(PowerSlotView*, PowerSlotView, PowerSlotView_)
-    BOARD_PAIR(ShooterView*, ShooterView, ShooterView_)
+    virtual PowerSlotView* getPowerSlotView() const;
+    virtual void setPowerSlotView(PowerSlotView* slot);
+    virtual ShooterView* getShooterView() const;
+    virtual void setShooterView(ShooterView* shooter);
     BOARD_PAIR(std::vector<std::string>, ClearBallInfo, ClearBallInfo)
     BOARD_PAIR(TipBall*, TipBall, TipBall_)
     BOARD_PAIR(bool, ExistTipBall, ExistTipBall)
@@ -384,8 +386,9 @@ private:
     std::vector<std::vector<BaseBall*>> BallsVec;
     std::vector<std::vector<int>> MapsVec;
     int BallNum = 0, LoongNum = 0, LoongAllNum = 0, BigGoldNum = 0, SmallGoldNum = 0, SmallGoldAllCnt = 0;
-    PowerSlotView* PowerSlotView_ = nullptr;
-    ShooterView* ShooterView_ = nullptr;
+    // The board's own children, read through weak references: a view taken away reads null.
+    eng::WeakRef<PowerSlotView> PowerSlotView_;
+    eng::WeakRef<ShooterView> ShooterView_;
     std::vector<std::string> ClearBallInfo;
     TipBall* TipBall_ = nullptr;
     bool ExistTipBall = false;
@@ -435,6 +438,10 @@ private:
     bool recordAirBalls = true;
     std::vector<BaseBall*> airBallsOnPath;
     std::deque<float> airBallDistances;
+    // The air balls the flying shot bursts: taken from the aim at launch, so a later aim cannot
+    // change what the ball in flight passes through.
+    std::vector<eng::WeakRef<BaseBall>> shotAirBalls;
+    std::deque<float> shotAirDistances;
     unsigned char clearTipMarks[board::kMaxRows][board::kMaxCols] = {};
     board::AimResult lastAim;
     CsbNode* slideTip = nullptr;
