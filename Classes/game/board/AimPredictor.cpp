@@ -268,4 +268,70 @@ _Pos cellAtPoint(eng::Vec2 p) {
     return _Pos();
 }
 
+namespace {
+// Cells of the rows in use, flattened; used as visit marks.
+struct CellMarks {
+    int rows;
+    std::vector<unsigned char> marks;
+    explicit CellMarks(int r) : rows(std::max(0, r)), marks(static_cast<size_t>(rows * kMaxCols), 0) {}
+    bool inside(_Pos p) const { return p.row >= 0 && p.row < rows && p.col >= 0 && p.col < rowWidth(p.row); }
+    unsigned char& at(_Pos p) { return marks[static_cast<size_t>(p.row * kMaxCols + p.col)]; }
+};
+}  // namespace
+
+std::vector<_Pos> sameColourGroup(const AimGrid& grid, _Pos landing, int colour, int threshold) {
+    CellMarks seen(std::max(grid.rowCount(), landing.row + 1));
+    std::vector<_Pos> group;
+    if (!seen.inside(landing)) return group;
+    group.push_back(landing);
+    seen.at(landing) = 1;
+    for (size_t i = 0; i < group.size(); ++i)
+        for (int d = 0; d < kCircumCount; ++d) {
+            const _Pos n = neighbourCell(group[i], d);
+            if (!seen.inside(n) || seen.at(n) || n.row >= grid.rowCount()) continue;
+            const int w = grid.kindAt(n.row, n.col);
+            const KindFields f = kindword::decode(w);
+            if (w == 0 || f.kindType != kKindColor || f.defState == 1) continue;
+            if (f.ballValue != colour && f.colorState != colour) continue;
+            seen.at(n) = 1;
+            group.push_back(n);
+        }
+    if (static_cast<int>(group.size()) < threshold) group.clear();
+    return group;
+}
+
+std::vector<_Pos> looseCells(const AimGrid& grid, const std::vector<_Pos>& removed) {
+    const int rows = grid.rowCount();
+    CellMarks gone(rows), held(rows);
+    for (const _Pos& p : removed)
+        if (gone.inside(p)) gone.at(p) = 1;
+    auto occupied = [&](_Pos p) { return gone.inside(p) && !gone.at(p) && grid.kindAt(p.row, p.col) != 0; };
+    std::vector<_Pos> frontier;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < rowWidth(r); ++c) {
+            const _Pos p(r, c);
+            if (!occupied(p)) continue;
+            bool seed = r == 0;
+            if (!seed && kindword::decode(grid.kindAt(r, c)).knotState) {
+                for (int d = 0; d < kCircumCount && !seed; ++d) seed = occupied(neighbourCell(p, d));
+            }
+            if (seed) {
+                held.at(p) = 1;
+                frontier.push_back(p);
+            }
+        }
+    for (size_t i = 0; i < frontier.size(); ++i)
+        for (int d = 0; d < kCircumCount; ++d) {
+            const _Pos n = neighbourCell(frontier[i], d);
+            if (!occupied(n) || held.at(n)) continue;
+            held.at(n) = 1;
+            frontier.push_back(n);
+        }
+    std::vector<_Pos> loose;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < rowWidth(r); ++c)
+            if (occupied(_Pos(r, c)) && !held.at(_Pos(r, c))) loose.emplace_back(r, c);
+    return loose;
+}
+
 }  // namespace board

@@ -66,4 +66,12 @@ _Pos cellAtPoint(eng::Vec2 p);
 // An unshielded air ball: shots pass through it.
 bool isOpenAirBall(int kindWord);
 
+// The cells of the same-colour group a colour ball landing in `landing` would clear (the landing
+// cell first), or nothing when the group has fewer than `threshold` balls. Shielded balls and
+// other kinds do not join; colour balls join by their colour or their second colour.
+std::vector<_Pos> sameColourGroup(const AimGrid& grid, _Pos landing, int colour, int threshold);
+// The occupied cells that nothing holds once `removed` are gone: a ball is held through its
+// neighbours by the top row or by a knotted ball that still touches another ball.
+std::vector<_Pos> looseCells(const AimGrid& grid, const std::vector<_Pos>& removed);
+
 }  // namespace board

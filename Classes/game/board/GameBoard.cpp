@@ -671,6 +671,18 @@ void GameBoard::applyAim(const AimResult& r) {
         showClearRangeTipBalls();
 }
 
+std::vector<_Pos> GameBoard::previewClears() const {
+    if (!lastAim.landed || !aimBall || aimBall->getKindType() != BaseBall::KIND_COLOR) return {};
+    LiveGrid grid(*this);
+    return sameColourGroup(grid, lastAim.landing, aimBall->getBallValue(), 3);
+}
+
+std::vector<_Pos> GameBoard::previewDrops(const std::vector<_Pos>& cleared) const {
+    if (cleared.empty()) return {};
+    LiveGrid grid(*this);
+    return looseCells(grid, cleared);
+}
+
 float GameBoard::getShooterDistance(float angle, const eng::Vec2& rel, bool) const {
     return shooterDistance(angle, rel);
 }

@@ -211,6 +211,10 @@ public:
     const board::AimResult& getLastAim() const {
         return lastAim;
     }
+    // What the last aim's landing would clear and drop, as cells (the same rules as the level
+    // probe and the editor's check use).
+    std::vector<_Pos> previewClears() const;
+    std::vector<_Pos> previewDrops(const std::vector<_Pos>& cleared) const;
     // The ball-layer point the shooter's current ball shoots from (its position converted).
     eng::Vec2 getShotOrigin() const;
 

@@ -1,0 +1,163 @@
+// The board's speeds: the aim prediction of one angle on a full board with two wall bounces (the
+// shooter asks up to 60 times a second; goal: at most 20 µs), one clear-and-drop of a large group
+// on a 300-row board, a level load, and the draw calls of a level's board (a handful, not one per
+// ball).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameMgr.h"
+#include "data/GameData.h"
+#include "data/LevelData.h"
+#include "data/LevelDataMgr.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/NullBackend.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "game/balls/BallTypes.h"
+#include "game/board/AimPredictor.h"
+#include "game/board/GameBoard.h"
+
+namespace {
+
+void bootEngine() {
+    static bool booted = false;
+    if (booted) return;
+    booted = true;
+    eng::setLogSink([](const std::string&) {});
+    auto* files = eng::FileUtils::getInstance();
+    files->setDefaultResourceRootPath(std::string(PLOMBARO_ASSET_ROOT) + "/");
+    files->addSearchPath(std::string(PLOMBARO_ASSET_ROOT) + "/720p/");
+    auto* director = eng::Director::getInstance();
+    director->setFrameSize(720.f, 1280.f);
+    director->setDesignResolutionSize(720.f, 1280.f, eng::ResolutionPolicy::SHOW_ALL);
+    director->runWithScene(eng::Scene::create());
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/game/plist/ball.plist");
+}
+
+// A board of `rows` full rows of colours in bands, as a plain grid of kind words.
+struct FullGrid : board::AimGrid {
+    int rows;
+    explicit FullGrid(int r) : rows(r) {}
+    int rowCount() const override { return rows; }
+    int kindAt(int row, int col) const override { return kindword::colorBall(1 + (row / 2 + col / 3) % 4); }
+};
+
+void BM_AimTwoBouncesFullBoard(benchmark::State& state) {
+    FullGrid grid(12);
+    board::AimInput in;
+    in.angle = 25.f * 3.14159265f / 180.f;
+    // Far enough below the rows that the path meets both walls before the lowest row.
+    in.origin = eng::Vec2(0.f, -1250.f);
+    board::AimResult r;
+    for (auto _ : state) {
+        r = board::predictAim(grid, in);
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["bounces"] = static_cast<double>(r.walls.size());
+    state.counters["landed"] = r.landed;
+}
+BENCHMARK(BM_AimTwoBouncesFullBoard)->Unit(benchmark::kMicrosecond);
+
+LevelData bandLevel(int rows, int groupCols) {
+    LevelData level;
+    level.id = 1;
+    for (int r = 0; r < rows; ++r) {
+        std::vector<int> row;
+        for (int c = 0; c < board::rowWidth(r); ++c)
+            row.push_back(kindword::colorBall(c < groupCols ? 1 : 2 + (r + c) % 3));
+        level.map.push_back(row);
+    }
+    return level;
+}
+
+// A red band three columns wide down all 300 rows, hit at the top: it clears wave by wave and
+// what hung from it falls.
+void BM_ClearAndDrop300Rows(benchmark::State& state) {
+    bootEngine();
+    LevelData level = bandLevel(300, 3);
+    GameData::getInstance()->setLevelData(&level);
+    auto* director = eng::Director::getInstance();
+    size_t cleared = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        GameBoard* board = GameBoard::create();
+        director->getRunningScene()->addChild(board);
+        director->stepFrame(1.f / 60.f);  // the balls take their lives
+        state.ResumeTiming();
+        board->clearBalls(board->getBall(0, 0));
+        cleared = 0;
+        for (const auto& w : board->getColorWaves()) cleared += w.size();
+        while (!board->getColorWaves().empty() || !board->getPowerWaves().empty() ||
+               !board->getDropQueue().empty())
+            board->onClearBalls2();
+        state.PauseTiming();
+        board->removeFromParent();
+        director->stepFrame(1.f / 60.f);
+        state.ResumeTiming();
+    }
+    state.counters["group"] = static_cast<double>(cleared);
+    GameData::getInstance()->setLevelData(nullptr);
+}
+BENCHMARK(BM_ClearAndDrop300Rows)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_LevelLoad(benchmark::State& state) {
+    bootEngine();
+    LevelDataMgr::getInstance()->init();
+    LevelData* level = LevelDataMgr::getInstance()->getLevelData(static_cast<int>(state.range(0)), false);
+    GameData::getInstance()->setLevelData(level);
+    int balls = 0;
+    for (auto _ : state) {
+        GameBoard* board = GameBoard::create();
+        benchmark::DoNotOptimize(board);
+        state.PauseTiming();
+        balls = 0;
+        for (int r = 0; r < board->getRowCount(); ++r)
+            for (int c = 0; c < 11; ++c) balls += board->getBall(r, c) != nullptr;
+        eng::Director::getInstance()->stepFrame(0.f);  // the autorelease pool lets it go
+        state.ResumeTiming();
+    }
+    state.counters["balls"] = balls;
+    GameData::getInstance()->setLevelData(nullptr);
+}
+BENCHMARK(BM_LevelLoad)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+// The draw calls of level 1's board with its shooter, on the headless renderer (which batches as
+// the GL one does).
+void BM_BoardDrawCalls(benchmark::State& state) {
+    bootEngine();
+    auto* r = eng::Renderer::getInstance();
+    r->setBackend(std::make_unique<eng::NullBackend>());
+    r->setScreen(720, 1280, eng::Rect(0, 0, 720, 1280), eng::Size(720, 1280));
+    LevelDataMgr::getInstance()->init();
+    GameData::getInstance()->setLevelData(LevelDataMgr::getInstance()->getLevelData(1, false));
+    auto* director = eng::Director::getInstance();
+    GameBoard* board = GameBoard::create();
+    board->setPosition(360.f, 640.f + board->getPositionY());
+    director->getRunningScene()->addChild(board);
+    GameMgr::getInstance()->setGameBoard(board);
+    director->stepFrame(1.f / 60.f);
+    board->onTargetTypeAnimFinish();
+    for (int i = 0; i < 60; ++i) director->stepFrame(1.f / 60.f);
+    board->updateLaserLineRedian(80.f * 3.14159265f / 180.f);
+    int balls = 0;
+    for (int row = 0; row < board->getRowCount(); ++row)
+        for (int c = 0; c < 11; ++c) balls += board->getBall(row, c) != nullptr;
+    for (auto _ : state) r->drawScene(director->getRunningScene());
+    state.counters["draw_calls"] = r->getDrawCalls();
+    state.counters["balls"] = balls;
+    board->removeFromParent();
+    director->stepFrame(1.f / 60.f);
+    GameData::getInstance()->setLevelData(nullptr);
+    r->setBackend(nullptr);
+}
+BENCHMARK(BM_BoardDrawCalls)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,91 @@
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/LevelDataMgr.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "game/board/GameBoard.h"
+#include "game/board/TipBall.h"
+#include "game/board/TipBallsRootUI.h"
+#include "tests/app/AppFixture.h"
+#include "tests/support/GlSurface.h"
+#include "ui/game/ShooterView.h"
+
+namespace {
+
+// Level 1's board as the player sees it while aiming, drawn on a real GL surface; the picture is
+// left in the test output to be looked at.
+class BoardShot : public AppFixture {
+protected:
+    void SetUp() override {
+        const bool surface = eng_test::openGlSurface();
+        if (surface) user_ = std::make_unique<eng_test::GlSurfaceUser>();
+        AppFixture::SetUp();
+        if (!surface) GTEST_SKIP() << "no OpenGL ES surface here: " << SDL_GetError();
+        eng_test::drawScenesOnSurface();
+    }
+    void TearDown() override {
+        AppFixture::TearDown();
+        user_.reset();
+    }
+    std::vector<uint8_t> shoot(const std::string& name) {
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        EXPECT_TRUE(eng::Renderer::getInstance()->readScreenPixels(rgba, w, h));
+        width_ = w;
+        height_ = h;
+        for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+        const std::string out = std::string(PLOMBARO_TEST_OUTPUT) + "/" + name + ".png";
+        EXPECT_TRUE(eng::Image::savePNG(out, rgba.data(), w, h)) << out;
+        return rgba;
+    }
+    int width_ = 720, height_ = 1280;
+
+private:
+    std::unique_ptr<eng_test::GlSurfaceUser> user_;
+};
+
+TEST_F(BoardShot, LevelOneWhileAiming) {
+    LevelDataMgr::getInstance()->init();
+    GameData* data = GameData::getInstance(false);
+    data->setCurLevelId(1);
+    data->setLevelData(LevelDataMgr::getInstance()->getLevelData(1, false));
+    mgr()->joinGame(nullptr);
+    ShooterView* shooter = nullptr;
+    for (int i = 0; i < 240 && !(shooter && shooter->getWaitShootingBall() && shooter->canOprate()); ++i) {
+        step();
+        shooter = mgr()->getShooterView();
+    }
+    ASSERT_NE(shooter, nullptr);
+    GameBoard* board = mgr()->getGameBoard();
+    ASSERT_NE(board, nullptr);
+    // A finger held above the shooter, a little to the right.
+    const eng::Vec2 from = shooter->getParent()->convertToWorldSpace(shooter->getPosition());
+    const eng::Vec2 finger = from + eng::Vec2(std::cos(1.45f), std::sin(1.45f)) * 420.f;
+    touchDown(0, finger);
+    touchMove(0, finger + eng::Vec2(1.f, 0.f));
+    stepFrames(20);
+    ASSERT_TRUE(board->getExistTipBall());
+    const auto rgba = shoot("board_level1_aim");
+    // The board's colours are there, bright and apart: red, blue and yellow balls fill its top.
+    int red = 0, blue = 0, yellow = 0;
+    for (int y = height_ / 10; y < height_ / 3; ++y)
+        for (int x = 0; x < width_; ++x) {
+            const uint8_t* p = &rgba[(size_t(y) * size_t(width_) + size_t(x)) * 4];
+            red += p[0] > 200 && p[1] < 90 && p[2] < 90;
+            blue += p[2] > 200 && p[0] < 90;
+            yellow += p[0] > 200 && p[1] > 170 && p[2] < 90;
+        }
+    const int area = width_ * height_ / 200;  // half a per cent of the screen each
+    EXPECT_GT(red, area);
+    EXPECT_GT(blue, area);
+    EXPECT_GT(yellow, area);
+    touchUp(0, finger);
+    stepFrames(5);
+}
+
+}  // namespace
