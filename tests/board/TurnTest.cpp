@@ -173,3 +173,40 @@ TEST_F(Turn, AShotWithoutALandingCellIsHandedBack) {
     EXPECT_EQ(countOf("shooter_create_next_ball"), 1);
     EXPECT_EQ(board_->getWaitClearBallCount(), 0);
 }
+
+TEST_F(Turn, HelmsTurnTheirNeighboursAndArrowsFlipAtTheTurnsEnd) {
+    // An even helm turns clockwise: the ball on its left goes up-left, and so on round.
+    makeBoard({"R B B B B B B B B B R", " B B G 18 Y B B B B B", "B B B P B B B B B B B",
+               " B B B B B B B B B B", "15 . . . . . . . . . ."},
+              0, {kindOf("R")}, true);
+    BaseBall* left = board_->getBall(1, 2);
+    BaseBall* right = board_->getBall(1, 4);
+    BaseBall* arrow = board_->getBall(4, 0);
+    ASSERT_EQ(arrow->getBallValue(), 0);
+    board_->setAlreadySwicthBallState(false);
+    clearPosts();
+    nc()->postNotification("game_add_clear_ball");
+    nc()->postNotification("game_sub_clear_ball");  // a turn's clears are over: the switches run
+    EXPECT_TRUE(board_->getWaitRotateHelm());
+    stepFrames(40);
+    EXPECT_FALSE(board_->getWaitRotateHelm());
+    EXPECT_EQ(board_->getBall(0, 3), left);  // left (1,2) -> up-left (0,3)
+    EXPECT_EQ(left->getPos(), _Pos(0, 3));
+    EXPECT_EQ(board_->getBall(2, 4), right);  // right (1,4) -> down-right (2,4)
+    EXPECT_EQ(arrow->getBallValue(), 3);      // left becomes right
+    EXPECT_EQ(countOf("shooter_create_next_ball"), 1);
+}
+
+TEST_F(Turn, AHelmAtTheEdgeTurnsItsBallsOnlyThroughCellsOfTheGrid) {
+    makeBoard({"18 R . . . . . . . . .", " B . . . . . . . . ."}, 0, {kindOf("R")}, true);
+    BaseBall* r = board_->getBall(0, 1);
+    BaseBall* b = board_->getBall(1, 0);
+    board_->setAlreadySwicthBallState(false);
+    nc()->postNotification("game_add_clear_ball");
+    nc()->postNotification("game_sub_clear_ball");
+    stepFrames(40);
+    // Its places in the grid are right (0,1) and lower-right (1,0): the two balls swap.
+    EXPECT_EQ(board_->getBall(1, 0), r);
+    EXPECT_EQ(board_->getBall(0, 1), b);
+    EXPECT_EQ(ballsOnBoard(), 3);
+}

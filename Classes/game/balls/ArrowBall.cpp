@@ -1,4 +1,6 @@
 #include "game/balls/ArrowBall.h"
+
+#include "ui/base/CsbNode.h"
 ArrowBall::ArrowBall() {
     csbPath = "res/game/ui/Animation/ball/anim127_Arrowlaserball.csb";
     clearAnimType = 9;
@@ -6,6 +8,14 @@ ArrowBall::ArrowBall() {
 }
 
 void ArrowBall::swictArrowState(std::function<void()> done) {
-    setBallValue((ballValue + 1) % kCircumCount);
+    // The arrow alternates between left and right, or between upper-left and upper-right.
+    const int v = 3 - ballValue;
+    ballRotate = static_cast<float>(v) * 60.f;
+    setBallValue(v);
     if (done) done();
+}
+
+void ArrowBall::updateValue() {
+    ballRotate = static_cast<float>(ballValue) * 60.f;
+    if (csbRoot) csbRoot->setRotation(ballRotate);
 }

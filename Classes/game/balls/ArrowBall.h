@@ -11,4 +11,5 @@ public:
     static constexpr KindType kKind = static_cast<KindType>(15);
     // Turns the arrow to its next direction; `done` runs when the turn is over.
     virtual void swictArrowState(std::function<void()> done);
+    void updateValue() override;  // the arrow points along its value
 };

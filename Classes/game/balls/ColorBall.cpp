@@ -1,8 +1,11 @@
 #include "game/balls/ColorBall.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "engine/events/NotificationCenter.h"
+#include "engine/platform/Random.h"
+#include "game/board/BallKindMgr.h"
 ColorBall::ColorBall() {
     imgPath = "res/game/img/bubbles/color01.png";
     canForceColor = true;
@@ -36,4 +39,14 @@ void ColorBall::onEnter() {
 
 void ColorBall::onUpdateColorBlindMode(eng::Ref*) {
     updateValue();
+}
+
+void ColorBall::playRandomColorAnim() {
+    if (life == 0 || dieState) return;
+    std::vector<int> candidates;
+    for (int c : BallKindMgr::getInstance()->getGameBoardAllColors(false))
+        if (c != ballValue && c != colorState) candidates.push_back(c);
+    if (candidates.empty()) return;
+    setBallValue(
+        candidates[static_cast<size_t>(eng::random_int(0, static_cast<int>(candidates.size()) - 1))]);
 }

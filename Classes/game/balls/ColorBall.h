@@ -11,4 +11,6 @@ public:
     void updateValue() override;  // shows the picture of its colour
     virtual void onUpdateColorBlindMode(eng::Ref* object);
     void onEnter() override;
+    // A random-colour ball takes another colour of the board at a turn's end.
+    virtual void playRandomColorAnim();
 };

@@ -16,10 +16,14 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/Random.h"
 #include "engine/ui/Text.h"
+#include "feature/dailytasks/DailyTasksMgr.h"
+#include "game/balls/ArrowBall.h"
 #include "game/balls/BallFactory.h"
 #include "game/balls/BlackHoleBall.h"
+#include "game/balls/ColorBall.h"
 #include "game/balls/GoldBigBall.h"
 #include "game/balls/GoldBigSubBall.h"
+#include "game/balls/HelmBall.h"
 #include "game/balls/SlabstoneBall.h"
 #include "game/balls/SlabstoneSubBall.h"
 #include "game/board/BallKindMgr.h"
@@ -979,7 +983,7 @@ void GameBoard::beginShooterBall(BaseBall* ball) {
     setAlreadySwicthBallState(false);
     if (aimBounced) {
         aimBounced = false;
-        // The daily bounce counter belongs to the daily tasks; it is counted there when it lands.
+        DailyTasksMgr::getInstance()->addOneRecord(DailyTasksMgr::getInstance()->getDailyBounceCnt());
     }
     noti()->postNotification("game_update_balls_life");
     noti()->postNotification("game_add_clear_ball");
@@ -1824,11 +1828,92 @@ void GameBoard::startSwicthBallStates() {
 }
 
 void GameBoard::rotateHelmBalls() {
-    // Helm rotations move balls around at the turn's end; they come with the helm's own rules.
+    std::vector<HelmBall*> helms;
+    for (int r = firstVisibleRow; r < rowCount; ++r)
+        for (int c = 0; c < kMaxCols; ++c)
+            if (auto* helm = dynamic_cast<HelmBall*>(ballGrid[r][c])) helms.push_back(helm);
+    for (HelmBall* helm : helms) {
+        const _Pos centre = helm->getPos();
+        // The places around the helm that lie in the grid; a helm at the edge turns its balls
+        // through the places it has, so no ball is ever turned out of the grid.
+        std::vector<_Pos> places;
+        for (int k = 0; k < kCircumCount; ++k) {
+            const _Pos p = neighbourCell(centre, k);
+            if (inGrid(p)) places.push_back(p);
+        }
+        if (places.size() < 2) continue;
+        const bool odd = helm->getBallValue() & 1;
+        struct Move {
+            eng::WeakRef<BaseBall> ball;
+            _Pos to;
+        };
+        std::vector<Move> moves;
+        for (size_t i = 0; i < places.size(); ++i) {
+            BaseBall* b = getBall(places[i]);
+            if (!b) continue;
+            const size_t j = odd ? (i + places.size() - 1) % places.size() : (i + 1) % places.size();
+            b->stopActionByTag(10001);
+            moves.push_back({b, places[j]});
+        }
+        if (moves.empty()) continue;
+        WaitRotateHelm = true;
+        ++helmsTurning;
+        eng::WeakRef<HelmBall> self(helm);
+        helm->playRotateAnim(nullptr, [this, self, moves, centre]() {
+            for (const Move& m : moves)
+                if (BaseBall* b = m.ball) {
+                    const _Pos from = b->getPos();
+                    if (getBall(from) == b) setMapBall(from, nullptr, true);
+                }
+            for (const Move& m : moves) {
+                BaseBall* b = m.ball;
+                if (!b) continue;
+                b->setPos(m.to);
+                b->setPosition(cellCentre(m.to.row, m.to.col));
+                b->setOriginPosition(b->getPosition());
+                setMapBall(m.to, b, false);
+                if (m.to.row >= rowCount) rowCount = std::min(kMaxRows, m.to.row + 1);
+            }
+            HelmBall* h = self;
+            if (h) bindCircumBalls(h);
+            for (const Move& m : moves)
+                if (BaseBall* b = m.ball) bindCircumBalls(b);
+            if (h && isHeadOverBall(h)) {
+                h->playDropBallAnim();
+                resetBall(centre, true);
+                switchDropBalls.push_back(h);
+            }
+            for (const _Pos& p : getRingPosVec(centre, 2))
+                if (BaseBall* b = ballGrid[p.row][p.col]) switchDropBalls.push_back(b);
+            if (--helmsTurning > 0) return;
+            delay_func(
+                [this]() {
+                    if (!WaitRotateHelm) return;
+                    WaitRotateHelm = false;
+                    checkFinishSwicthStates();
+                },
+                0.05f, this);
+        });
+    }
 }
 
 void GameBoard::switchArrowBalls() {
-    // Arrow balls switch with their own rules.
+    bool first = true;
+    for (int r = firstVisibleRow; r < rowCount; ++r)
+        for (int c = 0; c < kMaxCols; ++c) {
+            auto* arrow = dynamic_cast<ArrowBall*>(ballGrid[r][c]);
+            if (!arrow) continue;
+            if (first) {
+                first = false;
+                WaitSwicthArrow = true;
+                arrow->swictArrowState([this]() {
+                    WaitSwicthArrow = false;
+                    checkFinishSwicthStates();
+                });
+            } else {
+                arrow->swictArrowState(nullptr);
+            }
+        }
 }
 
 void GameBoard::checkFinishSwicthStates() {
@@ -1890,7 +1975,7 @@ void GameBoard::switchRandomColorBalls() {
         for (int c = 0; c < kMaxCols; ++c) {
             BaseBall* b = ballGrid[r][c];
             if (isKind(b, BaseBall::KIND_COLOR) && b->getRandState() == 1) {
-                // The colour change itself comes with the colour ball's animations.
+                if (auto* colour = dynamic_cast<ColorBall*>(b)) colour->playRandomColorAnim();
                 ++started;
             }
         }

@@ -473,5 +473,6 @@ private:
     std::vector<BaseBall*> switchDropBalls;
     std::vector<_Pos> changedCells;
     bool levelEnded = false;
+    int helmsTurning = 0;
     bool nextBallPending = false;
 };
