@@ -1,6 +1,24 @@
 #include "ui/dialog/PauseDialog.h"
 
 #include "data/GameData.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "ui/base/CsbNode.h"
+#include "ui/dialog/QuitDialog.h"
+#include "ui/dialog/restartDialog.h"
+#include "utils/Audio.h"
+
+namespace {
+
+void setToggle(eng::ui::Button* button, bool on, const char* name) {
+    if (!button) return;
+    const std::string picture = std::string("res/dialog/set/img/btn_") + name + (on ? "_on.png" : "_off.png");
+    button->loadTextures(picture, picture, "", eng::ui::Widget::TextureResType::PLIST);
+}
+
+}  // namespace
 
 PauseDialog* PauseDialog::create() {
     auto* dialog = new PauseDialog();
@@ -14,11 +32,77 @@ PauseDialog* PauseDialog::create() {
 
 PauseDialog::PauseDialog() {
     setClassName("PauseDialog");
+    csbPath = "res/dialog/pause/ui/PauseDialog.csb";
     setDialogType(GAME_DIALOG_SETTING);
+    soundOn_ = Audio::getInstance()->getSoundCanPlay();
+    musicOn_ = Audio::getInstance()->getMusicCanPlay();
+    colorBlind_ = GameData::getInstance(false)->getColorBlindState();
+}
+
+void PauseDialog::onInitView() {
+    BaseDialog::onInitView();
+    CsbNode* csb = getCsbNode();
+    if (!csb) return;
+    soundButton_ = dynamic_cast<eng::ui::Button*>(csb->getSubNode("base/sound/btn"));
+    musicButton_ = dynamic_cast<eng::ui::Button*>(csb->getSubNode("base/music/btn"));
+    colorButton_ = dynamic_cast<eng::ui::Button*>(csb->getSubNode("base/color/btn"));
+    refreshToggles();
+    clearLanNodeInfo();
+    lanSpriteMap["label_pause_title"] = dynamic_cast<eng::Sprite*>(csb->getSubNode("base/title"));
+    lanSpriteMap["back"] = dynamic_cast<eng::Sprite*>(csb->getSubNode("base/home/sig"));
+    lanSpriteMap["retry"] = dynamic_cast<eng::Sprite*>(csb->getSubNode("base/retry/sig"));
+    lanSpriteMap["resume"] = dynamic_cast<eng::Sprite*>(csb->getSubNode("base/resume/sig"));
+    lanTextMap["settings_sound"] = dynamic_cast<eng::ui::Text*>(csb->getSubNode("base/sound/txt"));
+    lanTextMap["settings_bgm"] = dynamic_cast<eng::ui::Text*>(csb->getSubNode("base/music/txt"));
+    auto* color = dynamic_cast<eng::ui::Text*>(csb->getSubNode("base/color/txt"));
+    if (color && color->getLabelRenderer()) color->getLabelRenderer()->setLineSpacing(-1.f);
+    lanTextMap["color_blind"] = color;
+    onChangeLanguage(nullptr);
+}
+
+void PauseDialog::refreshToggles() {
+    setToggle(soundButton_, soundOn_, "sound");
+    setToggle(musicButton_, musicOn_, "music");
+    setToggle(colorButton_, colorBlind_, "pattern");
+}
+
+void PauseDialog::onBtnClicked(eng::ui::Widget* button) {
+    if (!button) return;
+    switch (button->getTag()) {
+        case 10001:
+        case 20006:
+            close();
+            break;
+        case 20001:
+            musicOn_ = !musicOn_;
+            Audio::getInstance()->setMusicCanPlay(musicOn_);
+            refreshToggles();
+            break;
+        case 20002:
+            soundOn_ = !soundOn_;
+            Audio::getInstance()->setSoundCanPlay(soundOn_);
+            refreshToggles();
+            break;
+        case 20003:
+            onClickColor(button);
+            break;
+        case 20004:
+            // The confirmation first, then this dialog goes: the confirmation is left alone.
+            showDialog(QuitDialog::create());
+            close();
+            break;
+        case 20005:
+            showDialog(restartDialog::create());
+            close();
+            break;
+        default:
+            break;
+    }
 }
 
 void PauseDialog::onClickColor(eng::Ref*) {
-    GameData* data = GameData::getInstance(false);
-    data->setColorBlindState(!data->getColorBlindState());
+    colorBlind_ = !colorBlind_;
+    GameData::getInstance(false)->setColorBlindState(colorBlind_);
+    refreshToggles();
     postNoti("noti_ball_update_colorblind_mode");
 }

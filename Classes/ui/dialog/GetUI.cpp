@@ -1,0 +1,102 @@
+#include "ui/dialog/GetUI.h"
+
+#include "engine/layout/Timeline.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Widget.h"
+#include "sdk/AdsDelegate.h"
+#include "sdk/UtilsDelegate.h"
+#include "ui/base/CsbNode.h"
+#include "ui/dialog/LevelDialogText.h"
+#include "utils/CStrinCfg.h"
+#include "utils/Global_Func.h"
+
+void runOnce(std::function<void()>& callback) {
+    if (!callback) return;
+    auto call = std::move(callback);
+    callback = nullptr;
+    call();
+}
+
+GetUI* GetUI::create(int multiple) {
+    auto* view = new GetUI(multiple);
+    if (!view->init()) {
+        delete view;
+        return nullptr;
+    }
+    view->autorelease();
+    return view;
+}
+
+GetUI::GetUI(int multiple) : multiple_(multiple) {
+    setClassName("GetUI");
+    csbPath = "res/common/ui/getx.csb";
+}
+
+void GetUI::onInitView() {
+    BaseView::onInitView();
+    CsbNode* csb = getCsbNode();
+    if (!csb) return;
+    setDigitText(this, csb->getSubNode("btnx"), "txt", "res/dialog/stars/img/fnt_odds/",
+                 "*" + std::to_string(multiple_), 0.f);
+    lanSpriteMap["label_btn_claim"] = dynamic_cast<eng::Sprite*>(csb->getSubNode("btn1/sig"));
+    onChangeLanguage(nullptr);
+}
+
+void GetUI::show() {
+    forbidTouch(true);
+    CsbNode* csb = getCsbNode();
+    auto finished = [this] {
+        const bool had = static_cast<bool>(shownCallback);
+        runOnce(shownCallback);
+        if (had) forbidTouch(false);
+    };
+    // Without its animation the bar is shown at once rather than never becoming usable.
+    if (!csb || !csb->existAnim("show")) {
+        finished();
+        return;
+    }
+    csb->play("show", false, [finished](const std::string& event) {
+        if (event == "finish") finished();
+    });
+}
+
+void GetUI::hide() {
+    CsbNode* csb = getCsbNode();
+    if (!csb || !csb->existAnim("hide")) {
+        runOnce(hiddenCallback);
+        return;
+    }
+    csb->play("hide", false, [this](const std::string& event) {
+        if (event == "finish") runOnce(hiddenCallback);
+    });
+}
+
+void GetUI::onBtnClicked(eng::ui::Widget* button) {
+    if (!button) return;
+    forbidTouch(true);
+    if (button->getTag() == 20001) onBtn1Cliecked();
+    else if (button->getTag() == 20002) onBtnxCliecked();
+    else forbidTouch(false);
+}
+
+void GetUI::onBtn1Cliecked() {
+    runOnce(claimCallback);
+}
+
+void GetUI::onBtnxCliecked() {
+    UtilsDelegate::getInstance()->crashlyticsLog("GetUI::onBtnxCliecked");
+    AdsDelegate* ads = AdsDelegate::getInstance();
+    if (!ads->isRewardAdsLoaded()) {
+        forbidTouch(false);
+        if (!ads->checkAndTipsGDPR()) showToast(getLocalString("ads_loading_tip"));
+        return;
+    }
+    ads->showRewardAds([this](int code, const std::string&) {
+        if (code == 0) {
+            runOnce(multipliedCallback);
+            return;
+        }
+        showToast(getLocalString("ads_reward_earn_fail"));
+        forbidTouch(false);
+    });
+}
