@@ -21,12 +21,18 @@
 #include "ui/base/BaseDialog.h"
 #include "ui/base/CsbNode.h"
 #include "ui/base/TipsDialog.h"
+#include "ui/dialog/CourseDialog.h"
 #include "ui/dialog/GameFailDialogN.h"
 #include "ui/dialog/LangaugeDialog.h"
+#include "ui/dialog/NextHelpDialog.h"
+#include "ui/dialog/NextLevelDialog.h"
+#include "ui/dialog/NextShopDialog.h"
 #include "ui/dialog/NormalGameOverDialog.h"
 #include "ui/dialog/PauseDialog.h"
+#include "ui/dialog/QuitDialog.h"
 #include "ui/dialog/ReviveDialog.h"
 #include "ui/dialog/SetDialog.h"
+#include "ui/dialog/restartDialog.h"
 #include "ui/game/GameView.h"
 #include "ui/home/HomeView.h"
 #include "utils/CSHandler.h"
@@ -62,8 +68,7 @@ void PrintTo(const Player& p, std::ostream* os) {
     *os << p.name;
 }
 
-// Every dialog the game's code can build with its own factory. The tutorial cards are left out:
-// their names come with the level steps of the board, and none is named yet.
+// Every dialog the game's code can build with its own factory; the tutorial card with one course.
 struct DialogMaker {
     const char* name;
     std::function<BaseDialog*()> make;
@@ -82,6 +87,12 @@ std::vector<DialogMaker> dialogs() {
         {"SetDialog", [] { return SetDialog::create(); }},
         {"BaseDialog", [] { return StreakDialog::create(); }},  // the streak dialog keeps the base's name
         {"StreakHelpDialog", [] { return StreakHelpDialog::create(); }},
+        {"NextLevelDialog", [] { return NextLevelDialog::create(1, 0, 0); }},
+        {"NextHelpDialog", [] { return NextHelpDialog::create(); }},
+        {"NextShopDialog", [] { return NextShopDialog::create(107); }},
+        {"QuitDialog", [] { return QuitDialog::create(); }},
+        {"restartDialog", [] { return restartDialog::create(); }},
+        {"CourseDialog", [] { return CourseDialog::create("anim02_Shooter"); }},
     };
 }
 

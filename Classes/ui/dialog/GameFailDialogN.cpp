@@ -65,9 +65,12 @@ GameFailDialogN::GameFailDialogN() : slots_(this, StartBoosterSlots::Variant::Le
 std::vector<std::string> GameFailDialogN::adButtonPictures(int levelId) {
     GameData* data = GameData::getInstance(false);
     std::vector<std::string> pictures = {"res/dialog/nextlevel/img/dpr_btn_addbub.png"};
-    if (levelId >= data->getPropEnergyUnlockLv()) pictures.push_back("res/dialog/nextlevel/img/dpr_btn_prop2.png");
-    if (levelId >= data->getPropSlotUnlockLv()) pictures.push_back("res/dialog/nextlevel/img/dpr_btn_prop1.png");
-    if (levelId >= data->getPropLightBallUnlockLv()) pictures.push_back("res/dialog/nextlevel/img/dpr_btn_prop3.png");
+    if (levelId >= data->getPropEnergyUnlockLv())
+        pictures.push_back("res/dialog/nextlevel/img/dpr_btn_prop2.png");
+    if (levelId >= data->getPropSlotUnlockLv())
+        pictures.push_back("res/dialog/nextlevel/img/dpr_btn_prop1.png");
+    if (levelId >= data->getPropLightBallUnlockLv())
+        pictures.push_back("res/dialog/nextlevel/img/dpr_btn_prop3.png");
     return pictures;
 }
 
@@ -106,7 +109,8 @@ void GameFailDialogN::startAdButtonCycle() {
             const std::string picture = pictures[i];
             ball5->runAction(eng::Sequence::create(
                 eng::FadeOut::create(0.16f), eng::CallFunc::create([ball5, picture] {
-                    if (eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(picture))
+                    if (eng::SpriteFrame* frame =
+                            eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(picture))
                         ball5->setSpriteFrame(frame);
                     ball5->setScale(0.001f);
                     ball5->setOpacity(255);
@@ -128,8 +132,8 @@ void GameFailDialogN::onEnterView() {
     GameData* data = GameData::getInstance(false);
     UtilsDelegate::getInstance()->logEventNameIIII(
         "level_fail", "now_level", data->getCurLevelId(), "useTime",
-        static_cast<int>(gameNow() - data->getGameStartTime()), "residual_line", data->getEndRetainMapLineCount(),
-        "residual_ball", data->getEndRetainMapBallCount());
+        static_cast<int>(gameNow() - data->getGameStartTime()), "residual_line",
+        data->getEndRetainMapLineCount(), "residual_ball", data->getEndRetainMapBallCount());
 }
 
 void GameFailDialogN::onExitView() {
@@ -170,9 +174,9 @@ void GameFailDialogN::onBtnClicked(eng::ui::Widget* button) {
 
 void GameFailDialogN::onClickPlay(eng::Ref*) {
     const LevelData* level = playedLevel();
-    extraBalls_ = StartBoosterSlots::commitSelection(StartBoosterSlots::Variant::LevelFail, slots_.selectedIds(),
-                                                     courseLock_, -1, streak_, nextLevelId_,
-                                                     level ? level->targetType : 0);
+    extraBalls_ = StartBoosterSlots::commitSelection(StartBoosterSlots::Variant::LevelFail,
+                                                     slots_.selectedIds(), courseLock_, -1, streak_,
+                                                     nextLevelId_, level ? level->targetType : 0);
     startGame();
 }
 
@@ -212,12 +216,15 @@ void GameFailDialogN::onClickAds(eng::Ref*) {
         }
         GameData* data = GameData::getInstance(false);
         // Every unlocked start booster, free, whatever the slots show.
-        StartBoosterSlots::commitSelection(StartBoosterSlots::Variant::LevelFail, {}, true, -1, nullptr, 0, 0);
+        StartBoosterSlots::commitSelection(StartBoosterSlots::Variant::LevelFail, {}, true, -1, nullptr, 0,
+                                           0);
         extraBalls_ = 0;
         if (!courseLock_) {
-            if (nextLevelId_ >= data->getPropEnergyUnlockLv() || streak_(107)) data->setPropEnergyUseState(true);
+            if (nextLevelId_ >= data->getPropEnergyUnlockLv() || streak_(107))
+                data->setPropEnergyUseState(true);
             if (nextLevelId_ >= data->getPropSlotUnlockLv() || streak_(106)) data->setPropSlotUseState(true);
-            if (nextLevelId_ >= data->getPropLightBallUnlockLv() || streak_(108)) data->setPropLightBallUseState(true);
+            if (nextLevelId_ >= data->getPropLightBallUnlockLv() || streak_(108))
+                data->setPropLightBallUseState(true);
             if (streak_(109)) {
                 data->setPropAdd3UseState(true);
                 extraBalls_ += 3;

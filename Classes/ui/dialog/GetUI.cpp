@@ -74,9 +74,12 @@ void GetUI::hide() {
 void GetUI::onBtnClicked(eng::ui::Widget* button) {
     if (!button) return;
     forbidTouch(true);
-    if (button->getTag() == 20001) onBtn1Cliecked();
-    else if (button->getTag() == 20002) onBtnxCliecked();
-    else forbidTouch(false);
+    if (button->getTag() == 20001)
+        onBtn1Cliecked();
+    else if (button->getTag() == 20002)
+        onBtnxCliecked();
+    else
+        forbidTouch(false);
 }
 
 void GetUI::onBtn1Cliecked() {

@@ -39,7 +39,8 @@ LevelWinResult commitLevelWin(int levelId, int score, const LevelData* level) {
         tasks->clearDailyRecords();
     } else if (best >= kDailyTasksLevel) {
         tasks->checkAndUpdateTasks();
-        if (level && level->targetType == LEVEL_TARGET_NYAN) tasks->addOneRecord(tasks->getDailyHelpNyanCnt());
+        if (level && level->targetType == LEVEL_TARGET_NYAN)
+            tasks->addOneRecord(tasks->getDailyHelpNyanCnt());
         tasks->saveDailyRecords();
     }
 
@@ -47,7 +48,8 @@ LevelWinResult commitLevelWin(int levelId, int score, const LevelData* level) {
     r.previousStars = data->getStarNum(levelId);
     if (r.previousStars == 9) r.previousStars = 0;
     if (level && level->stages.size() >= kStages)
-        for (int star = r.previousStars + 1; star <= r.newStars; ++star) r.pendingCoins += level->stages[star].num;
+        for (int star = r.previousStars + 1; star <= r.newStars; ++star)
+            r.pendingCoins += level->stages[star].num;
     r.addedStars = r.previousStars > 0 ? r.newStars - r.previousStars : r.newStars;
     if (r.addedStars >= 1) {
         data->setStarNum(levelId, r.newStars);
@@ -59,7 +61,8 @@ LevelWinResult commitLevelWin(int levelId, int score, const LevelData* level) {
     eng::NotificationCenter::getInstance()->postNotification("game_update_top_info");
 
     QZUserDefault* store = QZUserDefault::getInstance();
-    if (store->getIntegerForKey("game_first_level", 0) < levelId) store->setIntegerForKey("game_first_level", levelId);
+    if (store->getIntegerForKey("game_first_level", 0) < levelId)
+        store->setIntegerForKey("game_first_level", levelId);
     if (levelId == 10 || (r.firstWin && levelId == 3)) data->setFuncBtnFirstShow(true);
     if (r.firstWin) {
         StreakConfig* streak = StreakConfig::getIntance(false);

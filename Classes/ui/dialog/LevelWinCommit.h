@@ -8,9 +8,9 @@ struct LevelWinResult {
     int score = 0;
     bool firstWin = false;  // the level had never been passed
     int previousStars = 0;
-    int newStars = 0;       // 0..3 by the level's star stages
-    int addedStars = 0;     // against the previous best; 0 or negative when not improved
-    int pendingCoins = 0;   // the coins of the new stars, parked until claimed
+    int newStars = 0;      // 0..3 by the level's star stages
+    int addedStars = 0;    // against the previous best; 0 or negative when not improved
+    int pendingCoins = 0;  // the coins of the new stars, parked until claimed
 };
 
 // Commits a won level: daily tasks, the stars when they improve (and the pass of a first win in

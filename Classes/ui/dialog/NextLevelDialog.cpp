@@ -71,6 +71,8 @@ NextLevelDialog::NextLevelDialog(int levelId)
     setClassName("NextLevelDialog");
     csbPath = "res/dialog/nextlevel/ui/NextLevelDialog.csb";
     setDialogType(GAME_DIALOG_NEXT_LEVEL);
+    // Its sheet comes with the home screen; over a level (a restart) it loads it itself.
+    setUsedPlistVec({"plist/next"});
     nextLevelId_ = levelId;
     GameData* data = GameData::getInstance(false);
     starNum_ = data->getStarNum(levelId);

@@ -41,6 +41,7 @@ NextShopDialog::NextShopDialog() {
     setClassName("NextShopDialog");
     csbPath = "res/dialog/nextlevel/ui/NextShopDialog.csb";
     setDialogType(GAME_DIALOG_PROP);
+    setUsedPlistVec({"res/dialog/nextlevel/plist/nextshop"});
     levelId_ = GameData::getInstance(false)->getCurLevelId();
     tipKeys_ = {{ITEM_PROP_SLOT, "item_tip_superlaunch"},
                 {ITEM_PROP_ENERGY, "item_tip_energy"},

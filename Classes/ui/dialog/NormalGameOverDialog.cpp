@@ -79,7 +79,8 @@ void NormalGameOverDialog::onInitView() {
     Audio::getInstance()->stopBackgroundMusic();
     if (!getCsbNode()) return;
     for (int i = newStars_ + 1; i <= 3; ++i)
-        if (eng::Node* star = node("Node_6/success_node/stars/star_" + std::to_string(i))) star->setVisible(false);
+        if (eng::Node* star = node("Node_6/success_node/stars/star_" + std::to_string(i)))
+            star->setVisible(false);
     GameMgr::getInstance()->forbidTouch(true);
     nextButton_ = node("Node_6/success_node/btn_next");
     if (nextButton_) {
@@ -115,7 +116,8 @@ void NormalGameOverDialog::onInitView() {
     if (scoreLabel_) scoreLabel_->setVisible(false);
     clearLanNodeInfo();
     const bool coins = pendingCoins_ >= 1;
-    lanSpriteMap[coins ? "rewards" : "score"] = dynamic_cast<eng::Sprite*>(node("Node_6/success_node/lb_name"));
+    lanSpriteMap[coins ? "rewards" : "score"] =
+        dynamic_cast<eng::Sprite*>(node("Node_6/success_node/lb_name"));
     lanSpriteMap[coins ? "label_btn_claim" : "label_btn_next"] =
         dynamic_cast<eng::Sprite*>(node("Node_6/success_node/btn_next/sel"));
     onChangeLanguage(nullptr);
@@ -124,9 +126,10 @@ void NormalGameOverDialog::onInitView() {
 void NormalGameOverDialog::onEnterView() {
     BaseDialog::onEnterView();
     GameData* data = GameData::getInstance(false);
-    UtilsDelegate::getInstance()->logEventNameIIII(
-        "level_success", "now_level", levelId_, "useTime", static_cast<int>(gameNow() - data->getGameStartTime()),
-        "left_ball", data->getEndRetainShooterBallCount(), "star", newStars_);
+    UtilsDelegate::getInstance()->logEventNameIIII("level_success", "now_level", levelId_, "useTime",
+                                                   static_cast<int>(gameNow() - data->getGameStartTime()),
+                                                   "left_ball", data->getEndRetainShooterBallCount(), "star",
+                                                   newStars_);
 }
 
 void NormalGameOverDialog::onExitView() {
@@ -139,8 +142,10 @@ void NormalGameOverDialog::onEnterAnimFinish() {
     const std::string anim = "star" + std::to_string(newStars_);
     // Without its star animation the dialog goes straight on to the coins or the score.
     if (newStars_ == 0 || !csb || !csb->existAnim(anim)) {
-        if (newStars_ == 0) showBtnCliaim();
-        else onStarsDone();
+        if (newStars_ == 0)
+            showBtnCliaim();
+        else
+            onStarsDone();
         return;
     }
     if (eng::Node* star = node("Node_6/success_node/stars/star_1")) star->setLocalZOrder(1);
@@ -230,13 +235,15 @@ void NormalGameOverDialog::showBtnCliaim() {
     nextButton_->setScale(0.01f);
     nextButton_->setOpacity(0);
     eng::Node* button = nextButton_;
-    nextButton_->runAction(eng::Sequence::create(
-        eng::EaseBackOut::create(eng::Spawn::create(eng::ScaleTo::create(0.35f, 1.f), eng::FadeIn::create(0.3f), nullptr)),
-        eng::DelayTime::create(0.1f), eng::CallFunc::create([button] {
-            if (auto* w = dynamic_cast<eng::ui::Widget*>(button)) w->setTouchEnabled(true);
-            GameMgr::getInstance()->forbidTouch(false);
-        }),
-        nullptr));
+    nextButton_->runAction(
+        eng::Sequence::create(eng::EaseBackOut::create(eng::Spawn::create(
+                                  eng::ScaleTo::create(0.35f, 1.f), eng::FadeIn::create(0.3f), nullptr)),
+                              eng::DelayTime::create(0.1f), eng::CallFunc::create([button] {
+                                  if (auto* w = dynamic_cast<eng::ui::Widget*>(button))
+                                      w->setTouchEnabled(true);
+                                  GameMgr::getInstance()->forbidTouch(false);
+                              }),
+                              nullptr));
 }
 
 void NormalGameOverDialog::onBtnClicked(eng::ui::Widget* button) {

@@ -34,6 +34,8 @@ PauseDialog::PauseDialog() {
     setClassName("PauseDialog");
     csbPath = "res/dialog/pause/ui/PauseDialog.csb";
     setDialogType(GAME_DIALOG_SETTING);
+    // Its own sheet: the settings sheet this kind unloads after a close may be gone in a level.
+    setUsedPlistVec({"plist/pause"});
     soundOn_ = Audio::getInstance()->getSoundCanPlay();
     musicOn_ = Audio::getInstance()->getMusicCanPlay();
     colorBlind_ = GameData::getInstance(false)->getColorBlindState();

@@ -64,8 +64,8 @@ void QuitDialog::onBtnClicked(eng::ui::Widget* button) {
             utils->logEventNameIII("finish_level", "level", level->id, "ball_finish",
                                    shooter ? shooter->getRetainCount() : 0, "passed", -1);
             for (const auto& [reason, count] : GameData::getInstance(false)->reviveCntMap)
-                utils->logEventNameIIIS("revival_level", "level", level->id, "revival_times", count, "passed", -1,
-                                        "revival_reason", reason);
+                utils->logEventNameIIIS("revival_level", "level", level->id, "revival_times", count, "passed",
+                                        -1, "revival_reason", reason);
         }
         GameMgr::getInstance()->exitGame(nullptr);
         close();

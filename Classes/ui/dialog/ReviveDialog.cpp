@@ -44,6 +44,7 @@ ReviveDialog::ReviveDialog() {
     csbPath = "res/dialog/revive/ui/ReviveDialog.csb";
     setDialogType(GAME_DIALOG_NONE);
     setPopAnim(false);
+    setUsedPlistVec({"res/game/plist/revive"});
     setSupportBackKeyClose(false);
     GameData* data = GameData::getInstance(false);
     gold_ = data->getCurGold();
@@ -85,10 +86,12 @@ void ReviveDialog::onInitView() {
     setBitmapText(price, std::to_string(cost_), -5.f);
     if (goldRevivesLeft_ <= 0 || gold_ < cost_) {
         setButtonUsable(goldButton_, false);
-        if (auto* label = dynamic_cast<eng::ui::TextBMFont*>(price)) label->setFntFile("font/score_relive.fnt");
+        if (auto* label = dynamic_cast<eng::ui::TextBMFont*>(price))
+            label->setFntFile("font/score_relive.fnt");
     }
     if (adRevivesLeft_ <= 0) setButtonUsable(adButton_, false);
-    setBitmapText(csb->getSubNode("btn_gold/retain/value"), std::to_string(std::max(0, goldRevivesLeft_)), 0.f);
+    setBitmapText(csb->getSubNode("btn_gold/retain/value"), std::to_string(std::max(0, goldRevivesLeft_)),
+                  0.f);
     setBitmapText(csb->getSubNode("btn_ads/retain/value"), std::to_string(std::max(0, adRevivesLeft_)), 0.f);
     setButtonsTouch(false);
 }
@@ -100,7 +103,8 @@ void ReviveDialog::onInitListners() {
 
 void ReviveDialog::onChangeLanguage(eng::Ref* object) {
     BaseDialog::onChangeLanguage(object);
-    if (CsbNode* csb = getCsbNode()) centrePair(csb->getSubNode("btn_ads/sel/ico"), csb->getSubNode("btn_ads/sel/txt"), 5.f);
+    if (CsbNode* csb = getCsbNode())
+        centrePair(csb->getSubNode("btn_ads/sel/ico"), csb->getSubNode("btn_ads/sel/txt"), 5.f);
 }
 
 void ReviveDialog::setButtonsTouch(bool on) {
@@ -141,7 +145,8 @@ void ReviveDialog::onClickBtnPlayOn(eng::Ref*) {
     postNoti("game_update_top_info");
     UtilsDelegate::getInstance()->logEventNameII("revive_gold", "now_level", levelId_, "count",
                                                  kGoldRevivesPerLevel - goldRevivesLeft_);
-    logEventCostCoinSource(1, cost_, challengeLevel() ? "challenge_revive" : "level_revive", levelDataId(levelId_));
+    logEventCostCoinSource(1, cost_, challengeLevel() ? "challenge_revive" : "level_revive",
+                           levelDataId(levelId_));
     close();
 }
 
@@ -165,7 +170,8 @@ void ReviveDialog::onClickBtnContinue(eng::Ref*) {
         GameData::getInstance(false)->setRetainAdsReviveCount(adRevivesLeft_);
         postNoti("revive_watch_ads_revive");
         // The number of this ad revive in the level, as the gold revive counts its own.
-        UtilsDelegate::getInstance()->logEventNameII("revive_ad", "now_level", levelId_, "count", 1 - adRevivesLeft_);
+        UtilsDelegate::getInstance()->logEventNameII("revive_ad", "now_level", levelId_, "count",
+                                                     1 - adRevivesLeft_);
         UtilsDelegate::getInstance()->logEventAdsReward("item_110", 1);
         close();
     });

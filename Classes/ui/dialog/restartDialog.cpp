@@ -62,13 +62,15 @@ void restartDialog::onBtnClicked(eng::ui::Widget* button) {
             Audio::getInstance()->stopBackgroundMusic();
             // The abandoned attempt's daily counts go, as on every other way out of a level.
             DailyTasksMgr::getInstance(false)->restoreDailyRecords();
-            UtilsDelegate::getInstance()->logEventNameIS("level_retry", "now_level", levelId, "game_type", "challenge");
+            UtilsDelegate::getInstance()->logEventNameIS("level_retry", "now_level", levelId, "game_type",
+                                                         "challenge");
             setMaskFadeOut(false);
             close();
             GameMgr::getInstance()->startGame(true);
         } else {
             close();
-            UtilsDelegate::getInstance()->logEventNameIS("level_retry", "now_level", levelId, "game_type", "normal");
+            UtilsDelegate::getInstance()->logEventNameIS("level_retry", "now_level", levelId, "game_type",
+                                                         "normal");
             GameMgr::getInstance()->showDialog(NextLevelDialog::create(levelId, 0, 0));
         }
         release();
