@@ -1,1 +1,234 @@
 #include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "FlowFixture.h"
+#include "data/LevelDataMgr.h"
+#include "data/LocalDay.h"
+#include "engine/events/NotificationCenter.h"
+#include "ui/dialog/CCInt.h"
+#include "ui/dialog/NextLevelDialog.h"
+#include "ui/dialog/StartBoosterSlots.h"
+
+namespace {
+
+using Slots = StartBoosterSlots;
+using V = Slots::Variant;
+using L = Slots::Look;
+
+struct DrawCase {
+    const char* name;
+    V variant;
+    Slots::DrawFacts facts;
+    L look;
+    bool selected, invalid, takesHand;
+};
+
+class SlotDraw : public ::testing::TestWithParam<DrawCase> {};
+
+TEST_P(SlotDraw, ShowsTheStateThePlayerCanUse) {
+    const DrawCase& c = GetParam();
+    const Slots::Draw d = Slots::decideDraw(c.variant, c.facts);
+    EXPECT_EQ(d.look, c.look);
+    EXPECT_EQ(d.selected, c.selected);
+    EXPECT_EQ(d.invalid, c.invalid);
+    EXPECT_EQ(d.takesHand, c.takesHand);
+}
+
+// facts: level, unlock, count, remaining, selected, courseLock, handShown, handTaken
+INSTANTIATE_TEST_SUITE_P(
+    Table, SlotDraw,
+    ::testing::Values(
+        DrawCase{"locked",
+                 V::LevelStart,
+                 {5, 6, 3, 0, false, false, false, false},
+                 L::Locked,
+                 false,
+                 false,
+                 false},
+        DrawCase{
+            "count", V::LevelStart, {9, 6, 3, 0, false, false, true, false}, L::Count, false, false, false},
+        DrawCase{"buy", V::LevelStart, {9, 6, 0, 0, false, false, true, false}, L::Buy, false, false, false},
+        DrawCase{"selected",
+                 V::LevelStart,
+                 {9, 6, 3, 0, true, false, true, false},
+                 L::Selected,
+                 true,
+                 false,
+                 false},
+        DrawCase{"trial",
+                 V::LevelStart,
+                 {9, 6, 0, 90, false, false, true, false},
+                 L::Countdown,
+                 false,
+                 false,
+                 false},
+        DrawCase{"hand_first",
+                 V::LevelStart,
+                 {6, 6, 3, 0, false, false, false, false},
+                 L::HandTip,
+                 false,
+                 false,
+                 true},
+        DrawCase{"hand_taken",
+                 V::LevelStart,
+                 {6, 6, 3, 0, false, false, false, true},
+                 L::HandTip,
+                 false,
+                 false,
+                 false},
+        DrawCase{"hand_shown",
+                 V::LevelStart,
+                 {6, 6, 3, 0, false, false, true, false},
+                 L::Count,
+                 false,
+                 false,
+                 false},
+        DrawCase{"course_lock",
+                 V::LevelStart,
+                 {9, 6, 3, 0, true, true, true, false},
+                 L::Count,
+                 false,
+                 true,
+                 false},
+        DrawCase{"fail_keeps_course",
+                 V::LevelFail,
+                 {9, 6, 3, 0, true, true, true, false},
+                 L::Selected,
+                 true,
+                 false,
+                 false},
+        DrawCase{"fail_no_hand",
+                 V::LevelFail,
+                 {6, 6, 3, 0, false, false, false, false},
+                 L::Count,
+                 false,
+                 false,
+                 false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct TapCase {
+    const char* name;
+    V variant;
+    Slots::TapFacts facts;
+    Slots::Tap tap;
+};
+
+class SlotTap : public ::testing::TestWithParam<TapCase> {};
+
+TEST_P(SlotTap, LeadsWhereThePlayerExpects) {
+    EXPECT_EQ(Slots::decideTap(GetParam().variant, GetParam().facts), GetParam().tap);
+}
+
+// facts: level, unlock, count, courseLock, handSlot, trialRunning, streakGrants
+INSTANTIATE_TEST_SUITE_P(
+    Table, SlotTap,
+    ::testing::Values(
+        TapCase{"locked", V::LevelStart, {5, 6, 0, false, false, false, false}, Slots::Tap::UnlockTip},
+        TapCase{"course", V::LevelStart, {9, 6, 0, true, false, false, false}, Slots::Tap::InvalidTip},
+        TapCase{"none_left", V::LevelStart, {9, 6, 0, false, false, false, false}, Slots::Tap::Shop},
+        TapCase{"hand_free", V::LevelStart, {6, 6, 0, false, true, false, false}, Slots::Tap::Toggle},
+        TapCase{"trial", V::LevelStart, {9, 6, 0, false, false, true, false}, Slots::Tap::Toggle},
+        TapCase{"streak", V::LevelStart, {9, 6, 0, false, false, false, true}, Slots::Tap::Toggle},
+        TapCase{"has_some", V::LevelStart, {9, 6, 2, false, false, false, false}, Slots::Tap::Toggle},
+        TapCase{"fail_course", V::LevelFail, {9, 6, 2, true, false, false, false}, Slots::Tap::Toggle},
+        TapCase{"fail_none", V::LevelFail, {9, 6, 0, true, false, false, false}, Slots::Tap::Shop}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- the commit on Play -----------------------------------------------------------------------
+
+class PlayCommit : public FlowFixture {
+protected:
+    void SetUp() override {
+        FlowFixture::SetUp();
+        launch(std::string(29, '3'));  // levels 1-29 won: level 30 is the first unpassed
+    }
+    GameData* data() { return GameData::getInstance(false); }
+    NextLevelDialog* open(int level) {
+        NextLevelDialog* d = NextLevelDialog::create(level, 0, 0);
+        d->setStreakQuery([this](int id) { return streak.count(id) > 0; });
+        mgr()->showDialog(d);
+        stepFrames(40);
+        return d;
+    }
+    std::set<int> streak;
+};
+
+TEST_F(PlayCommit, PaysForTheChosenBoostersCountsTheTryAndStartsTheLevel) {
+    data()->setTryCnt(2);
+    NextLevelDialog* d = open(30);
+    d->getSlots().findSlot(107)->getChildByName("btn")->setTag(1);
+    d->getSlots().findSlot(106)->getChildByName("btn")->setTag(1);
+    const int startsBefore = eventCount("start_level");
+    d->onClickPlay(nullptr);
+    EXPECT_TRUE(data()->getPropEnergyUseState());
+    EXPECT_TRUE(data()->getPropSlotUseState());
+    EXPECT_FALSE(data()->getPropLightBallUseState());
+    EXPECT_EQ(data()->getPropEnergyCount(), 2);
+    EXPECT_EQ(data()->getPropSlotCount(), 2);
+    EXPECT_EQ(data()->getPropLightBallCount(), 3);
+    EXPECT_EQ(data()->getTryCnt(), 3);
+    EXPECT_EQ(data()->getCurLevelId(), 30);
+    EXPECT_NE(data()->getLevelData(), nullptr);
+    EXPECT_EQ(eventCount("start_level"), startsBefore + 1);
+    EXPECT_EQ(eventCount("start_use_energy"), 1);
+    EXPECT_FALSE(mgr()->existDialog("NextLevelDialog"));
+}
+
+TEST_F(PlayCommit, StreakBoostersAndAReplayCostNothingAndCountNoTry) {
+    streak = {108, 110};
+    data()->setTryCnt(4);
+    NextLevelDialog* d = open(12);
+    EXPECT_EQ(d->getSlots().findSlot(108)->getChildByName("btn")->getTag(), 1);  // preselected by the streak
+    d->onClickPlay(nullptr);
+    EXPECT_TRUE(data()->getPropLightBallUseState());
+    EXPECT_TRUE(data()->getPropAdd5UseState());
+    EXPECT_EQ(data()->getPropLightBallCount(), 3);
+    EXPECT_EQ(data()->getTryCnt(), 4);
+    EXPECT_EQ(eventCount("start_level"), 0);
+}
+
+TEST_F(PlayCommit, ATrialWithNoneLeftStaysAtZero) {
+    data()->setPropEnergyCount(0);
+    data()->setPropEnergyExpireTime(static_cast<int>(gameNow()) + 300);
+    NextLevelDialog* d = open(30);
+    eng::Node* slot = d->getSlots().findSlot(107);
+    EXPECT_TRUE(slot->getChildByName("btn")->getChildByName("root")->getChildByName("time")->isVisible());
+    slot->getChildByName("btn")->setTag(1);
+    d->onClickPlay(nullptr);
+    EXPECT_TRUE(data()->getPropEnergyUseState());
+    EXPECT_EQ(data()->getPropEnergyCount(), 0);
+}
+
+TEST_F(PlayCommit, ABoughtPackIsAddedAndSelected) {
+    NextLevelDialog* d = open(30);
+    postCountNotification("noti_prop_energy_add", 5);
+    EXPECT_EQ(data()->getPropEnergyCount(), 8);
+    EXPECT_EQ(d->getSlots().findSlot(107)->getChildByName("btn")->getTag(), 1);
+}
+
+TEST_F(PlayCommit, TheHandGoesToTheFirstUnlockingSlotAndItsUseIsFree) {
+    NextLevelDialog* d = open(10);  // the light ball unlocks at 10
+    EXPECT_EQ(d->getSlots().getHandTipPropId(), 108);
+    EXPECT_NE(d->getSlots().findSlot(108)->getChildByName("tip_hand"), nullptr);
+    stepFrames(60);  // the hand's entrance ends and lifts the touch block
+    d->getSlots().findSlot(108)->getChildByName("btn")->setTag(1);
+    d->onClickPlay(nullptr);
+    EXPECT_TRUE(data()->getAlreadyLightHandTip());
+    EXPECT_EQ(data()->getPropLightBallCount(), 3);
+}
+
+// Level 6 teaches the energy booster with its tutorial card: while the tutorial locks the start
+// boosters, no hand points at a slot that cannot be used, and Play spends nothing.
+TEST_F(PlayCommit, ALockedTutorialLevelShowsNoHandAndSpendsNothing) {
+    NextLevelDialog* d = open(6);
+    ASSERT_TRUE(d->isCourseLock());
+    EXPECT_EQ(d->getSlots().getHandTipPropId(), -1);
+    d->getSlots().findSlot(107)->getChildByName("btn")->setTag(1);
+    d->onClickPlay(nullptr);
+    EXPECT_FALSE(data()->getPropEnergyUseState());
+    EXPECT_EQ(data()->getPropEnergyCount(), 3);
+}
+
+}  // namespace
