@@ -5,6 +5,7 @@
 #include "FlowFixture.h"
 #include "data/LevelData.h"
 #include "data/LevelDataMgr.h"
+#include "engine/events/NotificationCenter.h"
 #include "engine/ui/Widget.h"
 #include "feature/dailytasks/DailyTasksMgr.h"
 #include "sdk/AdsDelegate.h"
@@ -23,6 +24,29 @@
 namespace {
 
 using Show = host::HostConfig::Show;
+
+// The use flags the level is started with, as they stand when the game manager starts it (the
+// shooter takes them as the level begins).
+class StartFlags : public eng::Ref {
+public:
+    StartFlags() {
+        eng::NotificationCenter::getInstance()->addObserver(this, callfuncO_selector(StartFlags::onStart),
+                                                            "game_start_game");
+    }
+    ~StartFlags() override { eng::NotificationCenter::getInstance()->removeAllObservers(this); }
+    bool slot = false, energy = false, light = false, adsAdd5 = false;
+    int starts = 0;
+
+private:
+    void onStart(eng::Ref*) {
+        GameData* d = GameData::getInstance(false);
+        slot = d->getPropSlotUseState();
+        energy = d->getPropEnergyUseState();
+        light = d->getPropLightBallUseState();
+        adsAdd5 = d->getPropAdsAdd5UseState();
+        ++starts;
+    }
+};
 
 class LevelEnd : public FlowFixture {
 protected:
@@ -229,12 +253,14 @@ TEST_F(LevelEnd, TheRewardedRetryGivesEveryUnlockedBoosterFree) {
     playing(30);
     auto* fail = show(GameFailDialogN::create());
     EXPECT_EQ(GameFailDialogN::adButtonPictures(30).size(), 4u);
+    StartFlags flags;
     fail->onClickAds(nullptr);
     advance(3.f);
-    EXPECT_TRUE(data()->getPropSlotUseState());
-    EXPECT_TRUE(data()->getPropEnergyUseState());
-    EXPECT_TRUE(data()->getPropLightBallUseState());
-    EXPECT_TRUE(data()->getPropAdsAdd5UseState());
+    EXPECT_EQ(flags.starts, 1);
+    EXPECT_TRUE(flags.slot);
+    EXPECT_TRUE(flags.energy);
+    EXPECT_TRUE(flags.light);
+    EXPECT_TRUE(flags.adsAdd5);
     EXPECT_EQ(data()->getPropSlotCount() + data()->getPropEnergyCount() + data()->getPropLightBallCount(), 9);
     EXPECT_FALSE(mgr()->existDialog("GameFailDialogN"));
 }
