@@ -6,6 +6,7 @@
 #include "GameMgr.h"
 #include "data/GameData.h"
 #include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/NotificationCenter.h"
@@ -539,6 +540,8 @@ bool ShooterView::fire() {
     shot->showWaitShooterAnim(false);
     shot->setShooterAreaState(false);
     if (waitShootingBall && isPropBall(waitShootingBall)) setRetainCount(retainCount - 1);
+    // One line a shot, so a scripted run shows what the player did.
+    eng::log("ShooterView: shot at %.1f degrees, %d left", curRadian * 180.f / kPi, retainCount);
     postNoti("shooter_shooter_ball", shot);
     Audio::getInstance()->playEffect("audio/p_ShootBubble");
     waitShootingBall = nullptr;

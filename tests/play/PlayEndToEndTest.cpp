@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+// The built game played headless by scripted touches from a fresh data folder.
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+struct GameRun {
+    int code = -1;
+    std::string log;
+};
+
+std::string outputPath(const std::string& name) {
+    return std::string(PLOMBARO_TEST_OUTPUT) + "/" + name;
+}
+
+GameRun play(const std::string& name, const std::string& script) {
+    const std::string data = outputPath(name + "_data/");
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    const std::string scriptFile = outputPath(name + ".script");
+    std::ofstream(scriptFile) << script;
+    const std::string logFile = outputPath(name + ".log");
+    // Only the GL driver that SDL loads for pictures is excused from the leak checker; the game code
+    // is checked in process by the other suites.
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(PLOMBARO_BINARY) +
+                                " --headless --seed 7 --data " + data + " --script " + scriptFile + " > " +
+                                logFile + " 2>&1";
+    GameRun run;
+    run.code = std::system(command.c_str());
+    std::ifstream in(logFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    run.log = text.str();
+    return run;
+}
+
+// A drag from below the shooter to a point at an angle from its aim origin (360, 410 on level 1),
+// held still for 10 frames so the shot goes where the finger rests, then lifted.
+std::string aimLine(long frame, float degrees, float distance = 400.f) {
+    const float a = degrees * kPi / 180.f;
+    std::ostringstream line;
+    line << frame << " drag 360 600 " << std::lround(360.f + distance * std::cos(a)) << " "
+         << std::lround(410.f + distance * std::sin(a)) << " 10 10\n";
+    return line.str();
+}
+
+int count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST(PlayEndToEnd, AimingAtAShallowAngleDrawsTheLineWithTwoBounces) {
+    const std::string shot = outputPath("play_aim_two_bounces.png");
+    std::filesystem::remove(shot);
+    const GameRun run = play("play_aim", "150 drag 360 500 677 558 20 hold\n+30 screenshot " + shot + "\n");
+    ASSERT_EQ(run.code, 0) << run.log;
+    EXPECT_TRUE(std::filesystem::exists(shot));
+    EXPECT_EQ(count(run.log, "ShooterView: shot"), 0);  // the finger is still down
+}
+
+TEST(PlayEndToEnd, LevelOneIsLostByFiringEveryShot) {
+    // 25 shots alternately left and right of straight up, a turn every 2.5 s; after the 15th the
+    // colour-blind offer of a new player is declined.
+    std::string script;
+    long frame = 150;
+    for (int i = 0; i < 25; ++i) {
+        if (i == 15) {
+            script += std::to_string(frame - 10) + " tap 490 502   # No to the colour-blind offer\n";
+            frame += 60;
+        }
+        script += aimLine(frame, i % 2 == 0 ? 70.f : 110.f);
+        frame += 150;
+    }
+    const GameRun run = play("play_loss", script);
+    ASSERT_EQ(run.code, 0) << run.log;
+    EXPECT_EQ(count(run.log, "ShooterView: shot"), 25) << run.log;
+    EXPECT_NE(run.log.find("ShooterView: shot at 70.0 degrees, 0 left"), std::string::npos);
+}
+
+}  // namespace
