@@ -199,7 +199,9 @@ TEST_P(Releases, FireSwapOrGiveTheBarBack) {
     }
     EXPECT_FALSE(s->isTouchHolding());
     EXPECT_FALSE(s->getLaserLine()->isVisible());
-    if (c.fires) EXPECT_TRUE(waitReady());  // the shot lands and the turn comes back
+    if (c.fires) {
+        EXPECT_TRUE(waitReady());  // the shot lands and the turn comes back
+    }
 }
 INSTANTIATE_TEST_SUITE_P(
     Table, Releases,
