@@ -182,3 +182,20 @@ TEST_F(Grid, ClearingAroundACellWalksElevenRingsOnASmallBoard) {
     EXPECT_EQ(marked, 53u - 2u);  // every ball but the centre and the invincible slab
     EXPECT_GT(board_->getBall(4, 10)->getLife(), 0);
 }
+
+TEST_F(Grid, PoolsHandBackTheirBallsWithTheNewKindWord) {
+    makeBoard({"R . . . . . . . . . ."}, 0, {}, false);
+    BaseBall* ball = board_->popBall(kindOf("B"));
+    ASSERT_NE(ball, nullptr);
+    board_->pushBall(ball);
+    EXPECT_TRUE(ball->getRecycleState());
+    EXPECT_EQ(board_->popBall(kindOf("G")), ball);  // the same ball, recoloured
+    EXPECT_EQ(ball->getBallValue(), 4);
+    BaseBall* dropped = board_->popDropBall(kindOf("Y"));
+    board_->pushDropBall(dropped);
+    EXPECT_FALSE(dropped->isVisible());
+    EXPECT_EQ(board_->popDropBall(kindOf("Y")), dropped);
+    EXPECT_TRUE(dropped->isVisible());
+    EXPECT_EQ(board_->popBall(23), nullptr);  // booster balls are not pooled
+    EXPECT_EQ(board_->popDropBall(13), nullptr);
+}

@@ -210,3 +210,14 @@ TEST_F(Turn, AHelmAtTheEdgeTurnsItsBallsOnlyThroughCellsOfTheGrid) {
     EXPECT_EQ(board_->getBall(0, 1), b);
     EXPECT_EQ(ballsOnBoard(), 3);
 }
+
+TEST_F(Turn, ANextBallHeldBackByLateClearsComesOnceTheyEnd) {
+    makeBoard({"R B B B B B B B B B B"}, 0, {kindOf("R")});
+    GameData::getInstance()->setAlreadyRandom(true);  // this turn's colours already changed
+    nc()->postNotification("game_add_clear_ball");
+    clearPosts();
+    board_->onSwitchRandomColorBallsFinish(0.f);
+    EXPECT_EQ(countOf("shooter_create_next_ball"), 0);
+    nc()->postNotification("game_sub_clear_ball");
+    EXPECT_EQ(countOf("shooter_create_next_ball"), 1);
+}

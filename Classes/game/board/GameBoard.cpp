@@ -461,25 +461,32 @@ std::vector<int> GameBoard::getAllColorBallValues(bool allRows) const {
     return out;
 }
 
+// The last pooled ball of the kind, or a new one added to `parent`; null for kinds the pools do
+// not keep.
+BaseBall* GameBoard::takeFromPool(std::vector<BaseBall*> (&pools)[kPooledKinds], BaseBall::KindType type,
+                                  eng::Node* parent) {
+    if (type < 0 || type >= kPooledKinds) return nullptr;
+    auto& pool = pools[type];
+    if (!pool.empty()) {
+        BaseBall* b = pool.back();
+        pool.pop_back();
+        b->autorelease();  // the pool's hold passes to the caller, as a new ball's would
+        return b;
+    }
+    BaseBall* b = BallFactory::createBall(type);
+    if (b && parent) parent->addChild(b);
+    return b;
+}
+
 void GameBoard::pushBall(BaseBall* ball) {
-    if (!ball || ball->getKindType() > 21) return;
+    if (!ball || ball->getKindType() >= kPooledKinds) return;
     ball->setRecycleState(true);
     ball->retain();
     ballPool[ball->getKindType()].push_back(ball);
 }
 
 BaseBall* GameBoard::popBall(BaseBall::KindType type) {
-    if (type < 0 || type > 21) return nullptr;
-    auto& pool = ballPool[type];
-    if (!pool.empty()) {
-        BaseBall* b = pool.back();
-        pool.pop_back();
-        b->autorelease();
-        return b;
-    }
-    BaseBall* b = BallFactory::createBall(type);
-    if (b && BallParent) BallParent->addChild(b);
-    return b;
+    return takeFromPool(ballPool, type, BallParent);
 }
 
 BaseBall* GameBoard::popBall(int kind) {
@@ -491,24 +498,14 @@ BaseBall* GameBoard::popBall(int kind) {
 }
 
 void GameBoard::pushDropBall(BaseBall* ball) {
-    if (!ball || ball->getKindType() > 21) return;
+    if (!ball || ball->getKindType() >= kPooledKinds) return;
     ball->setVisible(false);
     ball->retain();
     dropPool[ball->getKindType()].push_back(ball);
 }
 
 BaseBall* GameBoard::popDropBall(BaseBall::KindType type) {
-    if (type < 0 || type > 21) return nullptr;
-    auto& pool = dropPool[type];
-    if (!pool.empty()) {
-        BaseBall* b = pool.back();
-        pool.pop_back();
-        b->autorelease();
-        return b;
-    }
-    BaseBall* b = BallFactory::createBall(type);
-    if (b) addChild(b);
-    return b;
+    return takeFromPool(dropPool, type, this);
 }
 
 BaseBall* GameBoard::popDropBall(int kind) {
@@ -1955,8 +1952,9 @@ void GameBoard::onSecondClearFinish() {
         } else if (!data->getAlreadyRandom()) {
             data->setAlreadyRandom(true);
             switchRandomColorBalls();
-        } else if (turnActive) {
-            // The colours already changed this turn: the next ball is still owed.
+        } else if (nextBallPending || turnActive) {
+            // The colours already changed this turn (or a laser shot skipped the change): the
+            // next ball is still owed, so the turn cannot stall here.
             onSwitchRandomColorBallsFinish(0.f);
         }
     } else {
@@ -1988,15 +1986,16 @@ void GameBoard::switchRandomColorBalls() {
 
 void GameBoard::onSwitchRandomColorBallsFinish(float) {
     if (!isClearBallsFinish()) {
-        // Re-entered from the barrier once the clears end (see onRemoveClearBall).
+        // Clears started meanwhile: the barrier comes back here once they end, owing the ball.
+        nextBallPending = true;
         AlreadySwicthBallState = true;
-        GameData::getInstance()->setAlreadyRandom(false);
         return;
     }
     postNextBall();
 }
 
 void GameBoard::postNextBall() {
+    nextBallPending = false;
     noti()->postNotification("shooter_create_next_ball");
     if (ShooterView_) ShooterView_->setOprateState(true);
     if (GameMgr::getInstance()->getRetainTaskBall() > 0) noti()->postNotification("forbid_oprate_end");

@@ -367,12 +367,14 @@ public:
     static constexpr int kShotZ = 10000;
     static constexpr int kTipBallsZ = 1000006;
     static constexpr int kGameAnimZ = 1000007;
+    static constexpr int kPooledKinds = 22;  // kinds 0 to 21 are pooled
 
 private:
     friend class GameBoardTestAccess;
     struct LiveGrid;
 
-    void removeLoadingViewLater();
+    static BaseBall* takeFromPool(std::vector<BaseBall*> (&pools)[kPooledKinds], BaseBall::KindType type,
+                                  eng::Node* parent);
     void applyAim(const board::AimResult& r);
     void placeLandingTip(_Pos cell);
     void markAndShowPreview(int tipType, bool rangeFrameAtLanding);
@@ -426,8 +428,8 @@ private:
     board::FillRows fills;
     BaseBall* ballGrid[board::kMaxRows][board::kMaxCols] = {};
     int rowCount = 0;
-    std::vector<BaseBall*> ballPool[22];
-    std::vector<BaseBall*> dropPool[22];
+    std::vector<BaseBall*> ballPool[kPooledKinds];
+    std::vector<BaseBall*> dropPool[kPooledKinds];
     eng::Vec2 ballParentOrigin;
     std::vector<int> clearRecord;  // per cell, row * 11 + column
 
