@@ -145,6 +145,20 @@ bool HostConfig::parse(const std::string& json, HostConfig& config, std::string&
     if (const Json* store = r.object(doc, "store")) {
         r.choice(*store, "result", kResults, c.purchaseResult, "store");
         r.integer(*store, "failCode", c.purchaseFailCode, "store");
+        if (store->HasMember("prices")) {
+            const Json& prices = (*store)["prices"];
+            if (prices.IsObject()) {
+                for (auto p = prices.MemberBegin(); p != prices.MemberEnd(); ++p) {
+                    if (p->value.IsString())
+                        c.storePrices[p->name.GetString()] = p->value.GetString();
+                    else
+                        r.warn(std::string("store: the price of ") + p->name.GetString() +
+                               " is not a text, ignored");
+                }
+            } else {
+                r.warn("store: prices is not an object, ignored");
+            }
+        }
     }
     if (const Json* device = r.object(doc, "device")) {
         r.flag(*device, "lowEndPhone", c.lowEndPhone, "device");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@ namespace host {
 //                "adLevel": 2, "showsForm": true},
 //    "login": {"result": "ok" | "fail" | "never", "error": 1, "facebookUid": "...", "googleUid": "...",
 //              "appleUid": "..."},
-//    "store": {"result": "ok" | "fail" | "never", "failCode": 1},
+//    "store": {"result": "ok" | "fail" | "never", "failCode": 1, "prices": {"coins_1000": "$0.99"}},
 //    "device": {"lowEndPhone": false, "appVersion": "1.0.0"},
 //    "missing": ["com/tozu/gamesdk/AdSdk/AdSdk", "org/zentrix/cpp/utils/UtilsJniHelper.getAppEnvInfo"]}
 struct HostConfig {
@@ -58,6 +59,18 @@ struct HostConfig {
 
     Answer purchaseResult = Answer::Yes;
     int purchaseFailCode = 1;
+    // The localised price the store lists for a product id, as a store console would set them;
+    // products without one get a made-up price.
+    std::map<std::string, std::string> storePrices = {
+        {"bundle_beginner1", "$0.99"}, {"bundle_1", "$4.99"},    {"bundle_2", "$9.99"},
+        {"coins_1000", "$0.99"},       {"coins_10000", "$7.99"}, {"coins_20000", "$14.99"},
+        {"coins_30000", "$19.99"}};
+    // The title the store gives a product in its purchase answers; products without one are named by id.
+    std::map<std::string, std::string> storeTitles = {
+        {"bundle_beginner1", "Starter Pack"}, {"bundle_1", "Booster Bundle"},
+        {"bundle_2", "Mega Bundle"},          {"coins_1000", "1,000 Coins"},
+        {"coins_10000", "10,000 Coins"},      {"coins_20000", "20,000 Coins"},
+        {"coins_30000", "30,000 Coins"}};
 
     bool lowEndPhone = false;
     std::string appVersion = "1.0.0";

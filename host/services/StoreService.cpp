@@ -44,7 +44,10 @@ StoreService::StoreService(DesktopServices& services) : services_(services) {
         } else if (c.purchaseResult == HostConfig::Answer::Yes) {
             std::string token = "desktop-token-" + std::to_string(nextToken_++);
             openTokens_.push_back(token);
-            std::string text = sku + "|" + token + "|" + sku + " (Plombaro desktop store)";
+            auto title = c.storeTitles.find(sku);
+            std::string text = sku + "|" + token + "|" +
+                               (title != c.storeTitles.end() ? title->second : sku) +
+                               " (Plombaro desktop store)";
             services_.later(c.answerDelay, [text] { host_native::PaySdk_onPurchaseResultNative(0, text); });
         } else if (c.purchaseResult == HostConfig::Answer::No) {
             int code = c.purchaseFailCode;
@@ -67,14 +70,18 @@ StoreService::StoreService(DesktopServices& services) : services_(services) {
 std::string StoreService::productList() const {
     std::string list;
     int price = 99;
+    const auto& prices = services_.config().storePrices;
     for (const std::string& id : productIds_) {
         if (!list.empty()) list += kRecordSeparator;
+        auto set = prices.find(id);
         std::string fields[6] = {id,
                                  id,
                                  "Plombaro " + id,
                                  "inapp",
-                                 "$" + std::to_string(price / 100) + "." + (price % 100 < 10 ? "0" : "") +
-                                     std::to_string(price % 100),
+                                 set != prices.end()
+                                     ? set->second
+                                     : "$" + std::to_string(price / 100) + "." +
+                                           (price % 100 < 10 ? "0" : "") + std::to_string(price % 100),
                                  std::to_string(price * 10000)};
         for (int f = 0; f < 6; ++f) {
             if (f) list += kFieldSeparator;

@@ -101,6 +101,36 @@ const std::vector<std::string> kPlay = {"res/game/plist/shooter.plist", "res/gam
                                         "res/game/plist/game.plist"};
 const std::vector<std::string> kPlayLan = {"res/game/plist/shooter.plist",
                                            "res/common/plist/lan/english.plist"};
+const std::vector<std::string> kReward = {"res/common/plist/common.plist",
+                                          "res/dialog/stars/plist/reward.plist"};
+const std::vector<std::string> kShop = {"res/common/plist/common.plist", "res/common/plist/shop.plist",
+                                        "res/dialog/stars/plist/reward.plist"};
+const std::vector<std::string> kStarBox = {"res/common/plist/common.plist",
+                                           "res/home/plist/dialog_starbox.plist",
+                                           "res/dialog/stars/plist/reward.plist"};
+const std::vector<std::string> kFeatureButtons = {"res/home/plist/feature_btns.plist"};
+const std::vector<std::pair<std::string, int>> kBigItemNodes = {{"item", -1},
+                                                                {"item/once", -1},
+                                                                {"item/btn", -1},
+                                                                {"item/title", -1},
+                                                                {"item/ico", -1},
+                                                                {"item/btn/txt", -1},
+                                                                {"item/gold/txt", -1},
+                                                                {"item/props", -1},
+                                                                {"item/props/p1/ico", -1},
+                                                                {"item/props/p1/txt", -1},
+                                                                {"item/props/p4/ico", -1},
+                                                                {"item/props/p4/txt", -1}};
+std::vector<std::pair<std::string, int>> bigItemWithSale() {
+    auto nodes = kBigItemNodes;
+    nodes.push_back({"item/sale", -1});
+    return nodes;
+}
+const std::vector<std::pair<std::string, int>> kDoubleRewardNodes = {{"root/btns", -1},
+                                                                     {"root/btns/btn1", 20001},
+                                                                     {"root/btns/btn1/sig", -1},
+                                                                     {"root/btns/btnx", 20002},
+                                                                     {"root/btns/btnx/txt", -1}};
 
 const std::vector<LayoutNeeds>& layouts() {
     static const std::vector<LayoutNeeds> all = {
@@ -209,9 +239,106 @@ const std::vector<LayoutNeeds>& layouts() {
          {},
          false},
         {"res/dialog/shop/ui/ShopDialog.csb",
-         kCommon,
-         {{"root", -1}, {"root/btn_close", 10001}},
+         kShop,
+         {{"top", -1},
+          {"top/anim/gtxt", -1},
+          {"top/anim/title", -1},
+          {"top/anim/btn_close", 10001},
+          {"list", -1}},
+         {"join", "leave"},
+         {"finish"},
+         false},
+        {"res/dialog/shop/ui/ItemA.csb",
+         kShop,
+         {{"item", -1},
+          {"item/btn", 0},
+          {"item/title", -1},
+          {"item/tip", -1},
+          {"item/btn/txt", -1},
+          {"item/btn/time", -1},
+          {"item/btn/dot/txt", -1}},
+         {"join", "leave"},
+         {"finish"},
+         false},
+        {"res/dialog/shop/ui/ItemS.csb",
+         kShop,
+         {{"item", -1}, {"item/btn", -1}, {"item/ico", -1}, {"item/num", -1}, {"item/btn/txt", -1}},
+         {"join", "leave"},
+         {"finish"},
+         false},
+        {"res/dialog/shop/ui/ItemB.csb", kShop, kBigItemNodes, {"join", "leave"}, {"finish"}, false},
+        {"res/dialog/shop/ui/ItemBL.csb", kShop, bigItemWithSale(), {"join", "leave"}, {"finish"}, false},
+        {"res/dialog/reward/ui/RewardDialog1.csb",
+         kReward,
+         {{"root/btns", -1}, {"root/btns/btn1", 20001}, {"root/btns/btn1/sig", -1}},
+         {"show", "hide"},
+         {"finish"},
+         false},
+        {"res/dialog/reward/ui/RewardDialogx.csb",
+         kReward,
+         kDoubleRewardNodes,
+         {"show", "hide"},
+         {"finish"},
+         false},
+        {"res/dialog/reward/ui/RewardDialogx1.csb",
+         kReward,
+         kDoubleRewardNodes,
+         {"show", "hide"},
+         {"finish"},
+         false},
+        {"res/dialog/stars/ui/RewardItem.csb",
+         kReward,
+         {{"root/it/ico", -1}, {"root/it/mask", -1}, {"root/p/txt", -1}},
+         {"wait", "earn", "shake"},
+         {"earn", "change"},
+         false},
+        {"res/dialog/stars/ui/StarBoxEarnDialog.csb",
+         kStarBox,
+         {{"root/box", -1},
+          {"root/boxlight", -1},
+          {"root/btn_double", 10002},
+          {"root/btn_double/txt", -1},
+          {"root/btn_get", 10003},
+          {"root/btn_get/sig", -1},
+          {"root/btn_close", 10001}},
+         {"show", "hide"},
+         {"finish"},
+         false},
+        {"res/dialog/stars/ui/StarBoxPreviewDialog.csb",
+         kStarBox,
+         {{"root/item", -1},
+          {"root/starsbox/Slider", -1},
+          {"root/starsbox/starsnum", -1},
+          {"root/txtList", -1},
+          {"root/title", -1},
+          {"root/button_play/play", -1},
+          {"root/nomore", -1}},
+         {"show"},
+         {"finish"},
+         false},
+        {"res/game/ui/Animation/anim93_Starsbox.csb", kStarBox, {}, {"open", "close"}, {"finish"}, false},
+        {"res/game/ui/Animation/anim94_Starsboxlight.csb", kStarBox, {}, {}, {}, true},
+        {"res/home/ui/EarnGoldView.csb",
+         kFeatureButtons,
+         {{"btn", -1},
+          {"btn/n/gold", -1},
+          {"btn/n/clock", -1},
+          {"btn/n/clock/txt", -1},
+          {"btn/n/complete", -1},
+          {"hotv", -1},
+          {"hotbg", -1}},
+         {"earn"},
          {},
+         false},
+        {"res/home/ui/StarBoxUI.csb",
+         kFeatureButtons,
+         {{"btn", -1},
+          {"btn/anim/hotbg", -1},
+          {"btn/anim/hotv", -1},
+          {"btn/anim/number", -1},
+          {"btn/anim/bar1", -1},
+          {"btn/anim/br", -1}},
+         {"animation0"},
          {},
          false},
         // The terms dialog opens during start-up, before any sheet is loaded.
@@ -316,8 +443,9 @@ TEST_P(Layouts, HoldWhatTheGameLooksUpAndBuildWithoutAMiss) {
         if (tag >= 0) {
             EXPECT_EQ(n->getTag(), tag) << c.file << ": " << path;
         }
-        // Clicks reach a view only from nodes built as buttons.
-        if (path.compare(path.rfind('/') + 1, 3, "btn") == 0) {
+        // Clicks reach a view only from nodes built as buttons ("btns" is the row that holds them).
+        const std::string leaf = path.substr(path.rfind('/') + 1);
+        if (leaf.compare(0, 3, "btn") == 0 && leaf != "btns") {
             EXPECT_NE(n->getDescription().find("Button"), std::string::npos) << c.file << ": " << path;
         }
     }

@@ -16,6 +16,8 @@
 #include "feature/shop/ShopDialog.h"
 #include "feature/streak/StreakDialog.h"
 #include "feature/streak/StreakHelpDialog.h"
+#include "feature/starbox/SatrBoxEarnDialog.h"
+#include "feature/starbox/StarBoxPreviewDialog.h"
 #include "sdk/yinsiDialog.h"
 #include "tests/app/AppFixture.h"
 #include "ui/base/BaseDialog.h"
@@ -78,7 +80,16 @@ std::vector<DialogMaker> dialogs() {
         {"TipsDialog", [] { return TipsDialog::create("label_tips_title", "tips_title", nullptr, nullptr); }},
         {"LangaugeDialog", [] { return LangaugeDialog::create(); }},
         {"ShopDialog", [] { return ShopDialog::create(); }},
-        {"RewardDialog", [] { return RewardDialog::create({{1, 100}, {101, 1}}, 2, false, 0); }},
+        {"RewardDialog",
+         [] {
+             return RewardDialog::create({{1, 100}, {101, 1}}, 2, false, 0);
+         }},
+        {"RewardDialog",
+         [] {
+             return RewardDialog::create({{1, 100}}, 1, false, 0);
+         }},
+        {"StarBoxPreviewDialog", [] { return StarBoxPreviewDialog::create(); }},
+        {"SatrBoxEarnDialog", [] { return SatrBoxEarnDialog::create(); }},
         {"yinsiDialog", [] { return yinsiDialog::create(); }},
         {"GameFailDialogN", [] { return GameFailDialogN::create(); }},
         {"NormalGameOverDialog", [] { return NormalGameOverDialog::create(); }},

@@ -13,7 +13,15 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "feature/reward/RewardDialog.h"
+#include "feature/shop/EarnGoldUI.h"
+#include "feature/shop/ShopConfigMgr.h"
+#include "feature/shop/ShopDialog.h"
+#include "feature/starbox/SatrBoxEarnDialog.h"
+#include "feature/starbox/StarBoxDataMgr.h"
+#include "feature/starbox/StarBoxPreviewDialog.h"
+#include "feature/starbox/StarBoxUI.h"
 #include "tests/support/GlSurface.h"
+#include "ui/base/CsbNode.h"
 
 namespace {
 
@@ -73,6 +81,65 @@ TEST_F(RewardsShot, TheRewardDialogShowsItsItemsAndBothClaimButtons) {
     const uint8_t* twice = pixel(160.f + 105.f, -270.f);
     EXPECT_GT(claim[1], claim[0] + 40) << "the claim button is green";
     EXPECT_GT(twice[0], twice[2] + 60) << "the doubled claim is orange";
+    EXPECT_TRUE(eng::MissRecorder::getInstance()->getMisses().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RewardsShot, TheShopListsFreeCoinsAndItsProducts) {
+    QZUserDefault::getInstance()->setStringForKey("level_finish_state", "3333333333332");
+    GameData::getInstance(true)->setCurGold(2480);
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/common/plist/shop.plist");
+    ShopConfigMgr::getInstance(true)->init(nullptr);
+    ShopDialog* dialog = ShopDialog::create();
+    mgr()->showDialog(dialog);
+    advance(1.5f);
+    shot("shop_dialog");
+    for (CsbNode* item : dialog->getItemNodes()) {
+        eng::Node* b = item->getSubNode("item/btn");
+        const eng::Vec2 p = b->convertToWorldSpace(eng::Vec2(0, 0));
+        std::printf("item btn tag %d at %.0f,%.0f size %.0fx%.0f\n", b->getTag(), p.x, p.y,
+                    b->getContentSize().width, b->getContentSize().height);
+    }
+    EXPECT_TRUE(eng::MissRecorder::getInstance()->getMisses().empty());
+    for (const auto& m : eng::MissRecorder::getInstance()->getMisses())
+        std::printf("miss %s\n", m.what.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RewardsShot, AChestOpensWithItsRewardsInARow) {
+    QZUserDefault::getInstance()->setStringForKey("level_finish_state", "3333");
+    GameData::getInstance(true)->setCurGold(640);
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/home/plist/dialog_starbox.plist");
+    StarBoxDataMgr::getInstance(true)->init(nullptr);
+    mgr()->showDialog(SatrBoxEarnDialog::create());
+    advance(2.5f);
+    shot("starbox_opening");
+    EXPECT_TRUE(eng::MissRecorder::getInstance()->getMisses().empty());
+}
+
+TEST_F(RewardsShot, TheChestPreviewAndTheHomeButtons) {
+    QZUserDefault::getInstance()->setStringForKey("level_finish_state", "32");
+    GameData::getInstance(true);
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/home/plist/dialog_starbox.plist");
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/home/plist/feature_btns.plist");
+    StarBoxDataMgr::getInstance(true)->init(nullptr);
+    StarBoxUI* chest = StarBoxUI::create();
+    chest->setPosition(-300.f, 300.f);
+    mgr()->getHomeRootNode()->addChild(chest);
+    EarnGoldUI* coins = EarnGoldUI::create();
+    coins->setPosition(180.f, 300.f);
+    mgr()->getHomeRootNode()->addChild(coins);
+    advance(0.5f);
+    shot("home_feature_buttons");
+    mgr()->showDialog(StarBoxPreviewDialog::create());
+    advance(1.f);
+    shot("starbox_preview");
     EXPECT_TRUE(eng::MissRecorder::getInstance()->getMisses().empty());
 }
 

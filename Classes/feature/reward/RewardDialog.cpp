@@ -89,7 +89,8 @@ void RewardDialog::onInitView() {
     BaseEarnDialog::onInitView();
     CsbNode* csb = getCsbNode();
     if (!csb) return;
-    convertToSpriteText(csb->getSubNode("root/btns/btnx/txt"), kOddsFont, "*2", 0.f);
+    // The one-button layout (no multiple to offer) has no doubled claim.
+    if (multiple >= 2) convertToSpriteText(csb->getSubNode("root/btns/btnx/txt"), kOddsFont, "*2", 0.f);
     if (eng::Node* light = csb->getSubNode("root/light"))
         light->runAction(eng::RepeatForever::create(eng::RotateBy::create(12.f, 360.f)));
     buildItems();

@@ -2,25 +2,28 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "data/DataFiles.h"
+#include "data/GameData.h"
+#include "data/QZUserDefault.h"
 #include "engine/base/JsonParse.h"
+#include "engine/base/Log.h"
 
 namespace {
 
 constexpr const char* kTablePath = "db/StarBonus.json";
+constexpr const char* kUnlockKey = "mUnlockStarBoxState";
 
 std::unique_ptr<StarBoxDataMgr>& instanceSlot() {
     static std::unique_ptr<StarBoxDataMgr> instance;
     return instance;
 }
 
-bool intMember(const rapidjson::Value& row, const std::string& name, int& out) {
-    auto it = row.FindMember(name.c_str());
-    if (it == row.MemberEnd() || !it->value.IsInt()) return false;
-    out = it->value.GetInt();
-    return true;
+void readInt(const rapidjson::Value& row, const char* name, int& out) {
+    auto it = row.FindMember(name);
+    if (it != row.MemberEnd() && it->value.IsInt()) out = it->value.GetInt();
 }
 
 }  // namespace
@@ -31,6 +34,16 @@ StarBoxDataMgr* StarBoxDataMgr::getInstance(bool recreate) {
     return instance.get();
 }
 
+StarBoxDataMgr::StarBoxDataMgr() {
+    unlockStarBoxState = QZUserDefault::getInstance()->getBoolForKey(kUnlockKey, false);
+}
+
+void StarBoxDataMgr::setUnlockStarBoxState(bool v) {
+    if (v == unlockStarBoxState) return;
+    unlockStarBoxState = v;
+    QZUserDefault::getInstance()->setBoolForKey(kUnlockKey, v);
+}
+
 void StarBoxDataMgr::init(const std::function<void()>& callback) {
     initWithData(readResourceText(kTablePath));  // empty, with a log line, when missing
     if (callback) callback();
@@ -39,20 +52,64 @@ void StarBoxDataMgr::init(const std::function<void()>& callback) {
 void StarBoxDataMgr::initWithData(const std::string& text) {
     boxes.clear();
     rapidjson::Document doc;
-    if (!eng::parseJson(doc, text.data(), text.size()) || !doc.IsArray()) return;
+    if (!eng::parseJson(doc, text.data(), text.size()) || !doc.IsArray()) {
+        if (!text.empty()) eng::log("StarBoxDataMgr: %s is not a list of chests; there are none", kTablePath);
+        return;
+    }
     for (const auto& element : doc.GetArray()) {
         if (!element.IsObject()) continue;
-        StarBoxConfig box;
-        intMember(element, "id", box.id);
-        intMember(element, "star", box.star);
-        // Reward pairs reward1/num1, reward2/num2 ... while both of a pair are integers.
-        for (int i = 1;; ++i) {
-            int item = 0, count = 0;
-            if (!intMember(element, "reward" + std::to_string(i), item) ||
-                !intMember(element, "num" + std::to_string(i), count))
-                break;
-            box.rewards.emplace_back(item, count);
+        StarBoxData box;
+        readInt(element, "id", box.id);
+        readInt(element, "star", box.star);
+        box.items = readRewardPairs(element, "reward%d", "num%d", false);
+        // A chest needs at least one star: a chest of none (or fewer) would open for nothing.
+        if (box.star < 1) {
+            eng::log("StarBoxDataMgr: chest %d needs %d stars; it needs 1", box.id, box.star);
+            box.star = 1;
         }
+        const int position = static_cast<int>(boxes.size()) + 1;
+        if (box.id != position)
+            eng::log("StarBoxDataMgr: chest %d stands at place %d; chests open by place", box.id, position);
+        box.id = position;
         boxes.push_back(std::move(box));
     }
+}
+
+StarBoxData StarBoxDataMgr::getStarBoxData(int id) const {
+    for (const StarBoxData& box : boxes)
+        if (box.id == id) return box;
+    return {};
+}
+
+int StarBoxDataMgr::savedStarCount() {
+    GameData* data = GameData::getInstance(false);
+    return std::max(0, data->getTotalStarCnt() - data->getAddStarNum());
+}
+
+StarBoxProgress StarBoxDataMgr::computeProgress(int counted) const {
+    GameData* data = GameData::getInstance(false);
+    StarBoxProgress p;
+    p.counted = counted;
+    p.available = counted - data->getUsedStarCnt();
+    p.last = data->getLastEarnStarBoxId();
+    long total = 0;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const long before = total;
+        total += boxes[i].star;
+        if (total > counted) {
+            p.current = static_cast<int>(i) + 1;
+            p.progress = static_cast<int>(counted - before);
+            p.need = boxes[i].star;
+            break;
+        }
+        ++p.full;
+    }
+    // The next chest is still empty while an earlier full one waits: show the full one.
+    if (p.progress == 0 && p.current >= 2 && p.current - p.last >= 2) {
+        p.current -= 1;
+        p.progress = p.need = boxes[static_cast<size_t>(p.current - 1)].star;
+    }
+    // A saved last chest beyond the stars counted (an older save) leaves nothing to open, not less.
+    p.earnable = std::max(0, p.full - p.last);
+    return p;
 }
