@@ -237,30 +237,8 @@ void RewardDialog::earnRewards() {
         CsbNode* item = itemNodes[i];
         // The reward as given, even when the item picture (and so its tags) is missing.
         const PropRewardInfo reward = i < rewards.size() ? rewards[i] : RewardItemNode::rewardOf(item);
-        auto fly = [this, item, reward] {
-            const int amount = reward.count * multiple;
-            eng::Vec2 to = item->getPosition();
-            if (eng::Sprite* icon = getGoldSpriteIcon(); icon && icon->getParent())
-                to = convertToNodeSpace(icon->getParent()->convertToWorldSpace(icon->getPosition()));
-            const int id = reward.itemId;
-            playFlyRewardAnim(id, amount, item->getPosition(), to, [this, id, amount] {
-                playAddItemAnim(id, amount);
-                if (id != kCoinId) playAddPropAnim(true);
-            });
-        };
-        item->runAction(eng::Sequence::create(eng::DelayTime::create(kEarnGap * static_cast<float>(i)),
-                                              eng::CallFunc::create([item, fly] {
-                                                  if (SpriteText* label = RewardItemNode::countLabel(item))
-                                                      label->setVisible(false);
-                                                  if (!item->existAnim("earn")) {
-                                                      fly();
-                                                      return;
-                                                  }
-                                                  item->play("earn", false, [fly](const std::string& event) {
-                                                      if (event == "earn") fly();
-                                                  });
-                                              }),
-                                              nullptr));
+        RewardItemNode::playEarn(this, item, reward.itemId, reward.count * multiple,
+                                 kEarnGap * static_cast<float>(i));
     }
     if (CsbNode* csb = getCsbNode()) csb->play("hide", false);
 }

@@ -10,6 +10,7 @@
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Spawn.h"
 #include "engine/scene/Sprite.h"
+#include "ui/base/BaseEarnDialog.h"
 #include "ui/base/BaseView.h"
 #include "ui/base/CsbNode.h"
 #include "ui/base/SpriteText.h"
@@ -75,6 +76,33 @@ void RewardItemNode::playAppear(CsbNode* item, float delay, const eng::Vec2& slo
         eng::Spawn::create(eng::ScaleTo::create(0.25f, 1.2f), eng::FadeIn::create(0.25f),
                            eng::MoveTo::create(0.25f, slot)),
         eng::ScaleTo::create(0.16f, 1.f), settle, nullptr));
+}
+
+void RewardItemNode::playEarn(BaseEarnDialog* dialog, CsbNode* item, int itemId, int amount, float delay) {
+    if (!dialog || !item) return;
+    auto fly = [dialog, item, itemId, amount] {
+        eng::Vec2 to = item->getPosition();
+        if (eng::Sprite* icon = dialog->getGoldSpriteIcon(); icon && icon->getParent())
+            to = dialog->convertToNodeSpace(icon->getParent()->convertToWorldSpace(icon->getPosition()));
+        dialog->playFlyRewardAnim(itemId, amount, item->getPosition(), to, [dialog, itemId, amount] {
+            dialog->playAddItemAnim(itemId, amount);
+            if (itemId != BaseEarnDialog::kCoinId) dialog->playAddPropAnim(true);
+        });
+    };
+    item->runAction(eng::Sequence::create(eng::DelayTime::create(delay), eng::CallFunc::create([item, fly] {
+                                              if (SpriteText* label = countLabel(item))
+                                                  label->setVisible(false);
+                                              // Without its timeline the reward still flies, or the
+                                              // dialog would wait for it forever.
+                                              if (!item->existAnim("earn")) {
+                                                  fly();
+                                                  return;
+                                              }
+                                              item->play("earn", false, [fly](const std::string& event) {
+                                                  if (event == "earn") fly();
+                                              });
+                                          }),
+                                          nullptr));
 }
 
 eng::Vec2 RewardItemNode::gridSlot(int i, int n) {

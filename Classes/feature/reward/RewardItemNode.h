@@ -6,6 +6,7 @@
 #include "engine/base/Geometry.h"
 #include "feature/reward/PropRewardInfo.h"
 
+class BaseEarnDialog;
 class BaseView;
 class CsbNode;
 class SpriteText;
@@ -32,6 +33,11 @@ public:
     // The entrance: after `delay`, grows to 1.2 while fading in and moving to `slot` (0.25 s), settles
     // to 1.0 (0.16 s), loops "wait", shows its label, then runs `landed`.
     static void playAppear(CsbNode* item, float delay, const eng::Vec2& slot, std::function<void()> landed);
+
+    // The claim of one item: after `delay` its label hides and it plays "earn"; at that timeline's
+    // "earn" the reward (`amount` of `itemId`) flies from it to the dialog's coin bar or bag, and
+    // when it lands the dialog counts it as shown.
+    static void playEarn(BaseEarnDialog* dialog, CsbNode* item, int itemId, int amount, float delay);
 
     // The slot of item i of n in the reward dialog's grid: rows of three, each row centred.
     static eng::Vec2 gridSlot(int i, int n);

@@ -202,30 +202,8 @@ void SatrBoxEarnDialog::earnRewards() {
     int i = 0;
     for (CsbNode* item : itemNodes) {
         PropRewardInfo reward = RewardItemNode::rewardOf(item);
-        auto fly = [this, item, reward] {
-            const int amount = reward.count * multiple;
-            eng::Vec2 to = item->getPosition();
-            if (eng::Sprite* icon = getGoldSpriteIcon(); icon && icon->getParent())
-                to = convertToNodeSpace(icon->getParent()->convertToWorldSpace(icon->getPosition()));
-            const int id = reward.itemId;
-            playFlyRewardAnim(id, amount, item->getPosition(), to, [this, id, amount] {
-                playAddItemAnim(id, amount);
-                if (id != kCoinId) playAddPropAnim(true);
-            });
-        };
-        item->runAction(eng::Sequence::create(eng::DelayTime::create(0.25f * i++),
-                                              eng::CallFunc::create([item, fly] {
-                                                  if (SpriteText* label = RewardItemNode::countLabel(item))
-                                                      label->setVisible(false);
-                                                  if (!item->existAnim("earn")) {
-                                                      fly();
-                                                      return;
-                                                  }
-                                                  item->play("earn", false, [fly](const std::string& event) {
-                                                      if (event == "earn") fly();
-                                                  });
-                                              }),
-                                              nullptr));
+        RewardItemNode::playEarn(this, item, reward.itemId, reward.count * multiple,
+                                 0.25f * static_cast<float>(i++));
     }
     if (box) {
         if (eng::Timeline* line = CsbActMgr::getInstance()->createTimeLine(kBoxAnim)) {
