@@ -89,3 +89,27 @@ TEST_F(BoardShot, LevelOneWhileAiming) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every kind of ball the board shows, on a board of its own, drawn for a look at their pictures.
+TEST_F(BoardShot, EveryKindOfBall) {
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/game/plist/ball.plist");
+    LevelData level;
+    level.id = 1;
+    level.map = {{1 | 64, 1 | 128, 1 | 192, 1 | 256, 1 | 320, 1 | 384, 1 | 448, 2, 3, 4 | 128, 5},
+                 {6, 7, 8, 9, 10, 11, 12, 14, 15, 18},
+                 {19, 23, 24, 25, 26, 0, 1 | 64, 1 | 128, 1 | 192, 0, 0}};
+    GameData::getInstance(false)->setLevelData(&level);
+    GameBoard* board = GameBoard::create();
+    board->setPosition(360.f, 640.f + board->getPositionY());
+    gameScene()->addChild(board);
+    stepFrames(30);
+    EXPECT_EQ(board->getRowCount(), 3);
+    shoot("board_every_kind");
+    board->removeFromParent();
+    GameData::getInstance(false)->setLevelData(nullptr);
+    stepFrames(2);
+}
+
+}  // namespace
