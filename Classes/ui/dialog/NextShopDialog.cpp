@@ -23,6 +23,7 @@ constexpr int kTagBuy = 10002;
 constexpr int kTagFree = 10003;
 constexpr const char* kGoldFont = "res/dialog/prop/img/fnt_gold/";
 constexpr const char* kGoldGreyFont = "res/dialog/prop/img/fnt_gold_gray/";
+constexpr float kTipKerning = -1.f;
 
 }  // namespace
 
@@ -80,7 +81,8 @@ void NextShopDialog::updateView() {
     auto tip = tipKeys_.find(propId_);
     if (tip != tipKeys_.end())
         if (auto* text = dynamic_cast<eng::ui::Text*>(csb->getSubNode("root/tip"))) {
-            if (text->getLabelRenderer()) text->getLabelRenderer()->setAdditionalKerning(-5.f);
+            // Tighter than the font's own spacing, but never so tight that the words run together.
+            if (text->getLabelRenderer()) text->getLabelRenderer()->setAdditionalKerning(kTipKerning);
             text->setString(getLocalString(tip->second.c_str()));
         }
     prices_ = {info.prices[2], info.prices[1], 0};
