@@ -16,6 +16,7 @@
 #include "AppDelegate.h"
 #include "GameConfig.h"
 #include "GameMgr.h"
+#include "bench/BenchGame.h"
 #include "data/GameData.h"
 #include "data/QZUserDefault.h"
 #include "engine/base/AutoreleasePool.h"
@@ -44,35 +45,8 @@
 
 namespace {
 
-std::string assetRoot() {
-    char buf[PATH_MAX] = {0};
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
-    std::string dir = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string("./");
-    dir = dir.substr(0, dir.rfind('/'));
-    return dir + "/../assets/";
-}
-
-void forgetGame() {
-    GameMgr::destroyInstance();
-    GameConfig::destroyInstance();
-    Audio::purgeInstance();
-    ResMgr::destroyInstance();
-    MultiLanguageManager::destroyInstance();
-    CStrinCfg::destroyInstance();
-    CSHandler::destroyInstance();
-    AdsDelegate::destroyInstance();
-    GDPRChecker::destroyInstance();
-    JavaCallFuncMgr::destroyInstance();
-    QZUserDefault::destroyInstance();
-    eng::MainThreadQueue::instance().clear();
-    eng::Director::reset();
-    eng::NotificationCenter::destroyInstance();
-    eng::UserDefault::destroyInstance();
-    eng::FileUtils::destroyInstance();
-    eng::SpriteFrameCache::destroyInstance();
-    eng::TextureCache::destroyInstance();
-    eng::AutoreleasePool::current().clear();
-}
+using bench_game::assetRoot;
+using bench_game::forgetGame;
 
 double threadSeconds() {
     timespec t{};
@@ -164,9 +138,12 @@ void BM_PlayLevelOne(benchmark::State& state) {
     std::sort(perFrame.begin(), perFrame.end());
     state.counters["logic_ms_p99"] = perFrame.empty() ? 0.0 : perFrame[perFrame.size() * 99 / 100] * 1000.0;
     state.counters["worst_frame"] = static_cast<double>(worstFrame);
-    state.counters["balls_left"] = benchmark::Counter(static_cast<double>(ballsLeft), benchmark::Counter::kAvgIterations);
-    state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
-    state.counters["shots"] = benchmark::Counter(static_cast<double>(shots), benchmark::Counter::kAvgIterations);
+    state.counters["balls_left"] =
+        benchmark::Counter(static_cast<double>(ballsLeft), benchmark::Counter::kAvgIterations);
+    state.counters["frames"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    state.counters["shots"] =
+        benchmark::Counter(static_cast<double>(shots), benchmark::Counter::kAvgIterations);
     state.counters["logic_ms_mean"] = frames ? logicSeconds * 1000.0 / static_cast<double>(frames) : 0.0;
     state.counters["logic_ms_worst"] = worst * 1000.0;
     state.counters["draw_calls_mean"] = drawFrames ? static_cast<double>(drawCalls) / drawFrames : 0.0;

@@ -15,6 +15,7 @@
 #include "AppDelegate.h"
 #include "GameConfig.h"
 #include "GameMgr.h"
+#include "bench/BenchGame.h"
 #include "data/GameData.h"
 #include "data/QZUserDefault.h"
 #include "engine/base/AutoreleasePool.h"
@@ -39,35 +40,8 @@
 
 namespace {
 
-std::string assetRoot() {
-    char buf[PATH_MAX] = {0};
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
-    std::string dir = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string("./");
-    dir = dir.substr(0, dir.rfind('/'));
-    return dir + "/../assets/";
-}
-
-void forgetGame() {
-    GameMgr::destroyInstance();
-    GameConfig::destroyInstance();
-    Audio::purgeInstance();
-    ResMgr::destroyInstance();
-    MultiLanguageManager::destroyInstance();
-    CStrinCfg::destroyInstance();
-    CSHandler::destroyInstance();
-    AdsDelegate::destroyInstance();
-    GDPRChecker::destroyInstance();
-    JavaCallFuncMgr::destroyInstance();
-    QZUserDefault::destroyInstance();
-    eng::MainThreadQueue::instance().clear();
-    eng::Director::reset();
-    eng::NotificationCenter::destroyInstance();
-    eng::UserDefault::destroyInstance();
-    eng::FileUtils::destroyInstance();
-    eng::SpriteFrameCache::destroyInstance();
-    eng::TextureCache::destroyInstance();
-    eng::AutoreleasePool::current().clear();
-}
+using bench_game::assetRoot;
+using bench_game::forgetGame;
 
 void BM_StartupToFirstScreen(benchmark::State& state) {
     eng::setLogSink([](const std::string&) {});
