@@ -48,6 +48,7 @@ protected:
         advance(1.5f);              // the ad plays out
         mgr()->forbidTouch(false);  // as the home top bar does when its coins have landed
     }
+    bool touchBlocked() { return mgr()->getScene()->getChildByName("invalid_touch_node") != nullptr; }
     eng::Node* home = nullptr;
 };
 
@@ -84,6 +85,15 @@ TEST_F(FreeCoins, TheButtonGivesFiveAdsADayTwoMinutesApart) {
     EXPECT_EQ(countOf("noti_earn_ads_gold"), 5);
     EXPECT_EQ(analyticsCount("logEventAdsReward item_1"), 5);
     EXPECT_TRUE(eng::MissRecorder::getInstance()->getMisses().empty());
+}
+
+TEST_F(FreeCoins, TheButtonNeverLeavesTouchesBlockedAfterItsReward) {
+    EarnGoldUI* b = button();
+    tap(b->getCsbNode()->getSubNode("btn"));
+    advance(1.5f);  // rewarded; no top bar here gives touches back
+    EXPECT_TRUE(touchBlocked()) << "the coins are still landing";
+    advance(EarnGoldUI::kTouchFallback);
+    EXPECT_FALSE(touchBlocked());
 }
 
 TEST_F(FreeCoins, ANewLocalDayGivesTheFiveUsesBack) {

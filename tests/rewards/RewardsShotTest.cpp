@@ -62,6 +62,12 @@ protected:
         const std::string out = std::string(PLOMBARO_TEST_OUTPUT) + "/" + name + ".png";
         EXPECT_TRUE(eng::Image::savePNG(out, rgba_.data(), w, h)) << out;
     }
+    // The pixel a little inside the left end of a button, where no caption sits.
+    const uint8_t* buttonPixel(eng::Node* button) const {
+        const eng::Vec2 p =
+            button->convertToWorldSpace(eng::Vec2(24.f, button->getContentSize().height / 2.f));
+        return pixel(p.x - 360.f, p.y - 640.f);
+    }
     // The pixel at design coordinates from the screen's centre.
     const uint8_t* pixel(float x, float y) const {
         return &rgba_[(size_t(640.f - y) * 720 + size_t(360.f + x)) * 4];
@@ -97,15 +103,12 @@ TEST_F(RewardsShot, TheShopListsFreeCoinsAndItsProducts) {
     mgr()->showDialog(dialog);
     advance(1.5f);
     shot("shop_dialog");
-    for (CsbNode* item : dialog->getItemNodes()) {
-        eng::Node* b = item->getSubNode("item/btn");
-        const eng::Vec2 p = b->convertToWorldSpace(eng::Vec2(0, 0));
-        std::printf("item btn tag %d at %.0f,%.0f size %.0fx%.0f\n", b->getTag(), p.x, p.y,
-                    b->getContentSize().width, b->getContentSize().height);
+    ASSERT_GE(dialog->getItemNodes().size(), 3u) << "free coins and the products";
+    for (size_t i = 0; i < 3; ++i) {
+        const uint8_t* buy = buttonPixel(dialog->getItemNodes()[i]->getSubNode("item/btn"));
+        EXPECT_GT(buy[1], buy[0] + 40) << "row " << i << ": its buy button is green and on screen";
     }
     EXPECT_TRUE(eng::MissRecorder::getInstance()->getMisses().empty());
-    for (const auto& m : eng::MissRecorder::getInstance()->getMisses())
-        std::printf("miss %s\n", m.what.c_str());
 }
 
 }  // namespace
@@ -117,9 +120,14 @@ TEST_F(RewardsShot, AChestOpensWithItsRewardsInARow) {
     GameData::getInstance(true)->setCurGold(640);
     eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/home/plist/dialog_starbox.plist");
     StarBoxDataMgr::getInstance(true)->init(nullptr);
-    mgr()->showDialog(SatrBoxEarnDialog::create());
+    SatrBoxEarnDialog* dialog = SatrBoxEarnDialog::create();
+    mgr()->showDialog(dialog);
     advance(2.5f);
     shot("starbox_opening");
+    const uint8_t* claim = buttonPixel(dialog->getCsbNode()->getSubNode("root/btn_get"));
+    EXPECT_GT(claim[1], claim[0] + 40) << "the claim button is in";
+    const uint8_t* chest = pixel(-60.f, -60.f);  // the chest's body, left of its lock
+    EXPECT_GT(chest[0], chest[2] + 80) << "an orange chest";
     EXPECT_TRUE(eng::MissRecorder::getInstance()->getMisses().empty());
 }
 

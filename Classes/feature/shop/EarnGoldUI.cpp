@@ -199,8 +199,10 @@ void EarnGoldUI::tap() {
         if (retainTimes_ >= 1)
             GameData::getInstance(false)->setAdsGoldValidTime(static_cast<int>(gameNow()) + kCoolDown);
         UtilsDelegate::getInstance()->logEventAdsReward("item_1", kAmount);
-        // The home top bar adds the coins and gives touches back when its coin animation ends.
+        // The home top bar adds the coins and gives touches back when its coin animation ends; should
+        // it not, the button gives them back itself once that animation would be long over.
         deliverFreeCoins();
         updateView();
+        delay_func([] { GameMgr::getInstance()->forbidTouch(false); }, kTouchFallback, this);
     });
 }

@@ -40,6 +40,7 @@ public:
     static constexpr int kDailyUses = 5;
     static constexpr int kCoolDown = 120;  // seconds between two ads from this button
     static constexpr int kAmount = 100;
+    static constexpr float kTouchFallback = 3.f;  // seconds after the reward
 
 private:
     void countdownTick(float dt);
