@@ -12,6 +12,7 @@
 #include "engine/layout/LayoutLoader.h"
 #include "engine/layout/MissRecorder.h"
 #include "engine/scene/Sprite.h"
+#include "feature/dailybonus/DailybonusDialog.h"
 #include "feature/reward/RewardDialog.h"
 #include "feature/shop/ShopDialog.h"
 #include "feature/streak/StreakDialog.h"
@@ -104,6 +105,7 @@ std::vector<DialogMaker> dialogs() {
         {"QuitDialog", [] { return QuitDialog::create(); }},
         {"restartDialog", [] { return restartDialog::create(); }},
         {"CourseDialog", [] { return CourseDialog::create("anim02_Shooter"); }},
+        {"DailybonusDialog", [] { return DailybonusDialog::create(); }},
     };
 }
 

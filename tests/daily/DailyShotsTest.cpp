@@ -12,6 +12,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "feature/dailybonus/DailyRewardConfig.h"
+#include "feature/dailybonus/DailybonusDialog.h"
+#include "feature/dailybonus/HomeBonusIcon.h"
 #include "feature/streak/StreakBarUI.h"
 #include "feature/streak/StreakBtnUI.h"
 #include "feature/streak/StreakConfig.h"
@@ -99,6 +102,25 @@ TEST_F(DailyShots, StreakHelpAndTheStreakStripAndButton) {
     run(1.f);
     const auto rgba = shoot("streak_help_strip_button");
     EXPECT_EQ(button->getClockText(), "11:40");
+    EXPECT_EQ(misses(), "");
+}
+
+TEST_F(DailyShots, DailyBonusOnDayThree) {
+    DailyRewardConfig::getInstance(true)->load(nullptr);
+    auto* data = GameData::getInstance(false);
+    data->setLastDailyBonusYDay(localDayNumber() - 1);
+    data->setDailyBonus(2);
+    HomeBonusIcon* icon = HomeBonusIcon::create();
+    icon->setPosition(40.f, 40.f);
+    gameScene()->addChild(icon);
+    mgr()->showDialog(DailybonusDialog::create());
+    run(1.5f);
+    const auto rgba = shoot("daily_bonus_dialog");
+    // Day 1 is stamped (its mask darkens the tile), day 3 glows gold, day 4 waits on white.
+    const uint8_t* today = at(rgba, 186.f + 60.f, 262.f - 70.f);
+    const uint8_t* later = at(rgba, -186.f - 65.f, 50.f);
+    EXPECT_GT(today[0], today[2] + 60) << "today";
+    EXPECT_GT(later[2], 200) << "a later day";
     EXPECT_EQ(misses(), "");
 }
 

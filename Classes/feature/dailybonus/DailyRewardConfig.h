@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "feature/dailybonus/DailyReward.h"
@@ -21,6 +22,7 @@ public:
     static std::vector<DailyReward> parse(const std::string& text);
 
     std::vector<DailyReward> getDailyRewards() const { return dailyRewards_; }
+    void setDailyRewards(std::vector<DailyReward> days) { dailyRewards_ = std::move(days); }
     const std::string& getTableText() const { return tableText_; }
 
 private:
