@@ -13,6 +13,7 @@
 #include "engine/layout/MissRecorder.h"
 #include "engine/scene/Sprite.h"
 #include "feature/dailybonus/DailybonusDialog.h"
+#include "feature/dailytasks/DailyTasksDialog.h"
 #include "feature/reward/RewardDialog.h"
 #include "feature/shop/ShopDialog.h"
 #include "feature/streak/StreakDialog.h"
@@ -106,6 +107,7 @@ std::vector<DialogMaker> dialogs() {
         {"restartDialog", [] { return restartDialog::create(); }},
         {"CourseDialog", [] { return CourseDialog::create("anim02_Shooter"); }},
         {"DailybonusDialog", [] { return DailybonusDialog::create(); }},
+        {"DailyTasksDialog", [] { return DailyTasksDialog::create(); }},
     };
 }
 

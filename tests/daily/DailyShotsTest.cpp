@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DailyAppFixture.h"
+#include "data/LevelConfigMgr.h"
 #include "engine/layout/MissRecorder.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
@@ -15,6 +16,9 @@
 #include "feature/dailybonus/DailyRewardConfig.h"
 #include "feature/dailybonus/DailybonusDialog.h"
 #include "feature/dailybonus/HomeBonusIcon.h"
+#include "feature/dailytasks/DailyTasksDialog.h"
+#include "feature/dailytasks/DailyTasksMgr.h"
+#include "feature/dailytasks/DailyTasksUI.h"
 #include "feature/streak/StreakBarUI.h"
 #include "feature/streak/StreakBtnUI.h"
 #include "feature/streak/StreakConfig.h"
@@ -121,6 +125,30 @@ TEST_F(DailyShots, DailyBonusOnDayThree) {
     const uint8_t* later = at(rgba, -186.f - 65.f, 50.f);
     EXPECT_GT(today[0], today[2] + 60) << "today";
     EXPECT_GT(later[2], 200) << "a later day";
+    EXPECT_EQ(misses(), "");
+}
+
+TEST_F(DailyShots, DailyTasksWithTwoClaimedAndOneToClaim) {
+    setBestLevel(20);
+    DailyTasksMgr* tasks = DailyTasksMgr::getInstance(true);
+    tasks->loadLocalConfigs(nullptr);
+    tasks->mDailyClearAllCnt = 80;
+    tasks->mDailyClearRedCnt = 20;
+    tasks->mDailyDropAllCnt = 15;
+    tasks->mDailyBounceCnt = 2;
+    tasks->saveDailyRecords();
+    const auto list = tasks->getCurTaskConfigs();
+    tasks->earnRewardsFinished(list[0]);
+    tasks->earnRewardsFinished(list[1]);
+    DailyTasksUI* button = DailyTasksUI::create();
+    button->setPosition(40.f, 40.f);
+    gameScene()->addChild(button);
+    mgr()->showDialog(DailyTasksDialog::create());
+    run(1.f);
+    const auto rgba = shoot("daily_tasks_dialog");
+    // The bar is green up to 40 %, and the claimable task sits first with its green claim button.
+    const uint8_t* bar = at(rgba, -20.f - 240.f + 60.f, 330.f);
+    EXPECT_GT(bar[1], bar[0] + 40) << "bar";
     EXPECT_EQ(misses(), "");
 }
 

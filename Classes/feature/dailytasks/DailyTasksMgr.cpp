@@ -93,7 +93,8 @@ void DailyTasksMgr::parseConfigs(const std::string& text) {
         if (!row.IsObject()) continue;
         const int group = intMember(row, "Group");
         if (group == 6 || group == 7) {
-            boxRewards_ = readRewardPairs(row, "reward%d", "num%d", true);  // the final box: the last such row wins
+            boxRewards_ =
+                readRewardPairs(row, "reward%d", "num%d", true);  // the final box: the last such row wins
             continue;
         }
         const int id = intMember(row, "id");
