@@ -7,8 +7,13 @@
 #include "data/LevelDataMgr.h"
 #include "data/LocalDay.h"
 #include "engine/events/NotificationCenter.h"
+#include "engine/ui/Widget.h"
+#include "sdk/AdsDelegate.h"
+#include "ui/base/CsbNode.h"
 #include "ui/dialog/CCInt.h"
+#include "ui/dialog/CourseDialog.h"
 #include "ui/dialog/NextLevelDialog.h"
+#include "ui/dialog/NextShopDialog.h"
 #include "ui/dialog/StartBoosterSlots.h"
 
 namespace {
@@ -232,3 +237,129 @@ TEST_F(PlayCommit, ALockedTutorialLevelShowsNoHandAndSpendsNothing) {
 }
 
 }  // namespace
+
+// --- the booster shop, the extra-balls ad, the tips and the tutorial card ------------------------
+
+class ShopAndAds : public PlayCommit {
+protected:
+    void loadRewardAd() {
+        AdsDelegate::getInstance()->loadRewardAds();
+        advance(0.2f);
+        ASSERT_TRUE(AdsDelegate::getInstance()->isRewardAdsLoaded());
+    }
+    NextShopDialog* openShop(int propId) {
+        NextShopDialog* shop = NextShopDialog::create(propId);
+        mgr()->showDialog(shop);
+        advance(1.f);
+        return shop;
+    }
+    eng::ui::Widget* buyButton(NextShopDialog* shop, int card) {
+        return dynamic_cast<eng::ui::Widget*>(
+            shop->getCsbNode()->getSubNode("root/item_" + std::to_string(card) + "/btn_buy"));
+    }
+};
+
+TEST_F(ShopAndAds, AFivePackIsPaidFromTheWalletAsItIsNowAndSelectedInItsSlot) {
+    data()->setCurGold(300);
+    NextLevelDialog* d = open(30);
+    NextShopDialog* shop = openShop(107);
+    EXPECT_FALSE(buyButton(shop, 0)->isEnabled());  // 400 for five
+    data()->setCurGold(1000);                       // coins from the shop behind the coin bar
+    eng::NotificationCenter::getInstance()->postNotification("game_update_top_info");
+    ASSERT_TRUE(buyButton(shop, 0)->isEnabled());
+    shop->onBtnClicked(buyButton(shop, 0));
+    EXPECT_EQ(data()->getCurGold(), 600);
+    EXPECT_EQ(data()->getPropEnergyCount(), 8);
+    EXPECT_EQ(d->getSlots().findSlot(107)->getChildByName("btn")->getTag(), 1);
+    EXPECT_EQ(eventCount("start_buy_energy"), 1);
+    EXPECT_FALSE(mgr()->existDialog("NextShopDialog"));
+}
+
+TEST_F(ShopAndAds, TheFreeCardGivesOneBoosterForAWatchedAd) {
+    loadRewardAd();
+    open(30);
+    NextShopDialog* shop = openShop(108);
+    shop->onBtnClicked(buyButton(shop, 2));
+    advance(3.f);
+    EXPECT_EQ(data()->getPropLightBallCount(), 4);
+    EXPECT_EQ(methodCount("logEventAdsReward"), 1);
+    EXPECT_FALSE(mgr()->existDialog("NextShopDialog"));
+}
+
+TEST(BoosterShop, DiscountLabels) {
+    EXPECT_EQ(NextShopDialog::discountText(400, 500), "-20%");
+    EXPECT_EQ(NextShopDialog::discountText(270, 300), "-10%");
+    EXPECT_EQ(NextShopDialog::discountText(100, 100), "-0%");
+    EXPECT_EQ(NextShopDialog::discountText(0, 0), "-0%");  // no unit price in the table
+    EXPECT_EQ(NextShopDialog::discountText(333, 500), "-34%");
+}
+
+TEST_F(ShopAndAds, TheExtraBallsAdStartsTheLevelWithTheChosenBoosters) {
+    loadRewardAd();
+    NextLevelDialog* d = open(30);
+    d->getSlots().findSlot(106)->getChildByName("btn")->setTag(1);
+    NotiCount started("game_start_game");
+    d->onClickAds(nullptr);
+    advance(3.f);
+    EXPECT_EQ(started.count, 1);
+    EXPECT_EQ(data()->getPropSlotCount(), 2);
+    EXPECT_EQ(eventCount("start_level"), 1);
+    EXPECT_FALSE(mgr()->existDialog("NextLevelDialog"));
+}
+
+TEST_F(ShopAndAds, ACancelledExtraBallsAdKeepsTheDialogAndGrantsNothing) {
+    closeEverything();
+    app_.reset();
+    host::HostConfig host = quickHost();
+    host.reward.show = host::HostConfig::Show::Cancelled;
+    launch(std::string(29, '3'), host);
+    loadRewardAd();
+    NextLevelDialog* d = open(30);
+    d->onClickAds(nullptr);
+    advance(3.f);
+    EXPECT_TRUE(mgr()->existDialog("NextLevelDialog"));
+    EXPECT_FALSE(data()->getPropAdsAdd5UseState());
+    EXPECT_EQ(d->getAdExtraBalls(), 0);
+}
+
+TEST_F(ShopAndAds, ALockedSlotExplainsWhereItUnlocksAndATouchElsewhereClosesTheTip) {
+    NextLevelDialog* d = open(8);  // the slot booster unlocks at 21
+    eng::Node* slot = d->getSlots().findSlot(106);
+    auto* btn = dynamic_cast<eng::ui::Widget*>(slot->getChildByName("btn"));
+    const eng::Vec2 at = btn->convertToWorldSpace(
+        eng::Vec2(btn->getContentSize().width / 2, btn->getContentSize().height / 2));
+    touchDown(1, at);
+    step();
+    touchUp(1, at);
+    step();
+    ASSERT_NE(d->getSlots().getUnlockTip(), nullptr);
+    EXPECT_EQ(btn->getTag(), 0);
+    touchDown(1, eng::Vec2(40.f, 40.f));
+    step();
+    touchUp(1, eng::Vec2(40.f, 40.f));
+    advance(1.f);
+    EXPECT_EQ(d->getSlots().getUnlockTip(), nullptr);
+    EXPECT_TRUE(mgr()->existDialog("NextLevelDialog"));
+}
+
+TEST(CourseCard, HasNoCardWithoutACourse) {
+    EXPECT_EQ(CourseDialog::create(""), nullptr);
+}
+
+TEST_F(ShopAndAds, TheTutorialCardContinuesTheLevelOnceAndIgnoresTheBackKey) {
+    CourseDialog* card = CourseDialog::create("anim04_Energy");
+    int runs = 0;
+    card->callback = [&runs] { ++runs; };
+    mgr()->showDialog(card);
+    advance(1.f);
+    EXPECT_FALSE(card->getSupportBackKeyClose());
+    card->onClickClose();
+    EXPECT_TRUE(mgr()->existDialog("CourseDialog"));
+    auto* play = dynamic_cast<eng::ui::Widget*>(card->getCsbNode()->getSubNode("btn"));
+    card->retain();  // two taps in one frame: the second reaches a card that has closed
+    card->onBtnClicked(play);
+    card->onBtnClicked(play);
+    card->release();
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(mgr()->existDialog("CourseDialog"));
+}

@@ -123,7 +123,9 @@ void NextShopDialog::refreshBuyButtons() {
     }
 }
 
-void NextShopDialog::onTopInfoChanged(eng::Ref*) {
+void NextShopDialog::onTopInfoChanged(eng::Ref* object) {
+    // One observer per name and view: the coin bar's own refresh runs from here.
+    onUpdateTopInfo(object);
     refreshBuyButtons();
 }
 
