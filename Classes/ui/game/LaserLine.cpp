@@ -13,6 +13,7 @@
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
+#include "game/board/GameBoard.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/BaseView.h"
 #include "ui/base/CsbNode.h"
@@ -141,6 +142,7 @@ void LaserLine::initView() {
 void LaserLine::setVisible(bool visible) {
     eng::Node::setVisible(visible);
     if (TopView* top = GameMgr::getInstance()->getTopView()) top->showAlpha(visible);
+    if (GameBoard* board = GameMgr::getInstance()->getGameBoard()) board->showAlphaBtns(visible);
     updateView();
 }
 
