@@ -142,12 +142,13 @@ TEST_F(DailyTasks, TheLastBoxRowGivesTheFinalBoxAndIsNoTask) {
 }
 
 TEST_F(DailyTasks, ATableThatIsNoArrayGivesNoTasksAndAnEmptyDay) {
-    for (const char* text : {"", "{\"id\": 1}", "[[[[", "nonsense"}) {
+    const std::string deep(100000, '[');
+    for (const char* text : {"", "{\"id\": 1}", "[[[[", "nonsense", deep.c_str()}) {
         auto* mgr = DailyTasksMgr::getInstance(true);
         mgr->parseConfigs(text);
         mgr->checkAndUpdateTasks();
-        EXPECT_TRUE(mgr->getCurTaskConfigs().empty()) << text;
-        EXPECT_EQ(mgr->getCanEarnRewardCnt(), 0) << text;
+        EXPECT_TRUE(mgr->getCurTaskConfigs().empty()) << std::string(text).substr(0, 20);
+        EXPECT_EQ(mgr->getCanEarnRewardCnt(), 0);
         now_ += kDay;
     }
 }

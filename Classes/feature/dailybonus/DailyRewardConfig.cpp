@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engine/base/JsonParse.h"
 #include "engine/base/Log.h"
 #include "utils/Global_Func.h"
 
@@ -50,9 +51,9 @@ void DailyRewardConfig::load(const std::function<void()>& callback) {
 std::vector<DailyReward> DailyRewardConfig::parse(const std::string& text) {
     std::vector<DailyReward> days;
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-    if (doc.HasParseError() || !doc.IsArray()) {
-        eng::log("%s: not a JSON array, no daily bonus", kTable);
+    std::string error = "not a JSON array";
+    if (!eng::parseJson(doc, text, &error) || !doc.IsArray()) {
+        eng::log("%s: %s, no daily bonus", kTable, error.c_str());
         return days;
     }
     for (const auto& row : doc.GetArray()) {

@@ -8,6 +8,7 @@
 #include "data/LevelData.h"
 #include "data/LocalDay.h"
 #include "data/QZUserDefault.h"
+#include "engine/base/JsonParse.h"
 #include "engine/base/Log.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/Random.h"
@@ -82,9 +83,9 @@ void DailyTasksMgr::parseConfigs(const std::string& text) {
     boxRewards_.clear();
 
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-    if (doc.HasParseError() || !doc.IsArray()) {
-        eng::log("%s: not a JSON array, no daily tasks", kTable);
+    std::string error = "not a JSON array";
+    if (!eng::parseJson(doc, text, &error) || !doc.IsArray()) {
+        eng::log("%s: %s, no daily tasks", kTable, error.c_str());
         return;
     }
     int rowIndex = -1;
