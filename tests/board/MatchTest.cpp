@@ -160,3 +160,19 @@ TEST_F(Match, TheSameColourPreviewSkipsAirBallsTheShotBursts) {
     EXPECT_EQ(n, 4u);                           // the tip and three red balls
     EXPECT_NE(board_->getBall(0, 1), nullptr);  // and the air ball is back
 }
+
+TEST_F(Match, ATwoColourBallInAGroupSurvivesAsItsOtherColour) {
+    const int redBlue = kindword::colorBall(1) | (2 << 18);
+    makeBoard({"R " + std::to_string(redBlue) + " . . . . . . . . .", " . . . . . . . . . ."}, 0, {}, false);
+    BaseBall* twoColour = board_->getBall(0, 1);
+    BaseBall* shot = land(kindOf("R"), {1, 0});
+    board_->clearBalls(shot);
+    ASSERT_FALSE(board_->getColorWaves().empty());
+    EXPECT_EQ(twoColour->getLife(), 1);  // hit, but it keeps its life
+    runSteps(3);
+    settle(0.5f);
+    EXPECT_EQ(board_->getBall(0, 1), twoColour);
+    EXPECT_EQ(twoColour->getBallValue(), 2);
+    EXPECT_EQ(twoColour->getColorState(), 0);
+    EXPECT_EQ(board_->getBall(0, 0), nullptr);
+}

@@ -422,7 +422,21 @@ void BaseBall::playClearBallAnim() {
     }
     eng::Node* look = csbRoot ? static_cast<eng::Node*>(csbRoot)
                               : (ballSprite ? static_cast<eng::Node*>(ballSprite) : this);
-    look->runAction(eng::Sequence::create(eng::ScaleTo::create(0.1f, 1.5f), eng::FadeOut::create(0.1f)));
+    if (lifeAtStart < 1) {
+        look->runAction(eng::Sequence::create(eng::ScaleTo::create(0.1f, 1.5f), eng::FadeOut::create(0.1f)));
+    } else {
+        // A two-colour ball that survives loses the matched colour and keeps the other one.
+        look->runAction(
+            eng::Sequence::create(eng::ScaleTo::create(0.1f, 1.5f), eng::CallFunc::create([this, look]() {
+                                      if (colorState >= 1 && ballValue == clearColor)
+                                          setBallValue(colorState);
+                                      clearAnimType = 0;
+                                      clearColor = ballValue;
+                                      setColorState(0);
+                                      causeKindType = KIND_NULL;
+                                      look->setScale(1.f);
+                                  })));
+    }
     runAction(eng::Sequence::create(eng::DelayTime::create(clearDelay),
                                     eng::CallFunc::create([this, lifeAtStart]() {
                                         if (lifeAtStart < 1)
