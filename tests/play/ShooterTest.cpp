@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "engine/actions/Action.h"
+#include "engine/platform/Director.h"
 #include "tests/play/PlayFixture.h"
+#include "ui/base/CsbNode.h"
 #include "ui/base/SpriteText.h"
 #include "ui/game/LaserLine.h"
 #include "ui/game/PropView.h"
@@ -286,6 +288,37 @@ TEST_F(Shooter, AMetGoalStopsEveryAim) {
     EXPECT_FALSE(s->canOprate());
     touchDown(0, aimPoint(deg(90.f)));
     EXPECT_FALSE(s->isTouchHolding());
+}
+
+TEST_F(Shooter, TheRemainingShotsBannerShowsAtExactlyFiveLeft) {
+    ShooterView* s = startLevel(kRows, 7);
+    auto banners = [this] {
+        int n = 0;
+        for (eng::Node* child : eng::Director::getInstance()->getRunningScene()->getChildren())
+            if (auto* csb = dynamic_cast<CsbNode*>(child))
+                n += csb->getCsbPath() == "res/game/ui/Animation/anim72_RemainBub.csb";
+        return n;
+    };
+    release(deg(90.f));
+    ASSERT_TRUE(waitReady());
+    EXPECT_EQ(s->getRetainCount(), 6);
+    EXPECT_EQ(banners(), 0);
+    release(deg(80.f));
+    for (int i = 0; i < 600 && banners() == 0; ++i) step();
+    EXPECT_EQ(s->getRetainCount(), 5);
+    EXPECT_EQ(banners(), 1);
+    stepFrames(200);  // it takes itself away at its timeline's event
+    EXPECT_EQ(banners(), 0);
+}
+
+TEST_F(Shooter, ANewPlayerIsOfferedColourBlindModeOnceAtTenShotsLeft) {
+    ShooterView* s = startLevel(kRows, 11);
+    EXPECT_FALSE(GameData::getInstance()->getAlreadyColorBlindTip());
+    release(deg(90.f));
+    for (int i = 0; i < 600 && !GameMgr::getInstance()->existDialog("TipsDialog"); ++i) step();
+    EXPECT_EQ(s->getRetainCount(), 10);
+    EXPECT_TRUE(GameMgr::getInstance()->existDialog("TipsDialog"));
+    EXPECT_TRUE(GameData::getInstance()->getAlreadyColorBlindTip());
 }
 
 }  // namespace
