@@ -19,8 +19,8 @@
 #include "ui/dialog/CCInt.h"
 #include "ui/dialog/NextHelpDialog.h"
 #include "ui/dialog/NextLevelDialog.h"
+#include "ui/dialog/RewardedAd.h"
 #include "utils/Audio.h"
-#include "utils/CStrinCfg.h"
 #include "utils/Global_Func.h"
 
 namespace {
@@ -201,42 +201,31 @@ void GameFailDialogN::startGame() {
 }
 
 void GameFailDialogN::onClickAds(eng::Ref*) {
-    AdsDelegate* ads = AdsDelegate::getInstance();
-    if (!ads->isRewardAdsLoaded()) {
-        forbidTouch(false);
-        if (!ads->checkAndTipsGDPR()) showToast(getLocalString("ads_loading_tip"));
-        return;
+    showRewardedAd(
+        "retry_all", [this] { onRetryAdWatched(); }, [this] { forbidTouch(false); });
+}
+
+void GameFailDialogN::onRetryAdWatched() {
+    GameData* data = GameData::getInstance(false);
+    // Every unlocked start booster, free, whatever the slots show.
+    StartBoosterSlots::commitSelection(StartBoosterSlots::Variant::LevelFail, {}, true, -1, nullptr, 0, 0);
+    extraBalls_ = 0;
+    if (!courseLock_) {
+        if (nextLevelId_ >= data->getPropEnergyUnlockLv() || streak_(107)) data->setPropEnergyUseState(true);
+        if (nextLevelId_ >= data->getPropSlotUnlockLv() || streak_(106)) data->setPropSlotUseState(true);
+        if (nextLevelId_ >= data->getPropLightBallUnlockLv() || streak_(108))
+            data->setPropLightBallUseState(true);
+        if (streak_(109)) {
+            data->setPropAdd3UseState(true);
+            extraBalls_ += 3;
+        } else if (streak_(110)) {
+            data->setPropAdd5UseState(true);
+            extraBalls_ += 5;
+        }
     }
-    ads->setVideoAdsReason("retry_all");
-    ads->showRewardAds([this](int code, const std::string&) {
-        if (code != 0) {
-            showToast(getLocalString("ads_reward_earn_fail"));
-            forbidTouch(false);
-            return;
-        }
-        GameData* data = GameData::getInstance(false);
-        // Every unlocked start booster, free, whatever the slots show.
-        StartBoosterSlots::commitSelection(StartBoosterSlots::Variant::LevelFail, {}, true, -1, nullptr, 0,
-                                           0);
-        extraBalls_ = 0;
-        if (!courseLock_) {
-            if (nextLevelId_ >= data->getPropEnergyUnlockLv() || streak_(107))
-                data->setPropEnergyUseState(true);
-            if (nextLevelId_ >= data->getPropSlotUnlockLv() || streak_(106)) data->setPropSlotUseState(true);
-            if (nextLevelId_ >= data->getPropLightBallUnlockLv() || streak_(108))
-                data->setPropLightBallUseState(true);
-            if (streak_(109)) {
-                data->setPropAdd3UseState(true);
-                extraBalls_ += 3;
-            } else if (streak_(110)) {
-                data->setPropAdd5UseState(true);
-                extraBalls_ += 5;
-            }
-        }
-        UtilsDelegate::getInstance()->logEventAdsReward("item_110", 1);
-        adExtraBalls_ = 5;
-        startGame();
-    });
+    UtilsDelegate::getInstance()->logEventAdsReward("item_110", 1);
+    adExtraBalls_ = 5;
+    startGame();
 }
 
 void GameFailDialogN::onClickClose() {

@@ -53,6 +53,7 @@ private:
     void onLightBallAdd(eng::Ref* count) { onPropAdded(108, count); }
     void onEnergyAdd(eng::Ref* count) { onPropAdded(107, count); }
     void startAdButtonCycle();
+    void onRetryAdWatched();
 
     int nextLevelId_ = 1;
     int starNum_ = 0;

@@ -3,12 +3,10 @@
 #include "engine/layout/Timeline.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Widget.h"
-#include "sdk/AdsDelegate.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
 #include "ui/dialog/LevelDialogText.h"
-#include "utils/CStrinCfg.h"
-#include "utils/Global_Func.h"
+#include "ui/dialog/RewardedAd.h"
 
 void runOnce(std::function<void()>& callback) {
     if (!callback) return;
@@ -88,18 +86,7 @@ void GetUI::onBtn1Cliecked() {
 
 void GetUI::onBtnxCliecked() {
     UtilsDelegate::getInstance()->crashlyticsLog("GetUI::onBtnxCliecked");
-    AdsDelegate* ads = AdsDelegate::getInstance();
-    if (!ads->isRewardAdsLoaded()) {
-        forbidTouch(false);
-        if (!ads->checkAndTipsGDPR()) showToast(getLocalString("ads_loading_tip"));
-        return;
-    }
-    ads->showRewardAds([this](int code, const std::string&) {
-        if (code == 0) {
-            runOnce(multipliedCallback);
-            return;
-        }
-        showToast(getLocalString("ads_reward_earn_fail"));
-        forbidTouch(false);
-    });
+    // The win dialog set the placement ("level_multi") when it built this bar.
+    showRewardedAd(
+        "", [this] { runOnce(multipliedCallback); }, [this] { forbidTouch(false); });
 }

@@ -14,8 +14,8 @@
 #include "ui/dialog/CCInt.h"
 #include "ui/dialog/LevelDialogText.h"
 #include "ui/dialog/NextHelpDialog.h"
+#include "ui/dialog/RewardedAd.h"
 #include "utils/Audio.h"
-#include "utils/CStrinCfg.h"
 #include "utils/Global_Func.h"
 
 namespace {
@@ -187,21 +187,12 @@ void NextLevelDialog::onClickPlay(eng::Ref*) {
 }
 
 void NextLevelDialog::onClickAds(eng::Ref*) {
-    AdsDelegate* ads = AdsDelegate::getInstance();
-    if (!ads->isRewardAdsLoaded()) {
-        forbidTouch(false);
-        if (!ads->checkAndTipsGDPR()) showToast(getLocalString("ads_loading_tip"));
-        return;
-    }
-    ads->setVideoAdsReason("start_fiveballs");
-    ads->showRewardAds([this](int code, const std::string&) {
-        if (code != 0) {
-            showToast(getLocalString("ads_reward_earn_fail"));
-            forbidTouch(false);
-            return;
-        }
-        adExtraBalls_ = 5;
-        UtilsDelegate::getInstance()->logEventAdsReward("item_110", 1);
-        onClickPlay(nullptr);
-    });
+    showRewardedAd(
+        "start_fiveballs",
+        [this] {
+            adExtraBalls_ = 5;
+            UtilsDelegate::getInstance()->logEventAdsReward("item_110", 1);
+            onClickPlay(nullptr);
+        },
+        [this] { forbidTouch(false); });
 }

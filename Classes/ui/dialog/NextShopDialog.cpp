@@ -13,6 +13,7 @@
 #include "ui/base/CsbNode.h"
 #include "ui/dialog/CCInt.h"
 #include "ui/dialog/LevelDialogText.h"
+#include "ui/dialog/RewardedAd.h"
 #include "ui/game/PropConfig.h"
 #include "utils/CStrinCfg.h"
 #include "utils/Global_Func.h"
@@ -204,23 +205,16 @@ void NextShopDialog::onBtnBuyClicked(eng::ui::Widget* button) {
 
 void NextShopDialog::onBtnFreeClicked(eng::ui::Widget* button) {
     button->setTouchEnabled(false);
-    AdsDelegate* ads = AdsDelegate::getInstance();
-    if (!ads->isRewardAdsLoaded()) {
-        button->setTouchEnabled(true);
-        if (!ads->checkAndTipsGDPR()) showToast(getLocalString("ads_loading_tip"));
-        return;
-    }
-    if (propId_ == ITEM_PROP_SLOT) ads->setVideoAdsReason("start_superring");
-    if (propId_ == ITEM_PROP_ENERGY) ads->setVideoAdsReason("start_energy");
-    if (propId_ == ITEM_PROP_LIGHT_BALL) ads->setVideoAdsReason("start_lightning");
-    ads->showRewardAds([this, button](int code, const std::string&) {
-        if (code != 0) {
-            showToast(getLocalString("ads_reward_earn_fail"));
-            button->setTouchEnabled(true);
-            return;
-        }
-        if (const char* name = addNotificationOf()) postCountNotification(name, 1);
-        UtilsDelegate::getInstance()->logEventAdsReward("item_" + std::to_string(propId_), 1);
-        close();
-    });
+    const char* reason = propId_ == ITEM_PROP_SLOT         ? "start_superring"
+                         : propId_ == ITEM_PROP_ENERGY     ? "start_energy"
+                         : propId_ == ITEM_PROP_LIGHT_BALL ? "start_lightning"
+                                                           : "";
+    showRewardedAd(
+        reason,
+        [this] {
+            if (const char* name = addNotificationOf()) postCountNotification(name, 1);
+            UtilsDelegate::getInstance()->logEventAdsReward("item_" + std::to_string(propId_), 1);
+            close();
+        },
+        [button] { button->setTouchEnabled(true); });
 }

@@ -11,7 +11,7 @@
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
 #include "ui/dialog/LevelDialogText.h"
-#include "utils/CStrinCfg.h"
+#include "ui/dialog/RewardedAd.h"
 #include "utils/Global_Func.h"
 
 namespace {
@@ -152,29 +152,22 @@ void ReviveDialog::onClickBtnPlayOn(eng::Ref*) {
 
 void ReviveDialog::onClickBtnContinue(eng::Ref*) {
     if (decided_ || adRevivesLeft_ <= 0) return;
-    AdsDelegate* ads = AdsDelegate::getInstance();
-    if (!ads->isRewardAdsLoaded()) {
-        if (!ads->checkAndTipsGDPR()) showToast(getLocalString("ads_loading_tip"));
-        return;
-    }
-    ads->setVideoAdsReason(challengeLevel() ? "revive_challenge" : "revive");
-    ads->rewardAdsShowedListener = [](const std::string&) {};
-    ads->showRewardAds([this](int code, const std::string&) {
-        if (code != 0) {
-            showToast(getLocalString("ads_reward_earn_fail"));
-            return;
-        }
-        if (decided_) return;
-        decided_ = true;
-        adRevivesLeft_ -= 1;
-        GameData::getInstance(false)->setRetainAdsReviveCount(adRevivesLeft_);
-        postNoti("revive_watch_ads_revive");
-        // The number of this ad revive in the level, as the gold revive counts its own.
-        UtilsDelegate::getInstance()->logEventNameII("revive_ad", "now_level", levelId_, "count",
-                                                     1 - adRevivesLeft_);
-        UtilsDelegate::getInstance()->logEventAdsReward("item_110", 1);
-        close();
-    });
+    AdsDelegate::getInstance()->rewardAdsShowedListener = [](const std::string&) {};
+    showRewardedAd(
+        challengeLevel() ? "revive_challenge" : "revive", [this] { onAdReviveWatched(); }, nullptr);
+}
+
+void ReviveDialog::onAdReviveWatched() {
+    if (decided_) return;
+    decided_ = true;
+    adRevivesLeft_ -= 1;
+    GameData::getInstance(false)->setRetainAdsReviveCount(adRevivesLeft_);
+    postNoti("revive_watch_ads_revive");
+    // The number of this ad revive in the level, as the gold revive counts its own.
+    UtilsDelegate::getInstance()->logEventNameII("revive_ad", "now_level", levelId_, "count",
+                                                 1 - adRevivesLeft_);
+    UtilsDelegate::getInstance()->logEventAdsReward("item_110", 1);
+    close();
 }
 
 void ReviveDialog::onClickClose() {

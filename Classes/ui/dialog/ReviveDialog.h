@@ -39,6 +39,7 @@ public:
 
 private:
     void setButtonsTouch(bool on);
+    void onAdReviveWatched();
     void setButtonUsable(eng::ui::Widget* button, bool usable);
 
     eng::ui::Widget* goldButton_ = nullptr;
