@@ -14,7 +14,10 @@
 #include "feature/dailytasks/DailyTasksMgr.h"
 #include "feature/dailytasks/DailyTasksUI.h"
 #include "feature/reward/RewardDialog.h"
+#include "feature/streak/StreakBtnUI.h"
+#include "feature/streak/StreakConfig.h"
 #include "ui/base/CsbNode.h"
+#include "ui/dialog/LevelWinCommit.h"
 
 namespace {
 
@@ -165,6 +168,45 @@ TEST_F(TasksDialog, TheHomeButtonShowsTheNextTaskAndWhatCanBeClaimed) {
     EXPECT_EQ(button->getStatusText(), "0/80");
     tap(button->getCsbNode()->getSubNode("btn"));
     EXPECT_TRUE(mgr()->existDialog("DailyTasksDialog"));
+}
+
+// A level played and won from the home screen's point of view: the board's counts and the win's
+// commit move the tasks button's counter and start the streak with its clock; a failed attempt
+// moves nothing.
+TEST_F(TasksDialog, AWonLevelRaisesTheTaskCounterAndTheStreakOnTheHomeButtons) {
+    auto* data = GameData::getInstance(false);
+    for (int id = 20; id < 22; ++id) data->setStarNum(id, 3);  // level 22 is next
+    StreakConfig::getIntance(true);
+    DailyTasksUI* tasksButton = DailyTasksUI::create();
+    StreakBtnUI* streakButton = StreakBtnUI::create();
+    scene()->addChild(tasksButton);
+    scene()->addChild(streakButton);
+    advance(0.1f);
+    EXPECT_EQ(tasksButton->getStatusText(), "0/80");
+    EXPECT_FALSE(streakButton->getCsbNode()->getSubNode("btn/n/win")->isVisible());
+
+    // A failed attempt: its counts are rolled back.
+    mgr_->restoreDailyRecords();
+    for (int i = 0; i < 5; ++i) mgr_->addOneRecord(mgr_->getDailyClearAllCnt());
+    mgr_->restoreDailyRecords();
+    EXPECT_EQ(tasksButton->getStatusText(), "0/80");
+
+    // A won attempt of level 22.
+    mgr_->restoreDailyRecords();
+    for (int i = 0; i < 12; ++i) mgr_->addOneRecord(mgr_->getDailyClearAllCnt());
+    LevelData level;
+    level.id = 22;
+    commitLevelWin(22, 0, &level);
+    advance(0.1f);
+    EXPECT_EQ(tasksButton->getStatusText(), "12/80");
+    EXPECT_EQ(StreakConfig::getIntance(false)->getStreakWinCnt(), 1);
+    // Leaving the level builds the home screen again, and its streak button with it.
+    streakButton->removeFromParent();
+    streakButton = StreakBtnUI::create();
+    scene()->addChild(streakButton);
+    advance(0.1f);
+    EXPECT_TRUE(streakButton->getCsbNode()->getSubNode("btn/n/win")->isVisible());
+    EXPECT_EQ(streakButton->getClockText(), "30:00");
 }
 
 }  // namespace
