@@ -10,7 +10,6 @@
 #include "engine/platform/Random.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/SpriteText.h"
-#include "utils/CsbActMgr.h"
 #include "utils/Global_Func.h"
 
 namespace {
@@ -46,9 +45,14 @@ ScoreUI::ScoreUI() {
     setClassName("ScoreUI");
     UtilsDelegate::getInstance()->crashlyticsLog("ScoreUI");
     collect_data(kScoreCsb, scoreCsbData);
+    // Parsed once: a big clear floats dozens of scores in one frame.
+    scoreTimeline =
+        scoreCsbData.isNull() ? nullptr : eng::LayoutLoader::createTimeline(scoreCsbData, kScoreCsb);
+    if (scoreTimeline) scoreTimeline->retain();
 }
 
 ScoreUI::~ScoreUI() {
+    if (scoreTimeline) scoreTimeline->release();
     UtilsDelegate::getInstance()->crashlyticsLog("~ScoreUI");
 }
 
@@ -117,7 +121,7 @@ void ScoreUI::playAddScoreAnim(const eng::Vec2& position, int score, int fontInd
         text->setFontName(getFntPath(fontIndex));
         text->setString(std::to_string(score));
     }
-    eng::Timeline* timeline = CsbActMgr::getInstance()->createTimeLine(kScoreCsb);
+    eng::Timeline* timeline = scoreTimeline ? scoreTimeline->clone() : nullptr;
     if (!timeline) {
         push(label);
         return;

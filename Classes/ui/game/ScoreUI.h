@@ -7,6 +7,10 @@
 #include "engine/base/Geometry.h"
 #include "ui/base/BaseView.h"
 
+namespace eng {
+class Timeline;
+}
+
 // The floating scores of the board: a pool of labels built once from the score layout's bytes, each
 // rising from the ball that scored in the digits of its colour; every score also counts into the
 // level's total (except on a coin level, whose bar counts coins).
@@ -34,4 +38,5 @@ public:
 private:
     std::vector<eng::Node*> scorePool;  // idle labels; children of the layer
     eng::Data scoreCsbData;
+    eng::Timeline* scoreTimeline = nullptr;  // read once, held; each label runs a copy
 };
