@@ -37,6 +37,7 @@ public:
     // screen is up; anywhere else (inside a level) a reward dialog grants and shows them.
     static void deliverFreeCoins();
 
+    static constexpr int kFromLevel = 11;  // the best new level from which free coins are offered
     static constexpr int kDailyUses = 5;
     static constexpr int kCoolDown = 120;  // seconds between two ads from this button
     static constexpr int kAmount = 100;

@@ -134,7 +134,7 @@ void ShopDialog::updateView() {
     list_->pushBackCustomItem(spacer);
     EarnGoldUI::refreshDay();
     GameData* data = getGameData();
-    if (data->getBestNewLevelId() >= kFreeCoinsFromLevel && data->getAdsGoldRetainTimes() >= 1)
+    if (data->getBestNewLevelId() >= EarnGoldUI::kFromLevel && data->getAdsGoldRetainTimes() >= 1)
         addFreeCoinsItem();
     for (ShopData* product : ShopConfigMgr::getInstance()->getShopDatas())
         if (product->dailylimit != 0) addProductItem(*product);

@@ -43,7 +43,6 @@ public:
     static constexpr int kFreeCoinsTag = 0;
     static constexpr int kFreeCoinsAmount = 100;
     static constexpr int kCoolDown = 300;  // seconds between two free-coins ads in the shop
-    static constexpr int kFreeCoinsFromLevel = 11;
 
 private:
     CsbNode* newItem(const std::string& layout);
