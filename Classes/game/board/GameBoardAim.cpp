@@ -1,0 +1,376 @@
+// The board's aim: the prediction of a shot, its landing tip and the clear-range preview.
+#include "game/board/GameBoardParts.h"
+
+using namespace board;
+using namespace board_detail;
+
+// --- aim -------------------------------------------------------------------------------------------
+
+eng::Vec2 GameBoard::getShotOrigin() const {
+    BaseBall* ball = ShooterView_ ? ShooterView_->getWaitShootingBall() : nullptr;
+    if (!ball || !BallParent) return eng::Vec2(0.f, kShooterY - mapY);
+    const eng::Vec2 world =
+        ball->getParent() ? ball->getParent()->convertToWorldSpace(ball->getPosition()) : ball->getPosition();
+    return BallParent->convertToNodeSpace(world);
+}
+
+void GameBoard::updateLaserLineRedian(float angle) {
+    aimAngle = angle;
+    airBallsOnPath.clear();
+    airBallDistances.clear();
+    if (TipBall_) TipBall_->setVisible(false);
+    ExistTipBall = false;
+    lastAim = AimResult();
+    if (!angleAimable(angle)) return;
+    BaseBall* ball = ShooterView_ ? ShooterView_->getWaitShootingBall() : nullptr;
+    aimBall = ball;
+    if (!ball || !BallParent) return;
+    const eng::Vec2 origin = getShotOrigin();
+    aimOriginY = origin.y;
+    if (ball->getKindType() == BaseBall::KIND_PROP_BOMB) {
+        // The bomb goes where the finger points, 130 beyond the touch along the aim.
+        const eng::Vec2 dir(std::cos(angle), std::sin(angle));
+        eng::Vec2 p = ShooterView_->getTouchWp() + dir * 130.f;
+        const float t = std::tan(angle);
+        auto slideToY = [&](float y) {
+            if (std::fabs(t) >= 0.001f) p.x += (y - p.y) / t;
+            p.y = y;
+        };
+        const float winTop = eng::Director::getInstance()->getWinSize().height - kBallRadius;
+        if (p.y > winTop) slideToY(winTop);
+        p = BallParent->convertToNodeSpace(p);
+        if (p.y > 0.f) slideToY(0.f);
+        if (p.x > 324.f || p.x < -324.f) {
+            const float x = p.x > 0.f ? 324.f : -324.f;
+            p.y += (x - p.x) * t;
+            p.x = x;
+        }
+        const _Pos cell = cellAtPoint(p);
+        if (cell.row >= 0) {
+            placeLandingTip(cell);
+            aimDistance = (cellCentre(cell.row, cell.col) - origin).length() - kBallRadius;
+            GameMgr::getInstance()->updateLaserLineLength(aimDistance);
+            showClearRangeTipBalls();
+            if (ExistTipBall) return;
+        }
+        GameMgr::getInstance()->updateLaserLineLength((p - origin).length() - kBallRadius);
+        ShooterView_->setNotShooter(true);
+        return;
+    }
+    contactBall = nullptr;
+    const bool found = checkImpact(angle, 0.f);
+    if (!found) clearClearRangeTipBalls();
+    if (ball->getKindType() == BaseBall::KIND_PROP_LASER) GameMgr::getInstance()->updateLaserLineLength(-1.f);
+}
+
+bool GameBoard::checkImpact(float angle, float originX) {
+    eng::log("GameBoard::checkImpact(%.2f, %.2f)", angle, originX);
+    BaseBall* ball = ShooterView_ ? ShooterView_->getWaitShootingBall() : nullptr;
+    if (!ball) return false;
+    LiveGrid grid(*this);
+    AimInput in;
+    in.angle = angle;
+    in.shotKind = ball->getKindType();
+    in.origin = eng::Vec2(originX, aimOriginY);
+    in.recordAir = recordAirBalls;
+    in.windowTopY =
+        BallParent->convertToNodeSpace(eng::Vec2(0.f, eng::Director::getInstance()->getWinSize().height)).y;
+    const AimResult r = predictAim(grid, in);
+    applyAim(r);
+    return r.landed;
+}
+
+void GameBoard::applyAim(const AimResult& r) {
+    lastAim = r;
+    for (const auto& [cell, d] : r.air) {
+        BaseBall* air = getBall(cell);
+        if (!air) continue;
+        airBallsOnPath.push_back(air);
+        airBallDistances.push_back(d);
+    }
+    aimBounced = r.bounced;
+    if (r.lengthSent) {
+        aimDistance = r.distance;
+        GameMgr::getInstance()->updateLaserLineLength(r.distance);
+    }
+    contactBall = getBall(r.contact);
+    if (!r.landed) {
+        if (r.lengthSent && r.distance < 0.f) clearClearRangeTipBalls();
+        return;
+    }
+    placeLandingTip(r.landing);
+    if (TipBall_ && !r.tipShown) TipBall_->setVisible(false);
+    if (r.laserPreview)
+        showLaserClearRangeTipBalls();
+    else
+        showClearRangeTipBalls();
+}
+
+std::vector<_Pos> GameBoard::previewClears() const {
+    if (!lastAim.landed || !aimBall || aimBall->getKindType() != BaseBall::KIND_COLOR) return {};
+    LiveGrid grid(*this);
+    return sameColourGroup(grid, lastAim.landing, aimBall->getBallValue(), 3);
+}
+
+std::vector<_Pos> GameBoard::previewDrops(const std::vector<_Pos>& cleared) const {
+    if (cleared.empty()) return {};
+    LiveGrid grid(*this);
+    return looseCells(grid, cleared);
+}
+
+float GameBoard::getShooterDistance(float angle, const eng::Vec2& rel, bool) const {
+    return shooterDistance(angle, rel);
+}
+
+std::vector<int> GameBoard::getContactAreaId(float angle, const eng::Vec2& rel, bool) const {
+    return contactAreaId(angle, rel);
+}
+
+TipBall* GameBoard::createTipBall(int row, int col) {
+    BaseBall* shot = ShooterView_ ? ShooterView_->getWaitShootingBall() : nullptr;
+    if (!shot || !BallParent) return nullptr;
+    if (!TipBall_) {
+        TipBall_ = TipBall::create(0);
+        if (!TipBall_) return nullptr;
+        BallParent->addChild(TipBall_);
+    }
+    TipBall_->setKindType(shot->getKindType());
+    TipBall_->setBallValue(shot->getBallValue());
+    TipBall_->setPos(row, col);
+    TipBall_->setPosition(cellCentre(row, col));
+    TipBall_->setVisible(TipBallVisible);
+    ExistTipBall = true;
+    return TipBall_;
+}
+
+TipBall* GameBoard::createTipBall(int row, int col, const std::vector<int>& dirs, bool, bool) {
+    LiveGrid grid(*this);
+    const _Pos cell = landingFromDirections(grid, row, col, dirs);
+    if (cell.row < 0) {
+        ExistTipBall = false;
+        return nullptr;
+    }
+    return createTipBall(cell.row, cell.col);
+}
+
+void GameBoard::placeLandingTip(_Pos cell) {
+    createTipBall(cell.row, cell.col);
+}
+
+void GameBoard::setTipBallVisible(bool visible) {
+    if (visible == TipBallVisible) return;
+    TipBallVisible = visible;
+    if (TipBall_ && ExistTipBall) TipBall_->setVisible(visible);
+}
+
+void GameBoard::setClearTipState(const _Pos& pos, bool state) {
+    if (pos.row < 0 || pos.row >= kMaxRows || pos.col < 0 || pos.col > 10) {
+        eng::log("GameBoard::setClearTipState Error pos[%d][%d]", pos.row, pos.col);
+        return;
+    }
+    clearTipMarks[pos.row][pos.col] = state ? 1 : 0;
+}
+
+void GameBoard::markAndShowPreview(int tipType, bool rangeFrameAtLanding) {
+    const _Pos landing = TipBall_ ? TipBall_->getPos() : _Pos();
+    const int last = std::min(rowCount + 1, kMaxRows - 1);
+    for (int r = 0; r <= last; ++r)
+        for (int c = 0; c < kMaxCols; ++c) {
+            if (clearTipMarks[r][c]) {
+                TipBallsRootUI_->setTipType(r, c, tipType, rangeFrameAtLanding && landing == _Pos(r, c));
+                clearTipMarks[r][c] = 0;
+            } else {
+                TipBallsRootUI_->setTipType(r, c, -1, false);
+            }
+        }
+}
+
+void GameBoard::showClearRangeTipBalls() {
+    if (!TipBall_ || !TipBallsRootUI_) return;
+    const int kind = TipBall_->getKindType();
+    const bool shown = ExistTipBall && TipBall_->isVisible();
+    const _Pos at = TipBall_->getPos();
+    int tipType = -1;
+    bool frame = false;
+    switch (kind) {
+        case BaseBall::KIND_COLOR:
+            if (!shown) break;
+            tipType = 1;
+            {
+                const auto waves = getSameColorBallPosVec(TipBall_, 3);
+                for (size_t i = 1; i < waves.size(); ++i)
+                    for (const _Pos& p : waves[i]) {
+                        BaseBall* b = getBall(p);
+                        if (!b || b->getCloudState() == 0) setClearTipState(p, true);
+                    }
+            }
+            break;
+        case BaseBall::KIND_ENERGY:
+            if (!shown) break;
+            tipType = 2;
+            setClearTipState(at, true);
+            for (int radius = 1; radius <= 2; ++radius)
+                for (const _Pos& p : ringCells(at, radius))
+                    if (inGrid(p)) setClearTipState(p, true);
+            break;
+        case BaseBall::KIND_PROP_BOMB: {
+            if (!shown) break;
+            bool any = false;
+            for (const _Pos& p : getRingPosVec(at, 1)) any = any || ballGrid[p.row][p.col];
+            if (!any) {
+                TipBall_->setVisible(false);
+                ExistTipBall = false;
+                break;
+            }
+            tipType = 3;
+            frame = true;
+            setClearTipState(at, true);
+            for (const _Pos& p : getRingPosVec(at, 1)) setClearTipState(p, true);
+            break;
+        }
+        case BaseBall::KIND_PROP_LIGHTNING:
+            tipType = 4;
+            for (int c = 0; c < rowWidth(at.row); ++c) setClearTipState(_Pos(at.row, c), true);
+            break;
+        case BaseBall::KIND_PROP_CLEAR_COLOR: {
+            BaseBall* touched = getBall(at);
+            if (!isKind(touched, BaseBall::KIND_COLOR) || touched->getDefState() == 1) break;
+            tipType = 4;
+            const int v = touched->getBallValue();
+            for (int r = 0; r < rowCount; ++r)
+                for (int c = 0; c < kMaxCols; ++c) {
+                    BaseBall* b = ballGrid[r][c];
+                    if (isKind(b, BaseBall::KIND_COLOR) && b->getDefState() != 1 &&
+                        (b->getBallValue() == v || b->getColorState() == v))
+                        setClearTipState(_Pos(r, c), true);
+                }
+            break;
+        }
+        default:
+            break;
+    }
+    markAndShowPreview(tipType, frame);
+}
+
+void GameBoard::showLaserClearRangeTipBalls() {
+    if (!TipBallsRootUI_) return;
+    std::memset(clearTipMarks, 0, sizeof clearTipMarks);
+    const float t = std::tan(aimAngle);
+    const float s = std::sin(aimAngle);
+    const float r = std::fabs(kBallRadius / s);
+    const float top =
+        BallParent->convertToNodeSpace(eng::Vec2(0.f, eng::Director::getInstance()->getWinSize().height)).y;
+    for (int row = rowCount - 1; row >= 0; --row) {
+        const float yt = cellY(row);
+        const float x = (yt - aimOriginY) / t;
+        if (yt - kBallRadius > top) break;
+        if (x < -357.5f || x > 357.5f) continue;
+        const float m = (row & 1) ? 0.f : -kBallRadius;
+        const float right = x + kHalfWallSpan + (r - kBallRadius) + 5.f / s - m;
+        if (right < 0.f) continue;
+        const int last = std::min(rowWidth(row) - 1, static_cast<int>(std::floor(right / kColPitch)));
+        const int first =
+            std::max(0, static_cast<int>((x + kHalfWallSpan - (r - kBallRadius) - m - 5.f / s) / kColPitch));
+        for (int c = first; c <= last; ++c)
+            if (ballGrid[row][c]) setClearTipState(_Pos(row, c), true);
+    }
+    markAndShowPreview(3, false);
+}
+
+void GameBoard::clearClearRangeTipBalls() {
+    std::memset(clearTipMarks, 0, sizeof clearTipMarks);
+    if (TipBallsRootUI_) TipBallsRootUI_->clearAll();
+}
+
+void GameBoard::resetClearTipInfoMap() {
+    if (TipBall_) TipBall_->setVisible(false);
+    ExistTipBall = false;
+    clearClearRangeTipBalls();
+}
+
+void GameBoard::closeTipBall() {
+    if (TipBall_) TipBall_->setVisible(false);
+    ExistTipBall = false;
+}
+
+void GameBoard::showTipBall(_Pos) {
+    closeTipBall();
+}
+
+bool GameBoard::isCrossBalls(_Pos from, _Pos to) const {
+    const eng::Vec2 f = cellCentre(from.row, from.col);
+    const eng::Vec2 t = cellCentre(to.row, to.col);
+    const float ft = (t - f).length();
+    const float dir = std::atan2(t.y - f.y, t.x - f.x);
+    const float h = std::fabs(kBallRadius / std::sin(dir)) - kBallRadius;
+    const int r0 = std::min(from.row, to.row), r1 = std::max(from.row, to.row);
+    for (int r = r0; r <= r1; ++r) {
+        if (r >= rowCount || r < 0) continue;
+        const float yr = cellY(r);
+        const float xr = (t.y == f.y) ? f.x : f.x + (yr - f.y) * (t.x - f.x) / (t.y - f.y);
+        const float u = (r & 1) ? 0.5f : 0.f;
+        const int lo = std::max(
+            0, std::min(static_cast<int>(u + (325.f + xr - h) / 65.f), std::min(from.col, to.col) - 1));
+        const int vv = static_cast<int>(u + (325.f + xr + h) / 65.f);
+        const int hi =
+            std::min(rowWidth(r) - 1, vv > std::max(from.col, to.col) ? vv : std::max(from.col, to.col) + 1);
+        for (int c = lo; c <= hi; ++c) {
+            if (!ballGrid[r][c] || _Pos(r, c) == from || _Pos(r, c) == to) continue;
+            const eng::Vec2 b = cellCentre(r, c);
+            const float a = (b - f).length(), bb = (b - t).length();
+            const float sp = (a + bb + ft) / 2.f;
+            const float area = std::sqrt(sp * (sp - a) * (sp - bb) * (sp - ft));
+            const float dist = 2.f * area / ft;
+            if (!(dist >= 37.5f)) return true;  // a NaN distance counts as blocked
+        }
+    }
+    return false;
+}
+
+void GameBoard::showSlideTipAnim() {
+    if (slideTip) return;
+    slideTip = CsbNode::create("res/game/ui/CheckTeach.csb", true);
+    if (!slideTip) return;
+    slideTip->play(0, true);
+    slideTip->setPositionY(445.f);
+    if (auto* tip = dynamic_cast<eng::ui::Text*>(slideTip->getSubNode("root/tip")))
+        tip->setString(getLocalString("observe_mode"));
+    // A touch on the hint takes it away, and goes no further.
+    auto* listener = eng::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](eng::Touch*, eng::Event*) {
+        delay_func([this]() { hideSlideTipAnim(); }, 0.f, this);
+        return true;
+    };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                               slideTip);
+    addChild(slideTip, 2147483647);
+}
+
+void GameBoard::hideSlideTipAnim() {
+    if (!slideTip) return;
+    slideTip->removeFromParent();
+    slideTip = nullptr;
+}
+
+TipBall* GameBoard::popTipBallFromPool() {
+    TipBall* tip = nullptr;
+    if (!tipPool.empty()) {
+        tip = tipPool.back();
+        tipPool.pop_back();
+    } else {
+        tip = TipBall::create(0);
+        if (!tip) return nullptr;
+        BallParent->addChild(tip);
+    }
+    tip->setName("");
+    tip->setVisible(true);
+    return tip;
+}
+
+void GameBoard::pushTipBallToPool(TipBall* tip) {
+    if (!tip) return;
+    tip->setVisible(false);
+    tip->showRangeFrame(false);
+    tipPool.push_back(tip);
+}
