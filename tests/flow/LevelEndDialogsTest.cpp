@@ -20,6 +20,7 @@
 #include "ui/dialog/restartDialog.h"
 #include "ui/home/HomeView.h"
 #include "utils/Audio.h"
+#include "utils/Global_Func.h"
 
 namespace {
 
@@ -357,6 +358,38 @@ TEST_F(LevelEnd, NoClosesTheConfirmationAndTheLevelGoesOn) {
     advance(1.f);
     EXPECT_TRUE(mgr()->getDialogStack().empty());
     EXPECT_EQ(eventCount("level_retry"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// With no rewarded ad to be had, every ad button says so and leaves its dialog usable.
+TEST_F(LevelEnd, WithoutARewardedAdTheDialogsStayUsable) {
+    host::HostConfig host = quickHost();
+    host.reward.load = host::HostConfig::Load::Failed;
+    launch("33", host);
+    AdsDelegate::getInstance()->loadRewardAds();
+    advance(0.5f);
+    ASSERT_FALSE(AdsDelegate::getInstance()->isRewardAdsLoaded());
+    playing(3);
+    data()->setCurScore(2500);
+    data()->setCurGold(0);
+    auto* fail = show(GameFailDialogN::create());
+    fail->onClickAds(nullptr);
+    advance(0.5f);
+    EXPECT_TRUE(mgr()->existDialog("GameFailDialogN"));
+    EXPECT_NE(mgr()->getScene()->getChildByName(kToastNodeName), nullptr);
+    EXPECT_FALSE(data()->getPropAdsAdd5UseState());
+    closeEverything();
+    advance(3.f);  // the toast goes
+    auto* win = show(NormalGameOverDialog::create(), 3.f);
+    win->getClaimBar()->onBtnxCliecked();
+    advance(1.f);
+    EXPECT_FALSE(win->isClaimed());
+    win->getClaimBar()->onBtn1Cliecked();
+    advance(4.f);
+    EXPECT_EQ(data()->getCurGold(), 20);
 }
 
 }  // namespace
