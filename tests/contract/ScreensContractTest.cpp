@@ -12,14 +12,23 @@
 #include "engine/layout/LayoutLoader.h"
 #include "engine/layout/MissRecorder.h"
 #include "engine/scene/Sprite.h"
+#include "feature/challenge/CalendarDialog.h"
+#include "feature/challenge/ChallengeDialog.h"
+#include "feature/challenge/ChallengeSuccessDialog.h"
+#include "feature/christmas/ChristmasDialog.h"
+#include "feature/christmas/ChristmasGiftEarnDialog.h"
+#include "feature/christmas/ChristmasHelpDialog.h"
+#include "feature/christmas/ChristmasMgr.h"
 #include "feature/dailybonus/DailybonusDialog.h"
 #include "feature/dailytasks/DailyTasksDialog.h"
 #include "feature/reward/RewardDialog.h"
 #include "feature/shop/ShopDialog.h"
-#include "feature/streak/StreakDialog.h"
-#include "feature/streak/StreakHelpDialog.h"
+#include "feature/spin/SpinDialog.h"
+#include "feature/spin/SpinEarnDialog.h"
 #include "feature/starbox/SatrBoxEarnDialog.h"
 #include "feature/starbox/StarBoxPreviewDialog.h"
+#include "feature/streak/StreakDialog.h"
+#include "feature/streak/StreakHelpDialog.h"
 #include "sdk/yinsiDialog.h"
 #include "tests/app/AppFixture.h"
 #include "ui/base/BaseDialog.h"
@@ -108,6 +117,20 @@ std::vector<DialogMaker> dialogs() {
         {"CourseDialog", [] { return CourseDialog::create("anim02_Shooter"); }},
         {"DailybonusDialog", [] { return DailybonusDialog::create(); }},
         {"DailyTasksDialog", [] { return DailyTasksDialog::create(); }},
+        {"SpinDialog", [] { return SpinDialog::create(); }},
+        {"SpinEarnDialog", [] { return SpinEarnDialog::create(8); }},
+        {"ChristmasDialog", [] { return ChristmasDialog::create(); }},
+        {"ChristmasHelpDialog", [] { return ChristmasHelpDialog::create(); }},
+        {"ChristmasGiftEarnDialog",
+         [] {
+             auto* d = ChristmasGiftEarnDialog::create(2, false, 1);
+             const auto& gifts = ChristmasMgr::getInstance(false)->getConfigs();
+             if (d && gifts.size() > 1) d->setChristmasConfig(gifts[1]);
+             return d;
+         }},
+        {"ChallengeDialog", [] { return ChallengeDialog::create(); }},
+        {"ChallengeSuccessDialog", [] { return ChallengeSuccessDialog::create(12); }},
+        {"CalendarDialog", [] { return CalendarDialog::create(); }},
     };
 }
 
