@@ -302,8 +302,11 @@ void CalendarDialog::delayOprate(eng::Node* button, float seconds) {
 }
 
 void CalendarDialog::onBtnClicked(eng::ui::Widget* button) {
-    BaseDialog::onBtnClicked(button);
-    if (!button || !pageView_) return;
+    if (!button || isCloseButton(button)) {
+        BaseDialog::onBtnClicked(button);  // closing may destroy this dialog: nothing after it
+        return;
+    }
+    if (!pageView_) return;
     const std::string& name = button->getName();
     const int index = static_cast<int>(pageView_->getCurrentPageIndex());
     const int last = static_cast<int>(pageView_->getItems().size()) - 1;

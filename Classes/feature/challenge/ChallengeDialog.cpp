@@ -49,8 +49,11 @@ void ChallengeDialog::onEnterView() {
 }
 
 void ChallengeDialog::onBtnClicked(eng::ui::Widget* button) {
-    BaseDialog::onBtnClicked(button);
-    if (!button || button->getName() != "btn_play") return;
+    if (!button || isCloseButton(button)) {
+        BaseDialog::onBtnClicked(button);  // closing may destroy this dialog: nothing after it
+        return;
+    }
+    if (button->getName() != "btn_play") return;
     LevelData* level = challenge_start::levelFor(date_);
     if (!level) return;
     challenge_start::logStart(date_, "dialog", "needless_ad");

@@ -369,8 +369,10 @@ void ChristmasDialog::playGetBigGiftAnim(ChristmasConfig* gift) {
 }
 
 void ChristmasDialog::onBtnClicked(eng::ui::Widget* button) {
-    BaseDialog::onBtnClicked(button);
-    if (!button) return;
+    if (!button || isCloseButton(button)) {
+        BaseDialog::onBtnClicked(button);  // closing may destroy this dialog: nothing after it
+        return;
+    }
     if (button->getTag() == kGiftTag)
         onGiftClicked(button);
     else if (button->getName() == "btn_tip")

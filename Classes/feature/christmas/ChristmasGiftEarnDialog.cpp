@@ -113,8 +113,11 @@ void ChristmasGiftEarnDialog::showWillEarnRewards() {
 
 void ChristmasGiftEarnDialog::onBtnClicked(eng::ui::Widget* button) {
     if (!button || claimed) return;
+    if (isCloseButton(button)) {
+        ClaimItemsDialog::onBtnClicked(button);  // closing may destroy this dialog: nothing after it
+        return;
+    }
     GameMgr::getInstance()->forbidTouch(true);
-    ClaimItemsDialog::onBtnClicked(button);  // the close button closes
     if (button->getTag() == kClaimTag)
         onBtnClaimClicked();
     else if (button->getTag() == kDoubleTag)

@@ -67,7 +67,8 @@ void ChristmasHelpDialog::showBtnClose() {
 }
 
 void ChristmasHelpDialog::onBtnClicked(eng::ui::Widget* button) {
-    const bool baseCloses = button && (button->getName() == "btn_close" || button->getTag() == 10001);
-    BaseDialog::onBtnClicked(button);
-    if (!baseCloses) close();
+    if (button && isCloseButton(button))
+        BaseDialog::onBtnClicked(button);
+    else
+        close();
 }

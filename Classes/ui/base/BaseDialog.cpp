@@ -91,7 +91,11 @@ void BaseDialog::onEnter() {
 void BaseDialog::onBtnClicked(eng::ui::Widget* button) {
     BaseView::onBtnClicked(button);
     if (!button) return;
-    if (button->getName() == "btn_close" || button->getTag() == 10001) onClickClose();
+    if (isCloseButton(button)) onClickClose();
+}
+
+bool BaseDialog::isCloseButton(const eng::ui::Widget* button) {
+    return button && (button->getName() == "btn_close" || button->getTag() == 10001);
 }
 
 void BaseDialog::onClickClose() {

@@ -39,6 +39,9 @@ public:
     virtual void onEnterAnimFinish() {}
 
     void close();
+    // The button the base handling closes the dialog for: named "btn_close" or tagged 10001. After
+    // passing such a click to BaseDialog::onBtnClicked the dialog may be gone.
+    static bool isCloseButton(const eng::ui::Widget* button);
 
     // The close button the entering step bound, or null.
     eng::Node* getCloseButton() const { return closeButton_; }
