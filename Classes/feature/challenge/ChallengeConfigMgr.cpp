@@ -10,6 +10,7 @@
 #include "data/LocalDay.h"
 #include "data/QZUserDefault.h"
 #include "engine/base/JsonParse.h"
+#include "engine/base/Log.h"
 
 namespace {
 
@@ -69,8 +70,13 @@ void ChallengeConfigMgr::init(const std::function<void()>& callback) {
 void ChallengeConfigMgr::initWithData(const std::string& text) {
     configs.clear();
     rapidjson::Document doc;
-    if (!eng::parseJson(doc, text) || !doc.IsArray()) return;
-    if (!eng::parseJson(doc, text.data(), text.size()) || !doc.IsArray()) return;
+    std::string error;
+    if (!eng::parseJson(doc, text, &error) || !doc.IsArray()) {
+        if (!text.empty())
+            eng::log("%s: %s; the table is empty", kTablePath,
+                     error.empty() ? "not an array" : error.c_str());
+        return;
+    }
     for (const auto& element : doc.GetArray()) {
         if (!element.IsObject()) continue;
         ChallengeConfig entry;

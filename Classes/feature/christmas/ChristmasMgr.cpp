@@ -11,6 +11,8 @@
 #include "data/GameData.h"
 #include "data/LocalDay.h"
 #include "data/QZUserDefault.h"
+#include "engine/base/JsonParse.h"
+#include "engine/base/Log.h"
 #include "utils/Global_Func.h"
 
 namespace {
@@ -95,8 +97,13 @@ void ChristmasMgr::loadLocalConfigs(const std::function<void()>& callback) {
 void ChristmasMgr::initWithData(const std::string& json) {
     clearConfigs();
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
-    if (doc.HasParseError() || !doc.IsArray()) return;
+    std::string error;
+    if (!eng::parseJson(doc, json, &error) || !doc.IsArray()) {
+        if (!json.empty())
+            eng::log("%s: %s; the table is empty", kTablePath,
+                     error.empty() ? "not an array" : error.c_str());
+        return;
+    }
     for (const auto& element : doc.GetArray()) {
         if (!element.IsObject()) continue;
         auto* gift = new ChristmasConfig();

@@ -9,6 +9,7 @@
 #include "data/GameData.h"
 #include "data/LocalDay.h"
 #include "data/QZUserDefault.h"
+#include "engine/base/JsonParse.h"
 #include "engine/base/Log.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/Random.h"
@@ -41,9 +42,13 @@ void SpinConfigMgr::init(const std::function<void()>& callback) {
 void SpinConfigMgr::initWithData(const std::string& json) {
     rows_.clear();
     rapidjson::Document doc;
-    // The iterative parser: a deeply nested table cannot exhaust the stack.
-    doc.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
-    if (doc.HasParseError() || !doc.IsArray()) return;
+    std::string error;
+    if (!eng::parseJson(doc, json, &error) || !doc.IsArray()) {
+        if (!json.empty())
+            eng::log("%s: %s; the table is empty", kTablePath,
+                     error.empty() ? "not an array" : error.c_str());
+        return;
+    }
     std::vector<SpinData> rows;
     long total = 0;
     for (const auto& element : doc.GetArray()) {
