@@ -98,7 +98,8 @@ protected:
         fs::create_directories(to);
         fs::copy_file(from / "french.plist", to / "setting.plist");
         fs::copy_file(from / "french.png", to / "setting.png");
-        eng::FileUtils::getInstance()->addSearchPath(writablePath() + "sheets/");
+        // In front of the asset tree, which has a sheet of that name of its own.
+        eng::FileUtils::getInstance()->addSearchPath(writablePath() + "sheets/", true);
         eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/home/plist/setting.plist");
         ASSERT_TRUE(loaded());
     }

@@ -35,6 +35,7 @@ TEST_F(ScreenSwitchTest, StartGameWithoutWaitBuildsThePlayScreenAtOnce) {
     mgr()->getHomeRootNode()->addChild(HomeView::create());
     auto* top = TopView::create();
     mgr()->setTopView(top);
+    clearPosts();  // the home screen's own touch block
     mgr()->startGame(false);
     EXPECT_TRUE(mgr()->getHomeRootNode()->getChildren().empty());
     ASSERT_NE(only<GameView>(mgr()->getGameRootNode()), nullptr);

@@ -21,6 +21,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/ui/ScrollView.h"
 #include "tests/support/EngineFixture.h"
 #include "utils/ResMgr.h"
 
@@ -65,8 +66,11 @@ protected:
         size_t pos = 0;
         while (from && pos <= path.size()) {
             size_t slash = path.find('/', pos);
-            from = from->getChildByName(
-                path.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos));
+            const std::string name =
+                path.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
+            // A scroll view's children live in its inner container, as the game looks them up.
+            auto* scroll = dynamic_cast<eng::ui::ScrollView*>(from);
+            from = scroll ? scroll->getChildByName(name) : from->getChildByName(name);
             if (slash == std::string::npos) break;
             pos = slash + 1;
         }
@@ -134,6 +138,14 @@ const std::vector<std::pair<std::string, int>> kDoubleRewardNodes = {{"root/btns
                                                                      {"root/btns/btn1/sig", -1},
                                                                      {"root/btns/btnx", 20002},
                                                                      {"root/btns/btnx/txt", -1}};
+const char* const kEnglish = "res/common/plist/lan/english.plist";
+const std::vector<std::string> kHome = {"res/common/plist/common.plist", "res/home/plist/home.plist",
+                                        kEnglish};
+const std::vector<std::pair<std::string, int>> kSetNodes = {
+    {"base/sound/btn", 20002}, {"base/music/btn", 20001}, {"base/color/btn", 20003}, {"base/title", -1},
+    {"base/lan/sig", -1},      {"base/mail/sig", -1},     {"base/share/sig", -1},    {"base/save/sig", -1},
+    {"base/privacy/sig", -1},  {"base/terms/sig", -1},    {"base/sound/txt", -1},    {"base/music/txt", -1},
+    {"base/color/txt", -1}};
 
 const std::vector<LayoutNeeds>& layouts() {
     static const std::vector<LayoutNeeds> all = {
@@ -166,7 +178,15 @@ const std::vector<LayoutNeeds>& layouts() {
         {"res/game/ui/Animation/anim92_Coin.csb", kCommon, {{"root/score", -1}}, {}, {"finish"}, true},
         {"res/common/ui/TopView.csb",
          kCommon,
-         {{"gold", -1}, {"gold/ico", -1}, {"gold/num", -1}, {"gold/bg", -1}, {"gold/add", -1}, {"bag", -1}},
+         {{"gold", -1},
+          {"gold/ico", -1},
+          {"gold/num", -1},
+          {"gold/bg", -1},
+          {"gold/add", -1},
+          {"bag", -1},
+          {"bg1", -1},
+          {"bg1/num", -1},
+          {"bg1/infinite", -1}},
          {},
          {},
          false},
@@ -236,11 +256,136 @@ const std::vector<LayoutNeeds>& layouts() {
          true},
         {"res/edit/ui/EditView.csb", {"res/edit/plist/edit.plist"}, {{"bg", -1}}, {}, {}, false},
         {"res/dialog/language/ui/LangaugeDialog.csb",
-         {"res/common/plist/common.plist", "res/common/plist/language.plist"},
-         {{"root", -1}, {"root/btn_close", 10001}},
+         {"res/common/plist/common.plist", "res/common/plist/language.plist", kEnglish},
+         {{"base", -1}, {"base/title", -1}, {"base/scrol", -1}, {"base/btn_close", 10001}},
          {},
          {},
          false},
+        {"res/dialog/language/ui/Item.csb",
+         {"res/common/plist/language.plist"},
+         {{"item", -1}, {"item/txt", -1}, {"item/dot", -1}},
+         {},
+         {},
+         false},
+        // The home screen: the map, its entry animations, the bars and the cloud-save button.
+        {"res/home/ui/MapView.csb",
+         kHome,
+         {{"scrol", -1},
+          {"scrol/level_01/btn", -1},
+          {"scrol/level_01/btn/txt", -1},
+          {"scrol/level_01/btn/star_1", -1},
+          {"scrol/level_01/btn/star_2", -1},
+          {"scrol/level_01/btn/star_3", -1},
+          {"scrol/level_01/btn/Sprite_1", -1},
+          {"scrol/level_54/btn", -1},
+          {"scrol/bgs", -1},
+          {"scrol/bgs_Node", -1},
+          {"scrol/top_cloud/tip", -1},
+          {"star1", -1},
+          {"star2", -1},
+          {"star3", -1}},
+         {},
+         {},
+         false},
+        {"res/home/ui/cloud.csb", kHome, {{"sp", -1}}, {}, {}, false},
+        {"res/game/ui/Animation/anim18_LevelStars.csb", kHome, {}, {}, {"show", "finish"}, true},
+        {"res/home/ui/waitFlyStar.csb", kHome, {}, {}, {}, false},
+        {"res/game/ui/Animation/ball/anim113_StarsboxLight.csb", kHome, {}, {}, {"finish"}, true},
+        {"res/home/ui/anim/NewLevel.csb", kHome, {}, {}, {"finish"}, true},
+        {"res/game/ui/Animation/anim20_location.csb", kHome, {}, {}, {}, true},
+        {"res/game/ui/Animation/anim21_LevelLight.csb", kHome, {}, {}, {}, true},
+        {"res/home/ui/ButtomView.csb",
+         kHome,
+         {{"btn_level", 315}, {"btn_level/txt", -1}},
+         {},
+         {},
+         false,
+         {316}},
+        {"res/home/ui/GetGold.csb", kHome, {}, {}, {"earn", "finish"}, true},
+        {"res/home/ui/ArchiveUI.csb", kHome, {{"btn_archive", -1}}, {}, {}, true},
+        {"res/dialog/set/ui/SetDialog.csb",
+         {"res/common/plist/common.plist", "res/home/plist/setting.plist", kEnglish},
+         kSetNodes,
+         {},
+         {},
+         false,
+         {10001, 20001, 20002, 20003, 20004, 20005, 20006, 20007, 20008, 20009}},
+        {"res/dialog/set/ui/SetDialog_c.csb",
+         {"res/common/plist/common.plist", "res/home/plist/setting.plist", kEnglish},
+         kSetNodes,
+         {},
+         {},
+         false,
+         {10001, 20001, 20002, 20003, 20004, 20005, 20006, 20007, 20008, 20009, 20010}},
+        {"res/dialog/rate/ui/RateDialog.csb",
+         {"res/home/plist/rate.plist"},
+         {{"root", -1}},
+         {},
+         {},
+         false,
+         {92}},
+        {"res/dialog/rate/ui/RateView.csb",
+         {"res/home/plist/rate.plist", kEnglish},
+         {{"root/stars/star_1", -1},
+          {"root/stars/star_5", -1},
+          {"root/btn_rate", -1},
+          {"root/btn_rate/icon", -1},
+          {"root/txt", -1},
+          {"root/title", -1},
+          {"root/title2", -1}},
+         {},
+         {},
+         false},
+        {"res/dialog/rate/ui/FeedbackView.csb",
+         {"res/home/plist/rate.plist", kEnglish},
+         {{"root/btn_rate", -1},
+          {"root/btn_rate/icon", -1},
+          {"root/list", -1},
+          {"root/title", -1},
+          {"root/title2", -1}},
+         {},
+         {},
+         false},
+        {"res/dialog/rate/ui/CloseView.csb",
+         {"res/home/plist/rate.plist", kEnglish},
+         {{"root/btn_close", -1}, {"root/btn_close/icon", -1}, {"root/txt", -1}, {"root/title", -1}},
+         {},
+         {},
+         false},
+        {"res/dialog/SyncData/ui/SyncDataDialog_0.csb",
+         {"res/common/plist/common.plist", "res/dialog/SyncData/plist/SyncData.plist", kEnglish},
+         {{"base/title", -1},
+          {"base/login_base/btn_login", 200001},
+          {"base/login_base/btn_login/txt", -1},
+          {"base/login_base/btn_login2", 200009},
+          {"base/login_base/btn_login2/bg", -1},
+          {"base/login_base/btn_login2/ico", -1},
+          {"base/login_base/btn_login2/txt", -1},
+          {"base/login_base/txt", -1},
+          {"base/status/tips", -1},
+          {"base/status/btn", 200002},
+          {"base/status/btn/txt", -1},
+          {"base/status/ico", -1},
+          {"base/status/stat", -1},
+          {"base/sync_step1/tips", -1},
+          {"base/sync_step1/btn_save", 200003},
+          {"base/sync_step1/btn_exit", 200004},
+          {"base/sync_step2/remote/txt_lv", -1},
+          {"base/sync_step2/remote/txt_coin", -1},
+          {"base/sync_step2/local/txt_lv", -1},
+          {"base/sync_step2/local/txt_coin", -1},
+          {"base/sync_step2/remote/title", -1},
+          {"base/sync_step2/local/title", -1},
+          {"base/sync_step2/btn", 200006},
+          {"base/sync_step3/remote/txt_lv", -1},
+          {"base/sync_step3/remote/txt_coin", -1},
+          {"base/sync_step3/tips", -1},
+          {"base/sync_step3/btn_yes", 200007},
+          {"base/sync_step3/btn_no", 200008}},
+         {},
+         {},
+         true,
+         {10001}},
         {"res/dialog/shop/ui/ShopDialog.csb",
          kShop,
          {{"top", -1},
@@ -715,6 +860,22 @@ TEST_F(AssetTree, TheFlyBagLightRunsOnTheCoinBarsBag) {
     tl->gotoFrameAndPlay(0, false);
     stepFrames(tl->getDuration() + 1);
     EXPECT_EQ(events, std::vector<std::string>{"finish"});
+    EXPECT_TRUE(MissRecorder::getInstance()->getMisses().empty()) << missesText();
+}
+
+// The level glow of the map runs on a level node of the map: every track binds inside the node.
+TEST_F(AssetTree, TheLevelGlowRunsOnAMapLevelNode) {
+    for (const auto& sheet : kHome) eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+    Node* map = LayoutLoader::createNode("res/home/ui/MapView.csb");
+    scene()->addChild(map);
+    Node* level = find(map, "scrol/level_07");
+    ASSERT_NE(level, nullptr);
+    eng::Timeline* tl = LayoutLoader::createTimeline("res/home/ui/itemLevel.csb");
+    ASSERT_NE(tl, nullptr);
+    level->runAction(tl);
+    tl->gotoFrameAndPlay(0, false);
+    stepFrames(tl->getDuration() + 2);
+    EXPECT_FALSE(tl->isPlaying());
     EXPECT_TRUE(MissRecorder::getInstance()->getMisses().empty()) << missesText();
 }
 

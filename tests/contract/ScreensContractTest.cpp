@@ -46,6 +46,10 @@
 #include "ui/dialog/ReviveDialog.h"
 #include "ui/dialog/SetDialog.h"
 #include "ui/dialog/restartDialog.h"
+#include "ui/dialog/RateDialog.h"
+#include "ui/dialog/ReviveDialog.h"
+#include "ui/dialog/SetDialog.h"
+#include "ui/dialog/SyncDataDialog.h"
 #include "ui/game/GameView.h"
 #include "ui/home/HomeView.h"
 #include "utils/CSHandler.h"
@@ -131,6 +135,8 @@ std::vector<DialogMaker> dialogs() {
         {"ChallengeDialog", [] { return ChallengeDialog::create(); }},
         {"ChallengeSuccessDialog", [] { return ChallengeSuccessDialog::create(12); }},
         {"CalendarDialog", [] { return CalendarDialog::create(); }},
+        {"RateDialog", [] { return RateDialog::create(); }},
+        {"SyncDataDialog", [] { return SyncDataDialog::create(); }},
     };
 }
 

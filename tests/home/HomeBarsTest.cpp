@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "HomeFixture.h"
+#include "engine/events/NotificationCenter.h"
+#include "engine/ui/ScrollView.h"
+#include "sdk/RemoteDataMgr.h"
+#include "ui/base/CsbNode.h"
+#include "ui/base/SpriteText.h"
+#include "ui/home/HomeButtomView.h"
+#include "ui/home/HomeTopView.h"
+
+namespace {
+
+class HomeBars : public HomeFixture {
+protected:
+    static void post(const char* name) { eng::NotificationCenter::getInstance()->postNotification(name); }
+};
+
+TEST_F(HomeBars, ColumnsStandBelowTheBarAndSlideOutWhileTheMapScrolls) {
+    EXPECT_EQ(HomeTopView::columnPosition(true, 0, false), eng::Vec2(-292.f, -184.f));
+    EXPECT_EQ(HomeTopView::columnPosition(false, 2, false), eng::Vec2(292.f, -458.f));
+    EXPECT_EQ(HomeTopView::columnPosition(true, 1, true), eng::Vec2(-492.f, -321.f));
+    won("33");
+    HomeTopView* top = openHome()->getHomeTopView();
+    ASSERT_NE(top, nullptr);
+    eng::Node* a = eng::Node::create();
+    top->addFuncBtn(a, true);
+    stepFrames(150);  // the pop-ins, and the scroll observers 2 s after the bar was built
+    post("noti_map_scrol_begin");
+    stepFrames(30);
+    EXPECT_EQ(a->getPosition(), HomeTopView::columnPosition(true, 0, true));
+    EXPECT_EQ(top->getCsbNode()->getPosition(), eng::Vec2(0.f, 200.f));
+    post("noti_map_scrol_end");
+    stepFrames(30);
+    EXPECT_EQ(a->getPosition(), HomeTopView::columnPosition(true, 0, false));
+    EXPECT_EQ(top->getCsbNode()->getPosition(), eng::Vec2::ZERO);
+}
+
+struct Rebalance {
+    int left, right;  // buttons before
+    bool removeLeft;  // which column loses its first button
+    int wantLeft, wantRight;
+};
+class RemovingButtons : public HomeBars, public ::testing::WithParamInterface<Rebalance> {};
+
+TEST_P(RemovingButtons, ClosesUpAndKeepsTheColumnsWithinOneOfEachOther) {
+    const Rebalance c = GetParam();
+    RemoteDataMgr::getInstance()->setLoginId("linked");  // no cloud-save button of its own
+    won("3");
+    HomeTopView* top = openHome()->getHomeTopView();
+    std::vector<eng::Node*> left, right;
+    for (int i = 0; i < c.left; ++i) top->addFuncBtn(left.emplace_back(eng::Node::create()), true);
+    for (int i = 0; i < c.right; ++i) top->addFuncBtn(right.emplace_back(eng::Node::create()), false);
+    eng::Node* gone = c.removeLeft ? left.front() : right.front();
+    top->removeFuncBtn(gone);
+    EXPECT_EQ(gone, nullptr);
+    EXPECT_EQ(static_cast<int>(top->getLeftColumn().size()), c.wantLeft);
+    EXPECT_EQ(static_cast<int>(top->getRightColumn().size()), c.wantRight);
+    for (size_t i = 0; i < top->getLeftColumn().size(); ++i)
+        EXPECT_EQ(top->getLeftColumn()[i]->getPosition(),
+                  HomeTopView::columnPosition(true, static_cast<int>(i), false));
+    for (size_t i = 0; i < top->getRightColumn().size(); ++i)
+        EXPECT_EQ(top->getRightColumn()[i]->getPosition(),
+                  HomeTopView::columnPosition(false, static_cast<int>(i), false));
+    // A button already gone, or none at all, changes nothing.
+    eng::Node* none = nullptr;
+    top->removeFuncBtn(none);
+    eng::Node* stranger = eng::Node::create();
+    top->removeFuncBtn(stranger);
+    EXPECT_NE(stranger, nullptr);
+    EXPECT_EQ(static_cast<int>(top->getLeftColumn().size() + top->getRightColumn().size()),
+              c.wantLeft + c.wantRight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, RemovingButtons,
+                         ::testing::Values(Rebalance{4, 3, false, 3, 3}, Rebalance{4, 2, false, 3, 2},
+                                           Rebalance{1, 3, true, 1, 2}, Rebalance{2, 2, true, 1, 2}));
+
+TEST_F(HomeBars, LoggingInTakesTheCloudSaveButtonAway) {
+    won("3");
+    HomeTopView* top = openHome()->getHomeTopView();
+    ASSERT_NE(top->getArchiveUI(), nullptr);
+    ASSERT_EQ(top->getRightColumn().size(), 1u);
+    post("noti_user_login_complete");
+    EXPECT_EQ(top->getArchiveUI(), nullptr);
+    EXPECT_TRUE(top->getRightColumn().empty());
+    post("noti_user_login_complete");  // a second login finds nothing to remove
+    EXPECT_TRUE(top->getRightColumn().empty());
+}
+
+// Two free-coin rewards in quick succession: both are saved at once, the label counts up once to
+// the whole amount, and the saved gold is never below the true total meanwhile.
+TEST_F(HomeBars, FreeCoinsAreSavedAtOnceAndCountedUpOnTheLabel) {
+    won("3");
+    GameData::getInstance(false)->setCurGold(50);
+    HomeTopView* top = openHome()->getHomeTopView();
+    stepFrames(10);
+    post("noti_earn_ads_gold");
+    stepFrames(5);
+    post("noti_earn_ads_gold");
+    EXPECT_EQ(GameData::getInstance(false)->getCurGold(), 250);
+    EXPECT_EQ(top->getPendingGold(), 200);
+    clearPosts();
+    for (int i = 0; i < 600 && (top->getPendingGold() > 0 || countOf("game_update_top_info") == 0); ++i) {
+        step();
+        ASSERT_EQ(GameData::getInstance(false)->getCurGold(), 250);
+        ASSERT_LE(top->getShownGold(), 250);
+    }
+    EXPECT_EQ(top->getPendingGold(), 0);
+    EXPECT_EQ(top->getShownGold(), 250);
+    EXPECT_EQ(countOf("game_update_top_info"), 1);
+    stepFrames(120);
+    // Touch is free again once the animation is over.
+    EXPECT_EQ(gameScene()->getChildByName("invalid_touch_node"), nullptr);
+}
+
+TEST_F(HomeBars, TheBottomBarShowsTheNextLevelCappedAtTheLastAndSlidesAway) {
+    won("333");
+    HomeButtomView* bottom = openHome()->getHomeButtomView();
+    ASSERT_NE(bottom, nullptr);
+    EXPECT_EQ(bottom->getNextLevel(), 4);
+    bottom->setNextLevel(99);
+    EXPECT_EQ(bottom->getNextLevel(), 10);
+    stepFrames(40);
+    post("noti_map_scrol_begin");
+    stepFrames(30);
+    EXPECT_EQ(bottom->getCsbNode()->getPosition(), bottom->getRestPosition() - eng::Vec2(0.f, 400.f));
+    post("noti_map_scrol_end");
+    stepFrames(30);
+    EXPECT_EQ(bottom->getCsbNode()->getPosition(), bottom->getRestPosition());
+}
+
+TEST_F(HomeBars, TheSettingsButtonOpensTheSettings) {
+    won("333");
+    HomeButtomView* bottom = openHome()->getHomeButtomView();
+    stepFrames(10);
+    auto* settings = dynamic_cast<eng::ui::Widget*>([&] {
+        eng::Node* found = nullptr;
+        std::function<void(eng::Node*)> walk = [&](eng::Node* n) {
+            if (n->getTag() == HomeButtomView::kSettingsTag) found = n;
+            for (eng::Node* c : n->getChildren()) walk(c);
+        };
+        walk(bottom);
+        return found;
+    }());
+    ASSERT_NE(settings, nullptr);
+    bottom->onBtnClicked(settings);
+    EXPECT_TRUE(mgr()->existDialog("SetDialog"));
+}
+
+}  // namespace
