@@ -1,0 +1,98 @@
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "HomeFixture.h"
+#include "engine/layout/MissRecorder.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/CheckBox.h"
+#include "engine/ui/ScrollView.h"
+#include "tests/support/GlSurface.h"
+#include "ui/dialog/LangaugeDialog.h"
+#include "ui/dialog/RateDialog.h"
+#include "ui/dialog/SetDialog.h"
+#include "ui/dialog/SyncDataDialog.h"
+
+namespace {
+
+// The home screen and its dialogs really drawn, each picture left in the test output to be looked
+// at; each must draw without a missing node, frame or file.
+class HomeShots : public HomeFixture {
+protected:
+    void SetUp() override {
+        // The surface first: every texture the fixture loads must be made on it.
+        surface_ = eng_test::openGlSurface();
+        HomeFixture::SetUp();
+        if (!surface_) GTEST_SKIP() << "no OpenGL ES surface here: " << SDL_GetError();
+        auto* director = eng::Director::getInstance();
+        // Only the frames that are shot are drawn: software GL is slow.
+        director->setSceneRenderer([this, director](eng::Scene* s) {
+            if (!draw_) return;
+            const eng::Size frame = director->getFrameSize();
+            eng::Renderer::getInstance()->setScreen(int(frame.width), int(frame.height),
+                                                    director->getViewportRect(), director->getWinSize());
+            eng::Renderer::getInstance()->drawScene(s);
+        });
+        for (const char* sheet : {"res/home/plist/setting.plist", "res/home/plist/rate.plist",
+                                  "res/dialog/SyncData/plist/SyncData.plist"})
+            eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+        eng::MissRecorder::getInstance()->clear();
+    }
+    void shoot(const std::string& name) {
+        draw_ = true;
+        step();
+        draw_ = false;
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        ASSERT_TRUE(eng::Renderer::getInstance()->readScreenPixels(rgba, w, h));
+        for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+        const std::string out = std::string(PLOMBARO_TEST_OUTPUT) + "/" + name + ".png";
+        EXPECT_TRUE(eng::Image::savePNG(out, rgba.data(), w, h)) << out;
+    }
+    void showAndShoot(BaseDialog* dialog, const std::string& name) {
+        ASSERT_NE(dialog, nullptr);
+        mgr()->showDialog(dialog);
+        stepFrames(40);
+        shoot(name);
+    }
+    eng_test::GlSurfaceUser user_;
+    bool draw_ = false;
+    bool surface_ = false;
+};
+
+TEST_F(HomeShots, TheMapAndTheHomeDialogs) {
+    setLevels(200);
+    won("332133233");
+    HomeView* home = openHome();
+    stepFrames(120);
+    shoot("home_map_start");
+    home->getMapView()->getScrollView()->jumpToPercentVertical(85.f);
+    stepFrames(30);
+    shoot("home_map_scrolled");
+    home->getMapView()->getScrollView()->jumpToPercentVertical(0.f);
+    stepFrames(30);
+    shoot("home_map_top");
+    mgr()->closeAllDialogs();
+    showAndShoot(SetDialog::create(), "home_settings");
+    mgr()->closeAllDialogs();
+    showAndShoot(LangaugeDialog::create(), "home_language");
+    mgr()->closeAllDialogs();
+    RateDialog* rate = RateDialog::create();
+    showAndShoot(rate, "home_rate");
+    rate->onClickStar(rate->getStarBoxes()[3]);
+    stepFrames(2);
+    shoot("home_rate_four_stars");
+    rate->onClickRate1(nullptr);
+    stepFrames(2);
+    shoot("home_rate_feedback");
+    mgr()->closeAllDialogs();
+    showAndShoot(SyncDataDialog::create(), "home_cloud_save");
+    EXPECT_TRUE(eng::MissRecorder::getInstance()->getMisses().empty());
+    for (const auto& m : eng::MissRecorder::getInstance()->getMisses())
+        ADD_FAILURE() << m.what << " (" << m.where << ")";
+}
+
+}  // namespace
