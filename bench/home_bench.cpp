@@ -48,8 +48,8 @@ void BM_MapScrollFrame(benchmark::State& state) {
     QZUserDefault::getInstance()->setStringForKey("level_finish_state", std::string(999, '3'));
     GameData::getInstance(true);
     MultiLanguageManager::getInstance()->init("db/language_support.json");
-    for (const char* sheet : {"res/common/plist/common.plist", "res/home/plist/home.plist",
-                              "res/common/plist/lan/english.plist"})
+    for (const char* sheet :
+         {"res/common/plist/common.plist", "res/home/plist/home.plist", "res/common/plist/lan/english.plist"})
         eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
     HomeView* home = HomeView::create();
     GameMgr::getInstance()->getHomeRootNode()->addChild(home);
@@ -57,7 +57,8 @@ void BM_MapScrollFrame(benchmark::State& state) {
     for (int i = 0; i < 180; ++i) director->stepFrame(1.f / 60.f);  // the entry sequence settles
     eng::ui::ScrollView* scroll = home->getMapView()->getScrollView();
     // 1,000 levels are about 63,000 units; a fast finger moves the map some 40 units a frame.
-    const float step = 100.f * 40.f / (scroll->getInnerContainerSize().height - scroll->getContentSize().height);
+    const float step =
+        100.f * 40.f / (scroll->getInnerContainerSize().height - scroll->getContentSize().height);
     float percent = 100.f, direction = -1.f;
     int highest = 0;
     for (auto _ : state) {

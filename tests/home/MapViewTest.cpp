@@ -191,3 +191,56 @@ TEST_F(MapViewTest, AStartedLevelKeepsTheScrollForTheNextMapOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+class MapTaps : public HomeFixture {
+protected:
+    void SetUp() override {
+        HomeFixture::SetUp();
+        eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
+            "res/dialog/nextlevel/plist/next.plist");
+    }
+    // A finger's tap on the middle of the level's button.
+    void tapLevel(MapView* view, int level) {
+        eng::Node* node = view->getLevelNode(level);
+        ASSERT_NE(node, nullptr) << level;
+        const eng::Vec2 p = node->getParent()->convertToWorldSpace(node->getPosition());
+        touchDown(0, p);
+        step();
+        touchUp(0, p);
+        step();
+    }
+};
+
+// A tap opens the level-start dialog of its level, unless the map moved more than 20 units since
+// the last scroll event or tap (the tap ended a drag); a locked level opens nothing.
+TEST_F(MapTaps, ATapOpensTheLevelUnlessItEndedADrag) {
+    setLevels(100);
+    won("33333333");
+    MapView* view = openHome()->getMapView();
+    stepFrames(90);
+    tapLevel(view, 7);
+    ASSERT_TRUE(mgr()->existDialog("NextLevelDialog"));
+    mgr()->closeAllDialogs();
+    stepFrames(5);
+    eng::ui::ScrollView* scroll = view->getScrollView();
+    eng::Vec2 at = scroll->getInnerContainerPosition();
+    scroll->setInnerContainerPosition(at - eng::Vec2(0.f, 21.f));  // a glide the map did not report
+    tapLevel(view, 7);
+    EXPECT_FALSE(mgr()->existDialog("NextLevelDialog"));
+    tapLevel(view, 7);  // the ignored tap took the new position
+    EXPECT_TRUE(mgr()->existDialog("NextLevelDialog"));
+    mgr()->closeAllDialogs();
+    stepFrames(5);
+    at = scroll->getInnerContainerPosition();
+    scroll->setInnerContainerPosition(at + eng::Vec2(0.f, 20.f));
+    tapLevel(view, 8);
+    EXPECT_TRUE(mgr()->existDialog("NextLevelDialog"));
+    mgr()->closeAllDialogs();
+    stepFrames(5);
+    tapLevel(view, 12);  // locked
+    EXPECT_FALSE(mgr()->existDialog("NextLevelDialog"));
+}
+
+}  // namespace
