@@ -1,6 +1,13 @@
 #include "ui/home/HomeFeatureLinks.h"
 
 #include "data/GameData.h"
+#include "data/LocalDay.h"
+#include "feature/challenge/ChallengeConfigMgr.h"
+#include "feature/christmas/ChristmasMgr.h"
+#include "feature/dailytasks/DailyTasksMgr.h"
+#include "feature/streak/StreakConfig.h"
+#include "sdk/AdsDelegate.h"
+#include "ui/dialog/NextLevelDialog.h"
 #include "ui/dialog/RateDialog.h"
 #include "ui/home/ArchiveUI.h"
 
@@ -8,10 +15,43 @@ namespace home_links {
 
 namespace {
 
-// A feature whose dialog is not built yet: never due, so it never takes the place of another.
-MapEntryOffer notYet(const char* name) {
-    return {name, [] { return false; }, [] { return false; }, [] { return nullptr; }};
+using Factory = BaseDialog* (*)();
+
+// One offer of the queue. A feature whose dialog is not built yet (no factory) is never due, so it
+// never takes the place of another offer; its rule is not even asked, as some rules mark the day.
+MapEntryOffer offer(const char* name, std::function<bool()> due, std::function<bool()> sole, Factory make) {
+    if (!make) return {name, [] { return false; }, [] { return false; }, [] { return nullptr; }};
+    return {name, std::move(due), std::move(sole), make};
 }
+
+bool challengeDue(int mapBest) {
+    ChallengeConfigMgr* challenge = ChallengeConfigMgr::getInstance();
+    const int today = localDayNumber();
+    if (mapBest < 28 || challenge->getChallengeYDay() == today) return false;
+    const int date = ChallengeConfigMgr::getTodayDate();
+    if (challenge->getCurDate() < date) challenge->setCurDate(date);
+    if (challenge->getChallengeState(date) != 0) {
+        // Already played today: later visits today skip the test.
+        challenge->setChallengeYDay(today);
+        return false;
+    }
+    return challenge->getConfig(date) != nullptr;
+}
+
+bool christmasDue(int mapBest) {
+    ChristmasMgr* christmas = ChristmasMgr::getInstance();
+    return mapBest >= 31 && christmas->getChristmasYDay() < localDayNumber() && christmas->isOpen() &&
+           christmas->canEarnGift();
+}
+
+// The dialogs of the features that are not built yet.
+constexpr Factory kDailyTasksDialog = nullptr;
+constexpr Factory kDailybonusDialog = nullptr;
+constexpr Factory kChallengeDialog = nullptr;
+constexpr Factory kChristmasDialog = nullptr;
+constexpr Factory kStarBoxEarnDialog = nullptr;
+constexpr Factory kShopOffer = nullptr;
+constexpr Factory kStreakDialog = nullptr;
 
 }  // namespace
 
@@ -25,32 +65,48 @@ eng::Node* makeFeatureButton(FeatureButton kind) {
 }
 
 bool christmasOpen() {
-    return false;
+    return ChristmasMgr::getInstance()->isOpen();
 }
 
-std::vector<MapEntryOffer> mapEntryOffers(int) {
+std::vector<MapEntryOffer> mapEntryOffers(int mapBest) {
+    GameData* data = GameData::getInstance(false);
+    const int best = data->getBestNewLevelId();
     return {
-        notYet("DailyTasksDialog"),
-        notYet("DailybonusDialog"),
-        notYet("ChallengeDialog"),
-        notYet("ChristmasDialog"),
-        notYet("SatrBoxEarnDialog"),
-        {"RateDialog",
-         [] {
-             GameData* data = GameData::getInstance(false);
-             return RateDialog::isOffered(data->getRateState(), data->getBestNewLevelId());
-         },
-         [] { return false; }, [] { return RateDialog::create(); }},
-        notYet("ShopDialog"),
+        offer(
+            "DailyTasksDialog",
+            [mapBest] { return mapBest >= 13 && !DailyTasksMgr::getInstance()->getDailyTaskTipState(); },
+            [mapBest] { return mapBest == 13; }, kDailyTasksDialog),
+        offer(
+            "DailybonusDialog",
+            [best, data] {
+                return best >= 4 && data->getDailyCloseFullDay() < localDayNumber() &&
+                       AdsDelegate::getInstance()->isRewardAdsLoaded();
+            },
+            [mapBest] { return mapBest == 4; }, kDailybonusDialog),
+        offer(
+            "ChallengeDialog", [mapBest] { return challengeDue(mapBest); },
+            [mapBest] { return mapBest == 28; }, kChallengeDialog),
+        offer(
+            "ChristmasDialog", [mapBest] { return christmasDue(mapBest); },
+            [mapBest] { return mapBest == 31; }, kChristmasDialog),
+        offer(
+            "SatrBoxEarnDialog", [] { return false; }, [] { return false; }, kStarBoxEarnDialog),
+        offer(
+            "RateDialog", [data, best] { return RateDialog::isOffered(data->getRateState(), best); },
+            [] { return false; }, []() -> BaseDialog* { return RateDialog::create(); }),
+        offer(
+            "ShopDialog", [] { return false; }, [] { return false; }, kShopOffer),
     };
 }
 
 BaseDialog* makeStreakDialog() {
-    return nullptr;
+    StreakConfig* streak = StreakConfig::getIntance(false);
+    if (!kStreakDialog || !(streak->getForceUnlockState() || streak->isChange())) return nullptr;
+    return kStreakDialog();
 }
 
-BaseDialog* makeNextLevelDialog(int) {
-    return nullptr;
+BaseDialog* makeNextLevelDialog(int level) {
+    return NextLevelDialog::create(level, 0, 0);
 }
 
 eng::Node* starBoxButton() {
@@ -60,9 +116,11 @@ eng::Node* starBoxButton() {
 void starBoxUpdateStatus(bool) {}
 
 int waitingSweetState() {
-    return 0;
+    return ChristmasMgr::getInstance()->getWaitGetSweetState() ? 1 : 0;
 }
 
-void clearWaitingSweet() {}
+void clearWaitingSweet() {
+    ChristmasMgr::getInstance()->setWaitGetSweetState(false);
+}
 
 }  // namespace home_links

@@ -29,6 +29,8 @@
 #include "ui/base/CsbNode.h"
 #include "ui/base/SpriteText.h"
 #include "ui/home/HomeFeatureLinks.h"
+#include "ui/home/HomeTopView.h"
+#include "ui/home/HomeView.h"
 #include "utils/Audio.h"
 #include "utils/CsbActMgr.h"
 #include "utils/Global_Func.h"
@@ -630,12 +632,14 @@ void MapView::onReadyFinish(eng::Ref*) {
     if (mgr->existDialog("CalendarDialog")) return;
     if (home_links::waitingSweetState() != 0) {
         // Only the Christmas button collects a waiting sweet; without it on the map the flag would
-        // hold the queue (and the touch block) for ever.
-        if (home_links::christmasOpen()) {
+        // hold the queue (and the touch block) for ever. Outside the season it is dropped.
+        auto* home = dynamic_cast<HomeView*>(getParent());
+        HomeTopView* top = home ? home->getHomeTopView() : nullptr;
+        if (top && top->hasChristmasButton()) {
             postNoti("noti_play_collect_sweets_anim");
             return;
         }
-        home_links::clearWaitingSweet();
+        if (!home_links::christmasOpen()) home_links::clearWaitingSweet();
     }
     postNoti("forbid_oprate_end");
     ++readyFinishCount_;
