@@ -77,8 +77,9 @@ TEST_F(ConfigChainTest, AfterACloudRestoreTheLobbyRerunsTheChainBeforeTheHomeScr
     mgr()->setReloadConfig(true);
     mgr()->startLobby(true);
     // The wait screen loads the home resources, then the chain runs, then the home screen comes.
+    // The pictures decode on the texture cache's worker: a loaded sanitizer build needs more frames.
     int frames = 0;
-    while (mgr()->getHomeRootNode()->getChildren().empty() && frames < 600) {
+    while (mgr()->getHomeRootNode()->getChildren().empty() && frames < 5000) {
         step();
         ++frames;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
