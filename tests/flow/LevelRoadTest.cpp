@@ -65,7 +65,9 @@ TEST_F(LevelRoad, StartPlayWinAndClaim) {
     EXPECT_EQ(data()->getStarNum(1), 3);
     EXPECT_EQ(data()->getCurGold(), coins);
     EXPECT_TRUE(onHome());
-    EXPECT_TRUE(mgr()->getDialogStack().empty());
+    // Back on the map after a first win, the map offers the next level's start dialog.
+    ASSERT_EQ(mgr()->getDialogStack().size(), 1u);
+    EXPECT_EQ(mgr()->getDialogStack()[0]->getClassName(), "NextLevelDialog");
 }
 
 TEST_F(LevelRoad, StartPlayReviveFailAndRetry) {
