@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
-#include <thread>
 
 #include "AppFixture.h"
+#include "engine/render/TextureCache.h"
 #include "data/LevelConfigMgr.h"
 #include "data/LevelDataMgr.h"
 #include "feature/challenge/ChallengeConfigMgr.h"
@@ -74,6 +73,9 @@ TEST_F(ConfigChainTest, ThirteenTicksOneStepEachInOrderThenTheCallbackOnce) {
 }
 
 TEST_F(ConfigChainTest, AfterACloudRestoreTheLobbyRerunsTheChainBeforeTheHomeScreen) {
+    // Pictures decode on the frame after they are asked for, so the home screen comes at the same
+    // frame however busy the machine is.
+    eng::TextureCache::getInstance()->setSteppedDecode(true);
     mgr()->setReloadConfig(true);
     mgr()->startLobby(true);
     // The wait screen loads the home resources, then the chain runs, then the home screen comes.
@@ -82,7 +84,6 @@ TEST_F(ConfigChainTest, AfterACloudRestoreTheLobbyRerunsTheChainBeforeTheHomeScr
     while (mgr()->getHomeRootNode()->getChildren().empty() && frames < 5000) {
         step();
         ++frames;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_EQ(mgr()->getHomeRootNode()->getChildrenCount(), 1u);
     EXPECT_NE(dynamic_cast<HomeView*>(mgr()->getHomeRootNode()->getChildren()[0]), nullptr);
