@@ -3,9 +3,9 @@
 #include <functional>
 
 #include "AppFixture.h"
-#include "engine/render/TextureCache.h"
 #include "data/LevelConfigMgr.h"
 #include "data/LevelDataMgr.h"
+#include "engine/render/TextureCache.h"
 #include "feature/challenge/ChallengeConfigMgr.h"
 #include "feature/christmas/ChristmasMgr.h"
 #include "feature/starbox/StarBoxDataMgr.h"
@@ -79,9 +79,8 @@ TEST_F(ConfigChainTest, AfterACloudRestoreTheLobbyRerunsTheChainBeforeTheHomeScr
     mgr()->setReloadConfig(true);
     mgr()->startLobby(true);
     // The wait screen loads the home resources, then the chain runs, then the home screen comes.
-    // The pictures decode on the texture cache's worker: a loaded sanitizer build needs more frames.
     int frames = 0;
-    while (mgr()->getHomeRootNode()->getChildren().empty() && frames < 5000) {
+    while (mgr()->getHomeRootNode()->getChildren().empty() && frames < 600) {
         step();
         ++frames;
     }
