@@ -1,11 +1,19 @@
 #include "ui/home/HomeFeatureLinks.h"
 
+#include "GameMgr.h"
 #include "data/GameData.h"
 #include "data/LocalDay.h"
 #include "feature/challenge/ChallengeConfigMgr.h"
 #include "feature/christmas/ChristmasMgr.h"
 #include "feature/dailytasks/DailyTasksMgr.h"
+#include "feature/shop/EarnGoldUI.h"
+#include "feature/shop/ShopConfigMgr.h"
+#include "feature/shop/ShopDialog.h"
+#include "feature/starbox/SatrBoxEarnDialog.h"
+#include "feature/starbox/StarBoxDataMgr.h"
+#include "feature/starbox/StarBoxUI.h"
 #include "feature/streak/StreakConfig.h"
+#include "feature/streak/StreakDialog.h"
 #include "sdk/AdsDelegate.h"
 #include "ui/dialog/NextLevelDialog.h"
 #include "ui/dialog/RateDialog.h"
@@ -49,9 +57,6 @@ constexpr Factory kDailyTasksDialog = nullptr;
 constexpr Factory kDailybonusDialog = nullptr;
 constexpr Factory kChallengeDialog = nullptr;
 constexpr Factory kChristmasDialog = nullptr;
-constexpr Factory kStarBoxEarnDialog = nullptr;
-constexpr Factory kShopOffer = nullptr;
-constexpr Factory kStreakDialog = nullptr;
 
 }  // namespace
 
@@ -90,19 +95,35 @@ std::vector<MapEntryOffer> mapEntryOffers(int mapBest) {
             "ChristmasDialog", [mapBest] { return christmasDue(mapBest); },
             [mapBest] { return mapBest == 31; }, kChristmasDialog),
         offer(
-            "SatrBoxEarnDialog", [] { return false; }, [] { return false; }, kStarBoxEarnDialog),
+            "SatrBoxEarnDialog",
+            [] {
+                const StarBoxDataMgr* chests = StarBoxDataMgr::getInstance();
+                return !chests->getUnlockStarBoxState() && chests->getCanEarnRewardCnt() >= 1;
+            },
+            [] { return false; }, []() -> BaseDialog* { return SatrBoxEarnDialog::create(); }),
         offer(
             "RateDialog", [data, best] { return RateDialog::isOffered(data->getRateState(), best); },
             [] { return false; }, []() -> BaseDialog* { return RateDialog::create(); }),
         offer(
-            "ShopDialog", [] { return false; }, [] { return false; }, kShopOffer),
+            "ShopDialog",
+            [best] {
+                return best >= 41 && best - 1 - ShopConfigMgr::getInstance()->getAutoShopDialogLv() >= 31;
+            },
+            [] { return false; }, []() -> BaseDialog* { return ShopDialog::create(); }),
     };
 }
 
 BaseDialog* makeStreakDialog() {
     StreakConfig* streak = StreakConfig::getIntance(false);
-    if (!kStreakDialog || !(streak->getForceUnlockState() || streak->isChange())) return nullptr;
-    return kStreakDialog();
+    const bool forced = streak->getForceUnlockState();
+    if (!forced && !streak->isChange()) return nullptr;
+    StreakDialog* dialog = StreakDialog::create();
+    if (!dialog) return nullptr;
+    if (forced)
+        dialog->setAutoTip(true);
+    else
+        dialog->setAutoClose(true);
+    return dialog;
 }
 
 BaseDialog* makeNextLevelDialog(int level) {
@@ -110,10 +131,13 @@ BaseDialog* makeNextLevelDialog(int level) {
 }
 
 eng::Node* starBoxButton() {
-    return nullptr;  // the star-chest button is not built yet
+    return GameMgr::getInstance()->getStarBoxUI();
 }
 
-void starBoxUpdateStatus(bool) {}
+void starBoxUpdateStatus(bool last) {
+    // Each star before the last adds one to the chest's count; the last one settles it on the saved stars.
+    if (StarBoxUI* chest = GameMgr::getInstance()->getStarBoxUI()) chest->updateStatus(last);
+}
 
 int waitingSweetState() {
     return ChristmasMgr::getInstance()->getWaitGetSweetState() ? 1 : 0;
