@@ -14,10 +14,26 @@
 #include "game/board/GameBoard.h"
 #include "ui/base/BaseView.h"
 #include "ui/base/CsbNode.h"
+#include "ui/game/PowerSlotView.h"
 #include "ui/game/ScoreUI.h"
 #include "utils/Global_Func.h"
 
 namespace {
+
+// A cleared ball is worth 1 to the energy slot (10 when the bomb booster cleared it), a fallen one
+// 2; a squeezed ball nothing. The energy is committed at once, so the slot counts as full before
+// the dot that carries it arrives.
+void feedEnergySlot(BaseBall* ball) {
+    if (ball->getSqueezeState()) return;
+    GameBoard* board = GameMgr::getInstance()->getGameBoard();
+    PowerSlotView* slot = board ? board->getPowerSlotView() : nullptr;
+    if (!slot) return;
+    const bool drop = ball->getDropMode() == 1;
+    const bool bomb = !drop && ball->getCauseKindType() == BaseBall::KIND_PROP_BOMB;
+    const float worth = drop ? 2.f : (bomb ? 10.f : 1.f);
+    if (slot->hasSwallow(worth)) slot->swallowDot(ball, worth);
+}
+
 constexpr int kVibrateTag = 10001;
 constexpr const char* kPosLabelName = "pos_label";
 
@@ -447,6 +463,7 @@ void BaseBall::playClearBallAnim() {
 }
 
 void BaseBall::flyDotAndRemove() {
+    feedEnergySlot(this);
     if (dropMode == 1)
         eng::NotificationCenter::getInstance()->postNotification("game_sub_drop_ball", this);
     else
@@ -495,6 +512,7 @@ void BaseBall::playDropBallAnim() {
                 gameData && gameData->getLevelData() && gameData->getLevelData()->targetType == 3;
             if (!coins) playAddScoreAnim(100, nullptr, true);
             stopAllActions();
+            feedEnergySlot(this);
             subClearNoti();
             removeFromParent();
             eng::NotificationCenter::getInstance()->postNotification("game_sub_drop_ball", this);

@@ -2,21 +2,40 @@
 
 #include "ui/base/BaseView.h"
 
+class BaseBall;
 class GameBoard;
 class ShooterView;
 
+namespace eng {
+class ClippingNode;
+class Sprite;
+}  // namespace eng
+
 // The energy slot of the play screen: cleared and fallen balls charge it; full, it hands the
 // shooter the energy ball. Every change of its state is posted as "game_update_energy_state".
+//
+// Energy is kept three ways on a 0..100 scale: committed (already earned, decides "full"), pending
+// (arrived but not yet poured into the fill) and shown (what the fill draws, rising 2 a frame).
+// Every flight and the pour itself raise "game_add_drop_ball" (or the clear counter for a fed ring
+// ball) and lower it when they end, so the board's turn never ends under a running charge.
 class PowerSlotView : public BaseView {
 public:
     static PowerSlotView* create();
     PowerSlotView();
+    ~PowerSlotView() override;
+
+    void onInitView() override;
+    void onInitListners() override;
 
     void chargeFullPower();
-    bool fill() const { return energy_ >= 100.f; }
+    bool fill() const { return committedEnergy_ >= kFull; }
     bool getOriginVisible() const { return originVisible_; }
     // Commits charge; false, with nothing changed, when the level is over, the slot hidden or full.
     bool hasSwallow(float amount);
+    // A cleared ball's dot flies into the slot, worth 10 when the bomb booster cleared it, else 1.
+    void swallowClearDot(eng::Node* ball, bool bomb);
+    // A dot worth `amount` flies from the node to the slot, where it pours in.
+    void swallowDot(eng::Node* from, float amount);
     void hideSlot();
     void showSlot();
     bool isVisible() const override;
@@ -25,14 +44,54 @@ public:
     // goes; the slot keeps no pointer of its own to either.
     virtual void setGameBoard(GameBoard*) {}
     virtual void setShooterView(ShooterView*) {}
-    float getEnergy() const { return energy_; }
-    virtual int getWait() const { return wait_; }  // balls on their way into the slot
-    void showTipHand(bool) {}
+    float getEnergy() const { return committedEnergy_; }
+    float getPendingCharge() const { return pendingCharge_; }
+    float getShownEnergy() const { return shownEnergy_; }
+    bool isCharging() const { return charging_; }
+    bool getAddEnergyBalling() const { return addEnergyBalling_; }
+    int getDotsInFlight() const { return dotsInFlight_; }
+    virtual int getWait() const { return wait_; }  // below 1 the shooter may act
+    void showTipHand(bool show);
+    bool isTipHandShown() const;
+
+    // Energy that has arrived: it waits in the pending amount and pours into the fill each frame.
+    void addArrivedCharge(float amount);
+    void updateCharge(float dt);
+    void playFullAnim();
+    void onAddEngeryBallFinish();  // the energy ball is in the ring: the slot starts empty again
+    void onSlotTapped();           // a tap on the slot feeds it the shooter's current ball
+
+    static constexpr float kFull = 100.f;
+    static constexpr float kChargePerFrame = 2.f;
+    static constexpr float kFedBallEnergy = 18.f;
 
 private:
     void postState();
+    void startCharge();
+    void stopCharge();
+    void updateFill();
+    void onFullAnimFinish();
+    void flashLight();
+    void showHandIfOneFeedFills(float level);
+    void onSwallowShooterBall(eng::Ref* ball);
+    void onSwallowDropBall(eng::Ref* ball);
+    void onShowEnergySlot(eng::Ref*) { showSlot(); }
+    void onReviveFinish(eng::Ref*);
+    void onHandMayShow(eng::Ref*) { showHandIfOneFeedFills(committedEnergy_); }
+    void onHandHide(eng::Ref*) { showTipHand(false); }
 
-    float energy_ = 0.f;
+    float committedEnergy_ = 0.f;
+    float pendingCharge_ = 0.f;
+    float shownEnergy_ = 0.f;
+    bool charging_ = false;
+    bool addEnergyBalling_ = false;
+    bool fullAnimRunning_ = false;
+    int dotsInFlight_ = 0;
     int wait_ = 0;
+    int levelId_ = 0;
     bool originVisible_ = false;
+    eng::Node* slotNode_ = nullptr;  // everything the player sees; hidden while the slot is
+    eng::Sprite* fillSprite_ = nullptr;
+    eng::Node* handNode_ = nullptr;
+    eng::Sprite* lightNode_ = nullptr;
 };

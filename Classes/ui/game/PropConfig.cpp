@@ -20,7 +20,9 @@ void PropConfig::loadConfig(const std::function<void()>& callback) {
 }
 
 void PropConfig::parseJson(const std::string& text) {
+    // A second read replaces the whole table: no record of the first survives in the lookup.
     items_.clear();
+    itemMap_.clear();
     rapidjson::Document doc;
     if (!eng::parseJson(doc, text) || !doc.IsArray()) return;
     auto readInt = [](const rapidjson::Value& o, const char* key, int& out) {

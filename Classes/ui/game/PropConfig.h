@@ -6,6 +6,19 @@
 #include <string>
 #include <vector>
 
+// The booster ids the booster screens, the start boosters and the win streak share.
+namespace PropId {
+constexpr int kLaser = 101;
+constexpr int kLightning = 102;
+constexpr int kClearColor = 103;
+constexpr int kBomb = 104;
+constexpr int kSlot = 106;       // start booster: a third ball waits in the ring
+constexpr int kEnergy = 107;     // start booster: the level opens with an energy ball
+constexpr int kLightBall = 108;  // start booster: the light ball
+constexpr int kAdd3 = 109;       // win streak only: three extra shots
+constexpr int kAdd5 = 110;       // win streak only: five extra shots
+}  // namespace PropId
+
 // One booster of the booster table: its id, picture, text keys and gold prices (one booster, a
 // pack of 3, a pack of 5; the fourth price is never read from the file).
 struct PropInfo {

@@ -27,6 +27,7 @@
 #include "ui/game/PowerSlotView.h"
 #include "ui/game/PropView.h"
 #include "utils/Audio.h"
+#include "utils/Global_Func.h"
 #include "utils/RadianTo2.h"
 
 namespace {
@@ -623,6 +624,82 @@ void ShooterView::playStartPropAnim() {
     startPropAnimPending = 0;
     postNoti("noti_shooter_ready_finish");
     postNoti("forbid_oprate_end");
+}
+
+// --- the energy slot ------------------------------------------------------------------------------
+
+void ShooterView::onSlotSwallowRequest(eng::Ref*) {
+    if (!canOprate()) return;
+    BaseBall* ball = popShooterBall(true);
+    if (!ball) return;
+    BallKindMgr::getInstance()->setUsedBallState(1);
+    if (powerSlot) powerSlot->hasSwallow(PowerSlotView::kFedBallEnergy);
+    postNoti("slot_swallow_shooter_ball", ball);
+}
+
+void ShooterView::addEnergyBall(BaseBall* ball) {
+    if (!ball) {
+        // Nothing to insert: the wait for it ends here, so the shooter and the turn go on.
+        eng::log("ShooterView::addEnergyBall: no energy ball");
+        waitInsertEnergy = false;
+        if (powerSlot) powerSlot->onAddEngeryBallFinish();
+        postNoti("game_sub_drop_ball", this);
+        return;
+    }
+    changeParentNode(ball, ballLayer(), 0);
+    playAddEnergyBallAnim(ball);
+}
+
+void ShooterView::playAddEnergyBallAnim(BaseBall* ball) {
+    GameMgr::getInstance()->forbidTouch(true);
+    delay_func([] { GameMgr::getInstance()->forbidTouch(false); }, 0.5f, this);
+    ball->setVisible(true);
+    ball->setScale(0.2f);
+    ++animWaiting;
+    eng::BezierConfig path;
+    path.endPosition = eng::Vec2(0.f, kRingRadius);
+    path.controlPoint_1 = eng::Vec2(-100.f, 160.f);
+    path.controlPoint_2 = eng::Vec2(0.f, 160.f);
+    ball->runAction(eng::Sequence::create(
+        eng::Spawn::create(eng::BezierTo::create(0.4f, path), eng::ScaleTo::create(0.4f, 1.f)),
+        eng::CallFunc::create([this, ball] { onEnergyBallArrived(ball); })));
+}
+
+void ShooterView::onEnergyBallArrived(BaseBall* ball) {
+    animWaiting = std::max(0, animWaiting - 1);
+    ball->setShooterAreaState(true);
+    bool filledEmptyFront = false;
+    if (ballVec.empty()) {
+        ballVec.push_back(ball);
+    } else if (ballVec.front() && ballVec.front() == waitShootingBall) {
+        ballVec.insert(ballVec.begin(), ball);
+    } else if (ballVec.front()) {
+        ballVec.insert(ballVec.begin(), ball);
+    } else {
+        ballVec.front() = ball;  // a shot is in flight: the energy ball takes its emptied place
+        filledEmptyFront = true;
+    }
+    waitShootingBall = ball;
+    existEnergy = true;
+    setRetainCount(retainCount + 1);
+    updateBallPosAnim(false);
+    waitInsertEnergy = false;
+    // The turn end still has to find an emptied front to move the ring on.
+    if (filledEmptyFront && static_cast<int>(ballVec.size()) <= waitBallCount)
+        ballVec.insert(ballVec.begin(), nullptr);
+    if (touchHolding) {
+        lastRadian = 0.f;
+        updateRadian(0.f);
+    }
+    postNoti("game_sub_drop_ball", this);
+    if (startPropAnimPending > 0) --startPropAnimPending;
+    if (powerSlot) powerSlot->onAddEngeryBallFinish();
+    if (retainCount == 1) {
+        shooterState = STATE_READY;
+        waitShootingBall = ballVec.front();
+        postNoti("forbid_oprate_end");
+        setOprateState(true);
+    }
 }
 
 void ShooterView::onShooterReadyFinish(eng::Ref*) {

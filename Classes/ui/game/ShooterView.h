@@ -84,6 +84,9 @@ public:
     void swapShooterBall();
     void updateBallPosAnim(bool swap);
     void initBalls();
+    // The energy ball the full slot made flies into the front of the ring and adds one shot.
+    void addEnergyBall(BaseBall* ball);
+    void playAddEnergyBallAnim(BaseBall* ball);
 
     // Aiming (touch) and the aim line.
     void updateRadian(float dt);  // the aim step, every 1/60 s while a finger is down
@@ -156,7 +159,7 @@ private:
     bool fire();  // true when a ball went out
     void onCheckOprateState(float dt);
     void onCreateNewShooterBall(eng::Ref*);
-    void onSlotSwallowRequest(eng::Ref*) {}
+    void onSlotSwallowRequest(eng::Ref*);
     void onAddThreeBall(eng::Ref*);
     void onUseGoldRevive(eng::Ref*);
     void onWatchAdsRevive(eng::Ref*);
@@ -170,6 +173,7 @@ private:
     bool isPropBall(const BaseBall* ball) const;
     void clearScaleInMarker(BaseBall* ball);
     void removeRingBall(BaseBall* ball);
+    void onEnergyBallArrived(BaseBall* ball);
     eng::Node* ballLayer() const;
 
     float shooterSpeed = 10.f;
