@@ -86,11 +86,6 @@ void PowerSlotView::onInitView() {
     bind_click_event(
         back, true, [this] { onSlotTapped(); }, false);
     slotNode_->setVisible(false);
-    if (CsbNode* hand = CsbNode::create(kHandCsb, false)) {
-        handNode_ = hand;
-        hand->setVisible(false);
-        addChild(hand, 100);
-    }
 }
 
 void PowerSlotView::onInitListners() {
@@ -345,9 +340,17 @@ void PowerSlotView::showHandIfOneFeedFills(float level) {
 }
 
 void PowerSlotView::showTipHand(bool show) {
+    const bool wanted = show && !GameData::getInstance(false)->getIsGameOver() && isVisible();
+    // Made the first time it is wanted: most levels never point at the slot.
+    if (wanted && !handNode_) {
+        if (CsbNode* made = CsbNode::create(kHandCsb, false)) {
+            handNode_ = made;
+            addChild(made, 100);
+        }
+    }
     auto* hand = dynamic_cast<CsbNode*>(handNode_);
     if (!hand) return;
-    if (show && !GameData::getInstance(false)->getIsGameOver() && isVisible()) {
+    if (wanted) {
         hand->setVisible(true);
         hand->play(0, true);
     } else {
