@@ -16,6 +16,7 @@
 #include "ui/base/CsbNode.h"
 #include "ui/game/PowerSlotView.h"
 #include "ui/game/ScoreUI.h"
+#include "utils/Audio.h"
 #include "utils/Global_Func.h"
 
 namespace {
@@ -520,7 +521,22 @@ void BaseBall::playDropBallAnim() {
         })));
 }
 
-void BaseBall::playSettleAnim() {}
+void BaseBall::playSettleAnim() {
+    // A leftover shooter ball bursts for the win bonus: its score floats up and the board counts
+    // the settled ball once the burst is over.
+    Audio::getInstance()->playEffect("audio/p_BubbleBlast");
+    onBallDestroy();
+    const bool coins = gameData && gameData->getLevelData() && gameData->getLevelData()->targetType == 3;
+    if (!coins) playAddScoreAnim(settleScore, nullptr, false);
+    eng::Node* look = csbRoot ? static_cast<eng::Node*>(csbRoot)
+                              : (ballSprite ? static_cast<eng::Node*>(ballSprite) : this);
+    look->runAction(eng::Sequence::create(eng::ScaleTo::create(0.1f, 1.5f), eng::FadeOut::create(0.1f)));
+    runAction(eng::Sequence::create(eng::DelayTime::create(0.2f), eng::CallFunc::create([this]() {
+                                        setVisible(false);
+                                        eng::NotificationCenter::getInstance()->postNotification(
+                                            "game_clear_settle_ball", this);
+                                    })));
+}
 
 void BaseBall::playAddScoreAnim(int score, std::function<void()> done, bool drop) {
     if (auto* board = GameMgr::getInstance()->getGameBoard()) {

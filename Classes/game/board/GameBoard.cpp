@@ -157,6 +157,7 @@ void GameBoard::onInitListners() {
         {"noti_game_add_lightball", callfuncO_selector(GameBoard::onAddLightBall)},
         {"noti_game_skip_win_anim", callfuncO_selector(GameBoard::onSkipWinAnim)},
         {"noti_game_show_fail_dialog", callfuncO_selector(GameBoard::showFailDialog)},
+        {"revive_revive_finish", callfuncO_selector(GameBoard::onReviveFinish)},
     };
     for (const auto& e : entries) {
         delNotiListner(e.name);

@@ -329,8 +329,23 @@ public:
     void onOneKeyPass(eng::Ref*);
     void onOneKeyFail(eng::Ref*);
     void showFailDialog(eng::Ref*);
-    void onSkipWinAnim(eng::Ref*) {}
-    void onSettleShooterBallFinish(eng::Ref*) {}
+    void onSkipWinAnim(eng::Ref*);
+    void onSettleShooterBallFinish(eng::Ref*);
+    void onReviveFinish(eng::Ref*);  // a revive gave shots: the level goes on
+    bool allowRevive() const;        // a gold revive the player can pay, or an ad revive, is left
+    void playYouWinAnim();
+    void playGameWinDropBallsAnim();
+    void onWinDropBallsFinish();
+    void onShooterBallSettle(float dt);
+    void settleShooterBallFinish();
+    void hideShooter();
+    void hideVortex() {}
+    int getBonusScore() const {
+        return bonusScore;
+    }
+    bool getWindupStarted() const {
+        return windupStarted;
+    }
     virtual void windupRetainBalls();
     virtual void playNyanWinAnim() {
         windupRetainBalls();
@@ -476,5 +491,15 @@ private:
     std::vector<_Pos> changedCells;
     bool levelEnded = false;
     int helmsTurning = 0;
+
+    // level end: each win step runs once per board
+    void decideLevelEnd();
+    bool youWinPlayed = false;
+    bool winDropStarted = false;
+    bool windupStarted = false;
+    int settlePending = 0;
+    bool settleFinishStarted = false;
+    int bonusScore = 0;
+    float bonusAngle = 90.f;
     bool nextBallPending = false;
 };

@@ -61,6 +61,11 @@ void GameBoard::onRemoveDropBall(eng::Ref*) {
     } else {
         --dropCount;
     }
+    if (winDropStarted) {
+        // The win drop: the bonus follows the last fall.
+        if (dropCount < 1 && dropQueue.empty()) onWinDropBallsFinish();
+        return;
+    }
     if (levelEnded || dropCount > 0 || !dropQueue.empty() || !isClearBallsFinish()) return;
     if (propClearPending) {
         propClearPending = false;
@@ -378,33 +383,6 @@ void GameBoard::onTargetTypeAnimFinish() {
 
 void GameBoard::showBtnAdd5(bool) {}
 void GameBoard::showAlphaBtns(bool) {}
-
-void GameBoard::onGameOver(eng::Ref*) {
-    if (levelEnded) return;  // one level end, however many paths announce it
-    const bool won =
-        GameMgr::getInstance()->getRetainTaskBall() == 0 || (targetType == 1 && BallNum == LoongNum);
-    endLevel(won);
-}
-
-void GameBoard::onOneKeyPass(eng::Ref*) {
-    if (!levelEnded) endLevel(true);
-}
-
-void GameBoard::onOneKeyFail(eng::Ref*) {
-    if (!levelEnded) endLevel(false);
-}
-
-void GameBoard::endLevel(bool won) {
-    levelEnded = true;
-    GameData::getInstance()->setIsGameOver(true);
-    if (ShooterView_) ShooterView_->setOprateState(false);
-    stopClearBalls();
-    (void)won;  // the win bonus and the level dialogs follow from here
-}
-
-void GameBoard::windupRetainBalls() {}
-
-void GameBoard::showFailDialog(eng::Ref*) {}
 
 void GameBoard::onChangeBall(eng::Ref* object) {
     if (auto* b = dynamic_cast<BaseBall*>(object)) changedCells.push_back(b->getPos());
