@@ -13,6 +13,7 @@
 
 #include "engine/base/JsonParse.h"
 #include "engine/base/Log.h"
+#include "engine/base/NumericCast.h"
 #include "engine/layout/MissRecorder.h"
 #include "engine/layout/Timeline.h"
 #include "engine/platform/FileUtils.h"
@@ -265,7 +266,7 @@ Node* buildSlider(const Json& json, const Build& b, const std::string& path) {
     if (bar.found) sl->loadBarTexture(bar.name, bar.type);
     if (progress.found) sl->loadProgressBarTexture(progress.name, progress.type);
     if (ball.found) sl->loadSlidBallTextures(ball.name, "", "", ball.type);
-    sl->setPercent(int(readNumber(json, "percent", 0.f)));
+    sl->setPercent(clampToInt<int>(readNumber(json, "percent", 0.f)));
     return sl;
 }
 
@@ -359,7 +360,7 @@ void setUpPanel(ui::Layout* panel, const Json& json) {
     if (readColor(member(json, "bgColor"), c)) {
         panel->setBackGroundColorType(ui::Layout::BackGroundColorType::SOLID);
         panel->setBackGroundColor(c);
-        panel->setBackGroundColorOpacity(uint8_t(readNumber(json, "bgOpacity", 255.f)));
+        panel->setBackGroundColorOpacity(clampToInt<uint8_t>(readNumber(json, "bgOpacity", 255.f), 255));
     }
     panel->setClippingEnabled(readBool(json, "clipping", false));
 }
@@ -429,9 +430,8 @@ Node* buildNested(const Json& json, const Build& b, const std::string& path) {
     }
     rapidjson::Document doc;
     std::string error;
-    const bool parsed =
-        parseJson(doc, reinterpret_cast<const char*>(bytes.getBytes()), bytes.getSize(), &error,
-                                  kMaxJsonDepth);
+    const bool parsed = parseJson(doc, reinterpret_cast<const char*>(bytes.getBytes()), bytes.getSize(),
+                                  &error, kMaxJsonDepth);
     const Json* root = parsed ? member(doc, "root") : nullptr;
     if (!root || !root->IsObject()) {
         reportOnce(file, "", !parsed ? error : "no \"root\" node");

@@ -6,6 +6,7 @@
 
 #include "engine/actions/Easing.h"
 #include "engine/base/Log.h"
+#include "engine/base/NumericCast.h"
 #include "engine/layout/MissRecorder.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
@@ -280,7 +281,7 @@ void Timeline::applyTrack(Track& t, double frame) {
                 n->setVisible(a.x != 0.f);
                 break;
             case Property::ZOrder:
-                n->setLocalZOrder(int(a.x));
+                n->setLocalZOrder(clampToInt<int>(a.x));
                 break;
             case Property::Frame:
                 if (auto* sprite = dynamic_cast<Sprite*>(n)) {
@@ -327,8 +328,9 @@ void Timeline::applyTrack(Track& t, double frame) {
             n->setOpacity(uint8_t(std::lround(std::min(255.f, std::max(0.f, mix(a.x, b->x))))));
             break;
         case Property::Color:
-            n->setColor(Color3B(uint8_t(std::lround(mix(a.r, b->r))), uint8_t(std::lround(mix(a.g, b->g))),
-                                uint8_t(std::lround(mix(a.b, b->b)))));
+            n->setColor(Color3B(clampToInt<uint8_t>(std::round(mix(a.r, b->r))),
+                                clampToInt<uint8_t>(std::round(mix(a.g, b->g))),
+                                clampToInt<uint8_t>(std::round(mix(a.b, b->b)))));
             break;
         default:
             break;

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "engine/base/Log.h"
+#include "engine/base/NumericCast.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
@@ -18,6 +19,9 @@
 namespace eng {
 
 namespace {
+
+// The largest side of a text picture, as large as the textures of the phones the game runs on.
+constexpr int kMaxTextSide = 4096;
 
 std::u32string decodeUtf8(const std::string& s) {
     std::u32string out;
@@ -215,7 +219,14 @@ void Label::setTextColor(const Color4B& color) {
 }
 
 void Label::setDimensions(float width, float height) {
-    dimensions_ = Size(std::max(0.f, width), std::max(0.f, height));
+    // NaN and negative sizes are none; a text box larger than any picture the renderer takes is
+    // cut to that size, with a report, instead of asking for a buffer of terabytes.
+    const float w = std::max(0.f, width), h = std::max(0.f, height);
+    if (w > kMaxTextSide || h > kMaxTextSide)
+        eng::log("Label: a text area of %gx%g is cut to at most %d a side", static_cast<double>(w),
+                 static_cast<double>(h), kMaxTextSide);
+    dimensions_ =
+        Size(std::min(w, static_cast<float>(kMaxTextSide)), std::min(h, static_cast<float>(kMaxTextSide)));
     relayout();
 }
 
@@ -390,9 +401,11 @@ void Label::layoutTTF(const std::u32string& text) {
         widest = std::max(widest, widths.back());
     }
     const float textH = lineCount_ == 0 ? 0.f : (lineCount_ - 1) * skip + fontH;
-    const int W = static_cast<int>(std::ceil(dimensions_.width > 0.f ? dimensions_.width : widest + 2 * pad));
-    const int H =
-        static_cast<int>(std::ceil(dimensions_.height > 0.f ? dimensions_.height : textH + 2 * pad));
+    // A long text is drawn on at most the largest picture; what lies beyond is cut off.
+    const int W = clampToInt<int>(std::min(
+        std::ceil(dimensions_.width > 0.f ? dimensions_.width : widest + 2 * pad), float(kMaxTextSide)));
+    const int H = clampToInt<int>(std::min(
+        std::ceil(dimensions_.height > 0.f ? dimensions_.height : textH + 2 * pad), float(kMaxTextSide)));
     setContentSize(Size(static_cast<float>(W), static_cast<float>(H)));
     if (lineCount_ == 0 || W <= 0 || H <= 0) return;
 

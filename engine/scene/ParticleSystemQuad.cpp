@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/base/NumericCast.h"
 #include "engine/base/Value.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Random.h"
@@ -19,6 +20,9 @@ namespace {
 float rand11() {
     return Random::random_real(-1.f, 1.f);
 }
+
+// More than any effect of the game shows; a file asking for millions would exhaust memory.
+constexpr int kMaxTotalParticles = 10000;
 
 float num(const ValueMap& m, const char* key, float fallback = 0.f) {
     auto it = m.find(key);
@@ -83,7 +87,9 @@ bool ParticleSystemQuad::initWithTotalParticles(int count) {
 }
 
 void ParticleSystemQuad::setTotalParticles(int count) {
-    total_ = std::max(0, count);
+    if (count > kMaxTotalParticles)
+        eng::log("ParticleSystemQuad: %d particles asked for; %d kept", count, kMaxTotalParticles);
+    total_ = std::min(std::max(0, count), kMaxTotalParticles);
     if (static_cast<int>(particles_.size()) > total_) particles_.resize(total_);
 }
 
@@ -98,12 +104,13 @@ bool ParticleSystemQuad::initWithFile(const std::string& plistFile) {
         // A default emitter keeps the caller going.
         return initWithTotalParticles(0);
     }
-    if (!initWithTotalParticles(static_cast<int>(num(d, "maxParticles", 100)))) return false;
+    if (!initWithTotalParticles(clampToInt<int>(num(d, "maxParticles", 100)))) return false;
     angle_ = num(d, "angle");
     angleVar_ = num(d, "angleVariance");
     duration_ = num(d, "duration", kDurationInfinity);
-    blend_.src = static_cast<uint32_t>(num(d, "blendFuncSource", blend::SRC_ALPHA));
-    blend_.dst = static_cast<uint32_t>(num(d, "blendFuncDestination", blend::ONE_MINUS_SRC_ALPHA));
+    blend_.src = clampToInt<uint32_t>(num(d, "blendFuncSource", blend::SRC_ALPHA), blend::SRC_ALPHA);
+    blend_.dst = clampToInt<uint32_t>(num(d, "blendFuncDestination", blend::ONE_MINUS_SRC_ALPHA),
+                                      blend::ONE_MINUS_SRC_ALPHA);
     startColor_ = {num(d, "startColorRed"), num(d, "startColorGreen"), num(d, "startColorBlue"),
                    num(d, "startColorAlpha")};
     startColorVar_ = {num(d, "startColorVarianceRed"), num(d, "startColorVarianceGreen"),
@@ -122,7 +129,7 @@ bool ParticleSystemQuad::initWithFile(const std::string& plistFile) {
     startSpinVar_ = num(d, "rotationStartVariance");
     endSpin_ = num(d, "rotationEnd");
     endSpinVar_ = num(d, "rotationEndVariance");
-    mode_ = static_cast<int>(num(d, "emitterType")) == 1 ? Mode::RADIUS : Mode::GRAVITY;
+    mode_ = clampToInt<int>(num(d, "emitterType")) == 1 ? Mode::RADIUS : Mode::GRAVITY;
     gravity_ = Vec2(num(d, "gravityx"), num(d, "gravityy"));
     speed_ = num(d, "speed");
     speedVar_ = num(d, "speedVariance");
@@ -253,6 +260,8 @@ void ParticleSystemQuad::update(float dt) {
     if (active_ && emissionRate_ > 0.f) {
         const float rate = 1.f / emissionRate_;
         if (static_cast<int>(particles_.size()) < total_) emitCounter_ += dt;
+        // A frame fills at most the free places (the total is bounded), however huge the rate:
+        // at such a rate `emitCounter_ - rate` rounds back to itself.
         while (static_cast<int>(particles_.size()) < total_ && emitCounter_ > rate) {
             emitOne();
             emitCounter_ -= rate;

@@ -10,6 +10,7 @@
 #include "engine/layout/Timeline.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -215,6 +216,33 @@ TEST_F(LayoutLoaderTest, BadTimelineEntriesAreReportedAndTheValidOnesKept) {
     EXPECT_EQ(logCount("tl.csb: timeline/tracks/0"), 1);
     EXPECT_EQ(logCount("tl.csb: timeline/tracks/1/keys/0"), 1);
     EXPECT_EQ(logCount("tl.csb: timeline/events/0"), 1);
+}
+
+// Numbers no node can take give a node held to what it can take, with a report where a size was
+// cut, and never an exception or a buffer of terabytes.
+TEST_F(LayoutLoaderTest, OutOfRangeNumbersGiveHeldNodes) {
+    const std::string doc = R"({"root": {"name": "v", "children": [
+        {"kind": "Text", "name": "text", "text": "hi", "areaSize": [1e7, 1e7]},
+        {"kind": "Slider", "name": "slider", "percent": 1e30},
+        {"kind": "Panel", "name": "panel", "bgColor": "#102030", "bgOpacity": -1e30},
+        {"name": "x"}]},
+      "timeline": {"fps": 60, "duration": 2, "animations": [{"name": "a", "start": 0, "end": 2}],
+        "tracks": [{"node": "x", "property": "z", "keys": [{"frame": 0, "value": 1e30}]}]}})";
+    Node* root = LayoutLoader::createNode(bytesOf(doc), "numbers.csb");
+    ASSERT_EQ(root->getChildrenCount(), 4u);
+    const eng::Size area = root->getChildByName("text")->getContentSize();
+    EXPECT_LE(area.width, 4096.f);
+    EXPECT_LE(area.height, 4096.f);
+    EXPECT_EQ(logCount("cut to at most 4096 a side"), 1);
+    EXPECT_EQ(dynamic_cast<eng::ui::Slider*>(root->getChildByName("slider"))->getPercent(), 100);
+    EXPECT_EQ(dynamic_cast<eng::ui::Layout*>(root->getChildByName("panel"))->getBackGroundColorOpacity(), 0);
+    eng::Timeline* t = LayoutLoader::createTimeline(bytesOf(doc), "numbers.csb");
+    ASSERT_NE(t, nullptr);
+    scene()->addChild(root);
+    root->runAction(t);
+    ASSERT_TRUE(t->play("a", false));
+    step(1.f / 60.f);
+    EXPECT_EQ(root->getChildByName("x")->getLocalZOrder(), 2147483647);
 }
 
 // Every kind a layout can hold, built from the asset tree's pictures: the right engine node with

@@ -68,6 +68,24 @@ TEST_F(EffectsTest, EmitterFileFieldsAndSettersTakeEffect) {
     EXPECT_EQ(ps->getTexture()->getPixelsWide(), 128);
 }
 
+// A file asking for two billion particles at a trillion a second gets a bounded emitter that
+// fills its places in a frame and goes on, instead of emitting until memory runs out.
+TEST_F(EffectsTest, AnAbsurdRateAndCountAreBounded) {
+    writeText("flood.plist",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+              "<key>maxParticles</key><real>2e9</real><key>emissionRate</key><real>1e12</real>"
+              "<key>duration</key><real>-1</real><key>particleLifespan</key><real>1</real>"
+              "<key>emitterType</key><real>1e30</real><key>blendFuncSource</key><real>-1e20</real>"
+              "</dict></plist>\n");
+    auto* ps = PS::create("flood.plist");
+    ASSERT_NE(ps, nullptr);
+    scene()->addChild(ps);
+    EXPECT_EQ(ps->getTotalParticles(), 10000);
+    EXPECT_EQ(logCount("particles asked for"), 1);
+    stepFrames(3);
+    EXPECT_EQ(ps->getParticleCount(), 10000);
+}
+
 TEST_F(EffectsTest, AMissingParticleFileStillGivesAnEmitter) {
     auto* ps = PS::create("particle/none.plist");
     ASSERT_NE(ps, nullptr);
