@@ -83,6 +83,10 @@ GAMEDATA_ACCESSORS(GAMEDATA_MEM_IMPL, GAMEDATA_SAVED_IMPL, GAMEDATA_READONLY_IMP
 #undef GAMEDATA_READONLY_IMPL
 #undef GAMEDATA_CUSTOM_IMPL
 
+GameData* GameData::existingInstance() {
+    return instanceSlot();
+}
+
 GameData* GameData::getInstance(bool recreate) {
     GameData*& instance = instanceSlot();
     if (recreate) {

@@ -126,6 +126,7 @@ class GameData final {
 public:
     // false: the existing object (built on first use); true: a new one, loaded afresh.
     static GameData* getInstance(bool recreate = false);
+    static GameData* existingInstance();  // null when none was made (never makes one)
 
 #define GAMEDATA_DECLARE(type, name, ...) \
     virtual type get##name() const;       \

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "data/DataFiles.h"
+#include "data/GameData.h"
 #include "data/LevelConfigMgr.h"
 #include "data/QZUserDefault.h"
 #include "data/proto/level_info.pb.h"
@@ -22,12 +23,27 @@ std::unique_ptr<LevelDataMgr>& instanceSlot() {
 }
 
 // Levels that left a cache (deleted in the editor, or cached by a manager that was rebuilt) are
-// kept here until the process ends, so pointers held by the player's state or the board never
-// dangle.
-// Never destroyed, so a manager destroyed at exit can still hand its levels over.
+// kept a while, so pointers held by the player's state, the board or an open dialog never
+// dangle: always the level the player's state is on, and the last few others. Never destroyed,
+// so a manager destroyed at exit can still hand its levels over.
+constexpr size_t kKeptRetiredLevels = 8;
+
 std::vector<std::unique_ptr<LevelData>>& retiredLevels() {
     static auto* levels = new std::vector<std::unique_ptr<LevelData>>();
     return *levels;
+}
+
+void retire(std::unique_ptr<LevelData> level) {
+    auto& retired = retiredLevels();
+    retired.push_back(std::move(level));
+    const GameData* data = GameData::existingInstance();
+    const LevelData* current = data ? data->getLevelData() : nullptr;
+    while (retired.size() > kKeptRetiredLevels + 1) {
+        auto oldest =
+            std::find_if(retired.begin(), retired.end(),
+                         [current](const std::unique_ptr<LevelData>& l) { return l.get() != current; });
+        retired.erase(oldest);
+    }
 }
 
 std::string formatPath(const char* pattern, int id) {
@@ -65,15 +81,18 @@ LevelDataMgr* LevelDataMgr::getInstance(bool recreate) {
     return instance.get();
 }
 
+size_t LevelDataMgr::getRetiredLevelCount() {
+    return retiredLevels().size();
+}
+
 LevelDataMgr::LevelDataMgr() {
     levelCount = QZUserDefault::getInstance()->getIntegerForKey("level_count", 0);
     usingLevelId = QZUserDefault::getInstance()->getIntegerForKey("using_level_id", 1);
 }
 
 LevelDataMgr::~LevelDataMgr() {
-    auto& retired = retiredLevels();
-    for (auto& [id, level] : levelCache) retired.push_back(std::move(level));
-    for (auto& [id, level] : challengeCache) retired.push_back(std::move(level));
+    for (auto& [id, level] : levelCache) retire(std::move(level));
+    for (auto& [id, level] : challengeCache) retire(std::move(level));
 }
 
 void LevelDataMgr::setUsingLevelId(int id) {
@@ -254,7 +273,7 @@ void LevelDataMgr::saveToLocalPB(int id, bool challenge) {
         auto& cache = challenge ? challengeCache : levelCache;
         auto it = cache.find(id);
         if (it != cache.end()) {
-            retiredLevels().push_back(std::move(it->second));
+            retire(std::move(it->second));
             cache.erase(it);
         }
         return;

@@ -12,8 +12,9 @@
 // level files through it. Shipped files live under the resource root; the editor's files go to
 // the data folder, which is read first.
 //
-// A LevelData handed out stays valid for the whole run, also after its level was deleted in the
-// editor or the manager was rebuilt: callers (the player's state, the board) keep the pointer.
+// A LevelData handed out stays valid while its manager lives, and after its level was deleted in
+// the editor or the manager was rebuilt it stays valid while it is the player's current level
+// (GameData's, which the board and the level dialogs read) or one of the last few let go.
 class LevelDataMgr final {
 public:
     static LevelDataMgr* getInstance(bool recreate = false);
@@ -45,6 +46,7 @@ public:
     static std::unique_ptr<LevelData> getLevelDataFromPB(const std::string& bytes);
 
     const std::vector<int>& getLevelTestIds() const { return levelTestIds; }
+    static size_t getRetiredLevelCount();  // levels let go but still kept (bounded)
 
     // Bounds of a sound level file: the board's grid has 300 rows of at most 11 cells.
     static constexpr int kMaxRows = 300;

@@ -2,6 +2,7 @@
 // the test replacements named by remote configuration, and the editor's save and delete.
 #include "DataFixture.h"
 #include "data/DataFiles.h"
+#include "data/GameData.h"
 #include "data/proto/level_info.pb.h"
 
 namespace {
@@ -41,6 +42,20 @@ protected:
             });
     }
 };
+
+// Rebuilding the manager many times (the configuration chain does) keeps a bounded number of
+// the levels it let go, and always the one the player's state is on.
+TEST_F(LevelFiles, LevelsLetGoAreBoundedAndThePlayersLevelStaysValid) {
+    LevelData* playing = mgr()->getLevelData(3, false);
+    GameData::getInstance(false)->setLevelData(playing);
+    for (int rebuild = 0; rebuild < 5; ++rebuild) {
+        for (int id = 10; id < 60; ++id) mgr()->getLevelData(id, false);
+        LevelDataMgr::getInstance(true);
+    }
+    EXPECT_LE(LevelDataMgr::getRetiredLevelCount(), 9u);
+    EXPECT_EQ(playing->id, 3) << "the player's level outlives the managers that made it";
+    EXPECT_EQ(GameData::getInstance(false)->getLevelData(), playing);
+}
 
 TEST_F(LevelFiles, MissingFileGivesTheDefaultLevelOnce) {
     LevelData* level = mgr()->getLevelData(7, false);
