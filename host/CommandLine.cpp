@@ -19,7 +19,7 @@ bool toLong(const char* s, long& out) {
 }  // namespace
 
 const char* CommandLine::usage() {
-    return "usage: plombaro [--headless] [--frames N] [--screenshot FILE] [--data DIR] [--assets DIR] "
+    return "usage: plombaro [--help] [--headless] [--frames N] [--screenshot FILE] [--data DIR] [--assets DIR] "
            "[--window WxH] [--seed N] [--script FILE] [--host-config FILE]";
 }
 
@@ -35,7 +35,9 @@ bool CommandLine::parse(int argc, const char* const* argv, std::string& error) {
             return true;
         };
         const char* v = nullptr;
-        if (arg == "--headless") {
+        if (arg == "--help" || arg == "-h") {
+            help = true;
+        } else if (arg == "--headless") {
             headless = true;
         } else if (arg == "--frames") {
             long n = 0;

@@ -6,7 +6,7 @@
 namespace host {
 
 // What the plombaro binary was asked to do:
-// plombaro [--headless] [--frames N] [--screenshot FILE] [--data DIR] [--assets DIR] [--window WxH]
+// plombaro [--help] [--headless] [--frames N] [--screenshot FILE] [--data DIR] [--assets DIR] [--window WxH]
 //          [--seed N] [--script FILE] [--host-config FILE]
 struct CommandLine {
     bool headless = false;
@@ -20,6 +20,7 @@ struct CommandLine {
     uint32_t seed = 0;
     std::string script;
     std::string hostConfig;
+    bool help = false;  // --help or -h: print the usage and exit
 
     // False with a one-line reason for an unknown option or a bad value.
     bool parse(int argc, const char* const* argv, std::string& error);

@@ -48,6 +48,9 @@ void FrameLoop::prepareEngine() {
     // Headless frames are not paced, so pictures loaded in the background are decoded at the next
     // frame: a run of N frames reaches the same screen on every machine.
     if (options_.headless) eng::TextureCache::getInstance()->setSteppedDecode(true);
+    // Headless runs have no one to hear them: the dummy sound driver (unless SDL_AUDIODRIVER says
+    // otherwise) keeps them from probing sound cards, and alsa-lib from printing its errors.
+    if (options_.headless) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
 }
 
 int FrameLoop::run() {

@@ -17,6 +17,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "plombaro: %s\n%s\n", error.c_str(), host::CommandLine::usage());
         return 2;
     }
+    if (options.help) {
+        std::printf("%s\n", host::CommandLine::usage());
+        return 0;
+    }
     int code = 0;
     {
         // The frame loop sets the data folder (--data) and the random seed (--seed) before launch.

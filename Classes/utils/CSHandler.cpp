@@ -51,6 +51,6 @@ size_t CSHandler::getTotalSize() const {
 }
 
 void CSHandler::printLog() const {
-    eng::log("QQQ CSHandler::printLog CS size = %f MB",
+    eng::logDebug("QQQ CSHandler::printLog CS size = %f MB",
              static_cast<double>(getTotalSize()) / 1024.0 / 1024.0);
 }

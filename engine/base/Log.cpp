@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 
@@ -16,11 +17,8 @@ LogSink& sink() {
     static LogSink s;
     return s;
 }
-}  // namespace
 
-void log(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
+std::string formatLine(const char* format, va_list args) {
     va_list copy;
     va_copy(copy, args);
     int len = std::vsnprintf(nullptr, 0, format, copy);
@@ -31,14 +29,34 @@ void log(const char* format, ...) {
         std::vsnprintf(buf.data(), buf.size(), format, args);
         line.assign(buf.data(), static_cast<size_t>(len));
     }
-    va_end(args);
+    return line;
+}
 
+void emit(const std::string& line, bool toStderr) {
     std::lock_guard<std::mutex> lock(sinkMutex());
     if (sink()) {
         sink()(line);
-    } else {
+    } else if (toStderr) {
         std::fprintf(stderr, "%s\n", line.c_str());
     }
+}
+}  // namespace
+
+void log(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    const std::string line = formatLine(fmt, args);
+    va_end(args);
+    emit(line, true);
+}
+
+void logDebug(const char* fmt, ...) {
+    static const bool toStderr = std::getenv("PLOMBARO_DEBUG_LOG") != nullptr;
+    va_list args;
+    va_start(args, fmt);
+    const std::string line = formatLine(fmt, args);
+    va_end(args);
+    emit(line, toStderr);
 }
 
 void setLogSink(LogSink s) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include "data/QZUserDefault.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/render/Image.h"
 
 // Runs the built game headless from a data folder of its own and checks the screen it reached,
 // leaving the screenshots in the test output folder.
@@ -41,6 +44,43 @@ GameRun runGame(const std::string& dataDir, int frames, const std::string& shot)
     return run;
 }
 
+// A screenshot read back, probed by colour: how many pixels of a rectangle (picture coordinates,
+// top left origin) pass a test.
+struct Shot {
+    eng::Image image;
+    bool read(const std::string& file) { return image.initWithImageFile(outputPath(file)); }
+    template <typename Match>
+    int count(int x0, int y0, int x1, int y1, Match match) const {
+        int n = 0;
+        for (int y = std::max(0, y0); y < std::min(y1, image.getHeight()); ++y) {
+            for (int x = std::max(0, x0); x < std::min(x1, image.getWidth()); ++x) {
+                const uint8_t* p = image.getData() + (static_cast<size_t>(y) * image.getWidth() + x) * 4;
+                n += match(p[0], p[1], p[2]) ? 1 : 0;
+            }
+        }
+        return n;
+    }
+    int all(bool (*match)(int, int, int)) const {
+        return count(0, 0, image.getWidth(), image.getHeight(), match);
+    }
+};
+
+bool ballRed(int r, int g, int b) {
+    return r > 180 && g < 90 && b < 90;
+}
+bool ballYellow(int r, int g, int b) {
+    return r > 200 && g > 160 && b < 90;
+}
+bool ballBlue(int r, int g, int b) {
+    return b > 190 && r < 110 && g > 100 && g < 200;
+}
+bool barGreen(int r, int g, int b) {
+    return g > 150 && r < 140 && b < 100;
+}
+bool nearBlack(int r, int g, int b) {
+    return r < 16 && g < 16 && b < 16;
+}
+
 std::string freshDataFolder(const std::string& name) {
     const std::string dir = outputPath(name) + "/";
     std::filesystem::remove_all(dir);
@@ -70,7 +110,22 @@ TEST(EndToEnd, ANewPlayerLandsOnLevelOne) {
     EXPECT_GT(frame, 30);
     EXPECT_LE(frame, kStartupFrameBudget);
     std::printf("new player: first screen at frame %ld\n", frame);
-    EXPECT_TRUE(std::filesystem::exists(outputPath("e2e_new_player.png")));
+    // Level 1 as a player sees it: the red, yellow and blue balls of its board in the top rows,
+    // the shooter's ball low in the screen, over the sky background, nowhere black.
+    Shot shot;
+    ASSERT_TRUE(shot.read("e2e_new_player.png"));
+    ASSERT_EQ(shot.image.getWidth(), 720);
+    ASSERT_EQ(shot.image.getHeight(), 1280);
+    EXPECT_GT(shot.count(0, 100, 720, 340, ballRed), 5000) << "red balls on the board";
+    EXPECT_GT(shot.count(0, 100, 720, 340, ballYellow), 5000) << "yellow balls on the board";
+    EXPECT_GT(shot.count(0, 100, 720, 340, ballBlue), 5000) << "blue balls on the board";
+    EXPECT_GT(shot.count(0, 800, 720, 1100,
+                         [](int r, int g, int b) {
+                             return ballRed(r, g, b) || ballYellow(r, g, b) || ballBlue(r, g, b);
+                         }),
+              500)
+        << "the shooter's ball";
+    EXPECT_LT(shot.all(nearBlack), 720 * 1280 / 100) << "the background covers the screen";
 }
 
 TEST(EndToEnd, AReturningPlayerLandsOnTheHomeScreen) {
@@ -90,13 +145,48 @@ TEST(EndToEnd, AReturningPlayerLandsOnTheHomeScreen) {
     const long frame = frameOf(run.log, "home screen at frame ");
     EXPECT_LE(frame, kStartupFrameBudget);
     std::printf("returning player: first screen at frame %ld\n", frame);
+    // The loading screen is gone: no bar left at its place.
+    Shot shot;
+    ASSERT_TRUE(shot.read("e2e_returning_player.png"));
+    EXPECT_EQ(shot.count(90, 1035, 630, 1085, barGreen), 0);
 }
 
 TEST(EndToEnd, TheLoadingScreenMidBar) {
     const GameRun run = runGame(freshDataFolder("e2e_loading_data"), 20, "e2e_loading_mid_bar.png");
     ASSERT_EQ(run.code, 0) << run.log;
     EXPECT_EQ(run.log.find("GameMgr: play screen"), std::string::npos);
-    EXPECT_TRUE(std::filesystem::exists(outputPath("e2e_loading_mid_bar.png")));
+    // The bar is partly filled: green from its left end, not to its right end, over the sky.
+    Shot shot;
+    ASSERT_TRUE(shot.read("e2e_loading_mid_bar.png"));
+    EXPECT_GT(shot.count(100, 1045, 160, 1075, barGreen), 600) << "the filled left end of the bar";
+    EXPECT_EQ(shot.count(560, 1045, 620, 1075, barGreen), 0) << "the empty right end of the bar";
+    EXPECT_LT(shot.all(nearBlack), 720 * 1280 / 100);
+}
+
+TEST(EndToEnd, HelpPrintsTheUsageAndSucceeds) {
+    const std::string out = outputPath("e2e_help.txt");
+    const int code = std::system((std::string(PLOMBARO_BINARY) + " --help > " + out + " 2>&1").c_str());
+    ASSERT_TRUE(WIFEXITED(code));
+    EXPECT_EQ(WEXITSTATUS(code), 0);
+    std::ifstream in(out);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str().rfind("usage: plombaro", 0), 0u) << text.str();
+}
+
+// A plain headless run says nothing a player would take for an error: no sound-card errors, no
+// developer's lines.
+TEST(EndToEnd, AHeadlessRunIsQuiet) {
+    const std::string out = outputPath("e2e_quiet.log");
+    const std::string command = "env -u SDL_AUDIODRIVER ASAN_OPTIONS=detect_leaks=0 " +
+                                std::string(PLOMBARO_BINARY) + " --headless --frames 200 --data " +
+                                freshDataFolder("e2e_quiet_data") + " > " + out + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(out);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str().find("ALSA"), std::string::npos) << text.str();
+    EXPECT_EQ(text.str().find("QQQ"), std::string::npos) << text.str();
 }
 
 }  // namespace

@@ -67,6 +67,10 @@ TEST(CommandLine, KeepsTheOptionsLaterParts) {
     EXPECT_EQ(cl.seed, 42u);
     EXPECT_EQ(cl.script, "s.txt");
     EXPECT_EQ(cl.hostConfig, "h.json");
+    EXPECT_FALSE(cl.help);
+    const char* help[] = {"plombaro", "--help"};
+    ASSERT_TRUE(cl.parse(2, help, error)) << error;
+    EXPECT_TRUE(cl.help);
 }
 
 }  // namespace
