@@ -34,7 +34,7 @@ class TermsDialogShot : public eng_test::EngineFixture {};
 // screen, with the accept button green and the refuse button red. The picture is left in the test
 // output.
 TEST_F(TermsDialogShot, ShowsItsTextAndButtonsInsideTheScreen) {
-    if (!eng_test::openGlSurface()) GTEST_SKIP() << "no OpenGL ES surface here: " << SDL_GetError();
+    ENG_TEST_REQUIRE_GL_SURFACE();
     eng_test::GlSurfaceUser user;
     eng::MissRecorder::getInstance()->clear();
     eng::FileUtils::getInstance()->addSearchPath(std::string(PLOMBARO_ASSET_ROOT) + "/720p/");

@@ -37,7 +37,7 @@ protected:
         const bool surface = eng_test::openGlSurface();
         if (surface) user_ = std::make_unique<eng_test::GlSurfaceUser>();
         DailyAppFixture::SetUp();
-        if (!surface) GTEST_SKIP() << "no OpenGL ES surface here: " << SDL_GetError();
+        if (!surface) ENG_TEST_REQUIRE_GL_SURFACE();
         eng_test::drawScenesOnSurface();
         if (eng::Sprite* bg = eng::Sprite::create("res/common/img/gamebg1.jpg")) {
             bg->setPosition(360.f, 640.f);

@@ -31,7 +31,7 @@ namespace {
 class StandInAdShot : public HostFixture {};
 
 TEST_F(StandInAdShot, CoversTheGameWithTheAdAndItsCountdown) {
-    if (!eng_test::openGlSurface()) GTEST_SKIP() << "no OpenGL ES surface here: " << SDL_GetError();
+    ENG_TEST_REQUIRE_GL_SURFACE();
     eng_test::GlSurfaceUser user;
     auto* director = eng::Director::getInstance();
     director->setSceneRenderer([director](eng::Scene* s) {

@@ -33,7 +33,7 @@ class LoadingScreen : public eng_test::EngineFixture {};
 // The loading screen as the game shows it: the layout centred, its bar at 60 %, the logo popped in
 // by its "join" animation and the light sweeping over it. The picture is left in the test output.
 TEST_F(LoadingScreen, ShowsItsPicturesAndText) {
-    if (!eng_test::openGlSurface()) GTEST_SKIP() << "no OpenGL ES surface here: " << SDL_GetError();
+    ENG_TEST_REQUIRE_GL_SURFACE();
     eng_test::GlSurfaceUser user;
     eng::MissRecorder::getInstance()->clear();
     eng::FileUtils::getInstance()->addSearchPath(std::string(PLOMBARO_ASSET_ROOT) + "/720p/");

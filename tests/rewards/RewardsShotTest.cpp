@@ -29,7 +29,7 @@ class RewardsShot : public RewardsFixture {
 protected:
     void SetUp() override {
         RewardsFixture::SetUp();
-        if (!eng_test::openGlSurface()) GTEST_SKIP() << "no OpenGL ES surface here: " << SDL_GetError();
+        ENG_TEST_REQUIRE_GL_SURFACE();
         user_ = std::make_unique<eng_test::GlSurfaceUser>();
         auto* director = eng::Director::getInstance();
         director->setSceneRenderer([director](eng::Scene* s) {

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "engine/platform/Director.h"
@@ -29,6 +30,16 @@ bool openGlSurface() {
     if (!backend->init()) return false;
     eng::Renderer::getInstance()->setBackend(std::move(backend));
     return true;
+}
+
+std::string glSurfaceError() {
+    const char* error = SDL_GetError();
+    return error && *error ? error : "no GL context";
+}
+
+bool glSurfaceRequired() {
+    const char* ci = std::getenv("CI");
+    return ci && *ci && std::string(ci) != "0" && std::string(ci) != "false";
 }
 
 void drawScenesOnSurface() {
