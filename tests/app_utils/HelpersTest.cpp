@@ -92,9 +92,10 @@ TEST_F(Helpers, ALongToastWrapsAndItsBackgroundFollows) {
     }
     ASSERT_NE(label, nullptr);
     ASSERT_NE(bg, nullptr);
-    EXPECT_FLOAT_EQ(label->getContentSize().width, kToastWrapWidth);
+    // A toast wraps at 480 points, with 30 points of background on each side.
+    EXPECT_FLOAT_EQ(label->getContentSize().width, 480.f);
     EXPECT_GT(label->getStringNumLines(), 1);
-    EXPECT_FLOAT_EQ(bg->getContentSize().width, kToastWrapWidth + 60.f);
+    EXPECT_FLOAT_EQ(bg->getContentSize().width, 540.f);
     EXPECT_FLOAT_EQ(bg->getContentSize().height, label->getContentSize().height + 60.f);
 }
 

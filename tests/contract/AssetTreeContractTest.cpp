@@ -23,6 +23,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/ScrollView.h"
 #include "tests/support/EngineFixture.h"
+#include "utils/DataDecodeFun.h"
 #include "utils/ResMgr.h"
 
 using eng::LayoutLoader;
@@ -32,7 +33,6 @@ using eng::Node;
 namespace {
 
 // The picture key the asset tool scrambles tagged pictures with.
-constexpr int kPictureKey = 0x5A;
 
 class AssetTree : public eng_test::EngineFixture {
 protected:
@@ -41,17 +41,10 @@ protected:
         eng::SpriteFrameCache::destroyInstance();
         auto* files = eng::FileUtils::getInstance();
         files->addSearchPath(std::string(PLOMBARO_ASSET_ROOT) + "/720p/");
-        // What the game registers at start-up: tagged pictures are XORed with the key's low byte and
-        // end in the 12 bytes "dataencrypto".
-        files->setEnableDataCrypto("png", kPictureKey);
-        files->setEnableDataCrypto("jpg", kPictureKey);
-        files->setDataDecodeFun([](const std::string&, unsigned char* bytes, uint32_t& size, int key) {
-            if (size < 12 ||
-                std::string(reinterpret_cast<const char*>(bytes) + size - 12, 12) != "dataencrypto")
-                return;
-            size -= 12;
-            for (uint32_t i = 0; i < size; ++i) bytes[i] ^= uint8_t(key & 0xFF);
-        });
+        // The game's own decode hook and key, as registered at start-up.
+        files->setEnableDataCrypto("png", kDataCryptoKey);
+        files->setEnableDataCrypto("jpg", kDataCryptoKey);
+        files->setDataDecodeFun(wkp_DataDecodeFun);
         MissRecorder::getInstance()->clear();
         LayoutLoader::forgetReported();
     }
