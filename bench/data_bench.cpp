@@ -15,7 +15,7 @@
 
 namespace {
 
-// A data folder and resource root of its own, and a quiet log (the restore logs every entry).
+// A data folder and resource root of its own, and a quiet log.
 struct BenchFolder {
     BenchFolder() {
         std::string base = std::filesystem::temp_directory_path() / "plombaro-bench-XXXXXX";
@@ -33,7 +33,7 @@ struct BenchFolder {
 };
 
 // 500 keys spread over the types the game stores: mostly ints, then bools, strings and floats.
-void fillStore(QZUserDefault* store) {
+void fillStore(QZUserDefault* store, int variant = 0) {
     for (int i = 0; i < 500; ++i) {
         std::string key = "bench_key_" + std::to_string(i);
         switch (i % 10) {
@@ -43,17 +43,17 @@ void fillStore(QZUserDefault* store) {
             case 3:
             case 4:
             case 5:
-                store->setIntegerForKey(key.c_str(), i * 37);
+                store->setIntegerForKey(key.c_str(), i * 37 + variant);
                 break;
             case 6:
             case 7:
-                store->setBoolForKey(key.c_str(), i % 4 == 0);
+                store->setBoolForKey(key.c_str(), (i % 4 == 0) != (variant != 0));
                 break;
             case 8:
-                store->setStringForKey(key.c_str(), "value of " + key);
+                store->setStringForKey(key.c_str(), "value of " + key + (variant ? "'" : ""));
                 break;
             default:
-                store->setFloatForKey(key.c_str(), i * 0.5f);
+                store->setFloatForKey(key.c_str(), i * 0.5f + static_cast<float>(variant));
                 break;
         }
     }
@@ -73,18 +73,38 @@ void BM_BuildArchive500Keys(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildArchive500Keys)->Unit(benchmark::kMicrosecond);
 
-// A restore writes every entry to the engine store (one committed SQLite statement each).
+// A restore writes each key once to the engine store, all in one commit. Two archives that
+// differ in every value take turns, so every restore really writes its 500 keys. The figure to
+// hold: at most 1 ms.
 void BM_RestoreArchive500Keys(benchmark::State& state) {
     BenchFolder folder;
     QZUserDefault* store = QZUserDefault::getInstance();
-    fillStore(store);
-    std::string archive = store->getChangedBase64String();
+    fillStore(store, 0);
+    const std::string first = store->getChangedBase64String();
+    fillStore(store, 1);
+    const std::string second = store->getChangedBase64String();
+    bool turn = false;
     for (auto _ : state) {
-        bool ok = store->loadConfigByBase64String(archive);
+        bool ok = store->loadConfigByBase64String(turn ? first : second);
+        turn = !turn;
         benchmark::DoNotOptimize(ok);
     }
 }
-BENCHMARK(BM_RestoreArchive500Keys)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RestoreArchive500Keys)->Unit(benchmark::kMicrosecond);
+
+// Ten settings changed together (as at a level's end): one batch, one commit.
+void BM_TenSettingsInOneBatch(benchmark::State& state) {
+    BenchFolder folder;
+    QZUserDefault* store = QZUserDefault::getInstance();
+    int round = 0;
+    for (auto _ : state) {
+        eng::UserDefault::Batch batch;
+        ++round;
+        for (int i = 0; i < 10; ++i)
+            store->setIntegerForKey(("level_end_" + std::to_string(i)).c_str(), round + i);
+    }
+}
+BENCHMARK(BM_TenSettingsInOneBatch)->Unit(benchmark::kMicrosecond);
 
 std::string levelBytes(int rows) {
     bubble::level_info info;

@@ -1,16 +1,18 @@
 // The cost of starting the game headless, from launch to the first screen: the frames it takes and
 // the CPU time each of them costs (loading screen, resource loader, configuration chain, consent
-// steps and the first screen's build), on a fresh data folder as on a first run.
+// steps and the first screen's build), on a fresh data folder as on a first run. It starts as
+// `plombaro --headless` does: pictures decode at the next frame and sound goes to the dummy
+// driver, so the count of frames is the game's own (level 1 at frame 83 today), whatever the
+// machine.
+#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "AppDelegate.h"
 #include "GameConfig.h"
@@ -45,6 +47,7 @@ using bench_game::forgetGame;
 
 void BM_StartupToFirstScreen(benchmark::State& state) {
     eng::setLogSink([](const std::string&) {});
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     const std::string root = assetRoot();
     const std::string data = std::filesystem::temp_directory_path().string() + "/plombaro_startup_bench/";
     double cpuSeconds = 0.0;
@@ -58,6 +61,7 @@ void BM_StartupToFirstScreen(benchmark::State& state) {
         files->setDefaultResourceRootPath(root);
         files->setWritablePath(data);
         eng::Random::seed(7);
+        eng::TextureCache::getInstance()->setSteppedDecode(true);
         GameData::getInstance(true);
         state.ResumeTiming();
 
@@ -69,8 +73,6 @@ void BM_StartupToFirstScreen(benchmark::State& state) {
         while (gameRoot->getChildren().empty() && frame < 3000) {
             eng::Director::getInstance()->stepFrame(1.f / 60.f);
             ++frame;
-            // Pictures decode on the texture cache's worker between frames, as in a real frame loop.
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
         }
         cpuSeconds += static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
         frames += frame;

@@ -2,7 +2,7 @@
 
 #include "ui/base/BaseView.h"
 
-// The booster bar of the play screen; the board shows and hides it.
+// The booster bar of the play screen: for now only its show and hide; no layout or buttons yet.
 class PropView : public BaseView {
 public:
     static PropView* create();
