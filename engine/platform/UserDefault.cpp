@@ -141,8 +141,11 @@ struct UserDefault::Impl {
                         exec("PRAGMA user_version = 1") && exec("COMMIT");
             if (!made) return verdict(reason, "cannot create the table");
         }
-        if (sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO kv (key, type, value) VALUES (?1, ?2, ?3)", -1,
-                               &setStmt, nullptr) != SQLITE_OK ||
+        // An upsert changes the row in place (a replace deletes and inserts it and its key again).
+        if (sqlite3_prepare_v2(db,
+                               "INSERT INTO kv (key, type, value) VALUES (?1, ?2, ?3) ON CONFLICT(key) DO "
+                               "UPDATE SET type = excluded.type, value = excluded.value",
+                               -1, &setStmt, nullptr) != SQLITE_OK ||
             sqlite3_prepare_v2(db, "DELETE FROM kv WHERE key = ?1", -1, &deleteStmt, nullptr) != SQLITE_OK) {
             return verdict(reason, "cannot prepare");
         }
@@ -165,7 +168,7 @@ struct UserDefault::Impl {
             } else if (e.type == kFloat || e.type == kDouble) {
                 // SQLite keeps a NaN as NULL, and only a NaN makes a real value NULL.
                 e.d = sqlite3_column_type(st, 2) == SQLITE_NULL ? std::numeric_limits<double>::quiet_NaN()
-                                                                 : sqlite3_column_double(st, 2);
+                                                                : sqlite3_column_double(st, 2);
             } else if (e.type == kString) {
                 const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
                 e.s.assign(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(st, 2)));
@@ -339,12 +342,13 @@ void UserDefault::store(const char* key, int type, Fill fill) {
     }
     {
         std::lock_guard<std::mutex> lock(impl_->mutex);
+        const std::string name(key);
         Impl::Entry e;
         e.type = type;
         fill(e);
-        impl_->write(key, e);
-        impl_->cache[key] = std::move(e);  // this run sees the value even when the disk refused it
-        ++writeCounts_[key];
+        impl_->write(name, e);
+        impl_->cache[name] = std::move(e);  // this run sees the value even when the disk refused it
+        ++writeCounts_[name];
     }
     notifyWritten(key);
 }
