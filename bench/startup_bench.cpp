@@ -75,7 +75,8 @@ void BM_StartupToFirstScreen(benchmark::State& state) {
             ++frame;
         }
         cpuSeconds += static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-        frames += frame;
+        // The director's count, as the game's log line "play screen of level 1 at frame N" gives it.
+        frames += static_cast<long>(eng::Director::getInstance()->getTotalFrames());
         state.PauseTiming();
         forgetGame();
         state.ResumeTiming();
