@@ -107,11 +107,12 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
     auto it = textures_.find(key);
     if (it != textures_.end()) {
         // Already there: still answered on a later frame, as the loader expects.
+        // The answer holds the texture until it has run, or until the queue drops it unrun.
         Texture2D* tex = it->second;
         tex->retain();
-        MainThreadQueue::instance().post([tex, callback] {
-            if (callback) callback(tex);
-            tex->release();
+        std::shared_ptr<Texture2D> held(tex, [](Texture2D* t) { t->release(); });
+        MainThreadQueue::instance().post([held, callback] {
+            if (callback) callback(held.get());
         });
         return;
     }

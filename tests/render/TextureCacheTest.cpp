@@ -106,6 +106,16 @@ TEST_F(TextureCacheTest, AsyncLoadOfACachedPictureStillAnswersOnALaterFrame) {
     EXPECT_EQ(got, tex);
 }
 
+// A queue dropped with the answer still in it (a test's end, a restart) lets go of the texture.
+TEST_F(TextureCacheTest, AnAnswerDroppedUnrunLetsGoOfItsTexture) {
+    eng::Texture2D* tex = eng::TextureCache::getInstance()->addImage("ball.png");
+    ASSERT_NE(tex, nullptr);
+    eng::TextureCache::getInstance()->addImageAsync("ball.png", [](eng::Texture2D*) {});
+    EXPECT_EQ(tex->getReferenceCount(), 2u);
+    eng::MainThreadQueue::instance().clear();
+    EXPECT_EQ(tex->getReferenceCount(), 1u);
+}
+
 TEST_F(TextureCacheTest, TwoLoadsOfOnePictureShareOneTexture) {
     std::vector<eng::Texture2D*> got;
     auto* cache = eng::TextureCache::getInstance();
