@@ -145,10 +145,14 @@ TEST(EndToEnd, AReturningPlayerLandsOnTheHomeScreen) {
     const long frame = frameOf(run.log, "home screen at frame ");
     EXPECT_LE(frame, kStartupFrameBudget);
     std::printf("returning player: first screen at frame %ld\n", frame);
-    // The loading screen is gone: no bar left at its place.
+    // The home map fills the screen: its grass covers much of the lower half, nowhere black.
     Shot shot;
     ASSERT_TRUE(shot.read("e2e_returning_player.png"));
-    EXPECT_EQ(shot.count(90, 1035, 630, 1085, barGreen), 0);
+    EXPECT_GT(
+        shot.count(0, 640, 720, 1150, [](int r, int g, int b) { return g > 150 && r < 200 && b < 140; }),
+        720 * 510 / 4)
+        << "the map's grass";
+    EXPECT_LT(shot.all(nearBlack), 720 * 1280 / 100);
 }
 
 TEST(EndToEnd, TheLoadingScreenMidBar) {
