@@ -25,7 +25,7 @@ protected:
         const bool surface = eng_test::openGlSurface();
         if (surface) user_ = std::make_unique<eng_test::GlSurfaceUser>();
         AppFixture::SetUp();
-        if (!surface) GTEST_SKIP() << "no OpenGL ES surface here: " << SDL_GetError();
+        if (!surface) ENG_TEST_NO_GL_SURFACE();
         eng_test::drawScenesOnSurface();
     }
     void TearDown() override {

@@ -32,7 +32,7 @@ class EventShots : public EventsFixture {
 protected:
     void SetUp() override {
         EventsFixture::SetUp();
-        if (!eng_test::openGlSurface()) GTEST_SKIP() << "no OpenGL ES surface here: " << SDL_GetError();
+        if (!eng_test::openGlSurface()) ENG_TEST_NO_GL_SURFACE();
         user_ = std::make_unique<eng_test::GlSurfaceUser>();
         auto* director = eng::Director::getInstance();
         director->setSceneRenderer([director](eng::Scene* s) {

@@ -36,7 +36,7 @@ struct Shot {
 class DialogShots : public FlowFixture {};
 
 TEST_F(DialogShots, EveryLevelDialogIsDrawnWithoutAMiss) {
-    if (!eng_test::openGlSurface()) GTEST_SKIP() << "no OpenGL ES surface here: " << SDL_GetError();
+    if (!eng_test::openGlSurface()) ENG_TEST_NO_GL_SURFACE();
     eng_test::GlSurfaceUser user;
     auto* director = eng::Director::getInstance();
     director->setSceneRenderer([director](eng::Scene* s) {

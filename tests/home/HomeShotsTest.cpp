@@ -26,7 +26,7 @@ protected:
         // The surface first: every texture the fixture loads must be made on it.
         surface_ = eng_test::openGlSurface();
         HomeFixture::SetUp();
-        if (!surface_) GTEST_SKIP() << "no OpenGL ES surface here: " << SDL_GetError();
+        if (!surface_) ENG_TEST_NO_GL_SURFACE();
         auto* director = eng::Director::getInstance();
         // Only the frames that are shot are drawn: software GL is slow.
         director->setSceneRenderer([this, director](eng::Scene* s) {

@@ -18,7 +18,7 @@ namespace {
 class EnergySlotShot : public PlayFixture {};
 
 TEST_F(EnergySlotShot, HalfFilledBesideTheShooter) {
-    if (!eng_test::openGlSurface()) GTEST_SKIP() << "no OpenGL ES surface here: " << SDL_GetError();
+    if (!eng_test::openGlSurface()) ENG_TEST_NO_GL_SURFACE();
     eng_test::GlSurfaceUser user;
     eng_test::drawScenesOnSurface();
     eng::SpriteFrameCache::destroyInstance();

@@ -20,7 +20,7 @@ namespace {
 class TopBarShot : public PlayFixture {};
 
 TEST_F(TopBarShot, MidCountWithAStarOnItsWay) {
-    if (!eng_test::openGlSurface()) GTEST_SKIP() << "no OpenGL ES surface here: " << SDL_GetError();
+    if (!eng_test::openGlSurface()) ENG_TEST_NO_GL_SURFACE();
     eng_test::GlSurfaceUser user;
     eng_test::drawScenesOnSurface();
     // Pictures loaded before the surface opened live on no GPU: load them again on it.

@@ -29,15 +29,19 @@ struct GlSurfaceUser {
 
 }  // namespace eng_test
 
-// In a picture test (body or SetUp): opens the surface, and without one skips the test on a
-// developer's machine but fails it in CI, so CI never passes a picture test with no pixel checked.
-#define ENG_TEST_REQUIRE_GL_SURFACE()                                                        \
-    do {                                                                                     \
-        if (!eng_test::openGlSurface()) {                                                    \
-            if (eng_test::glSurfaceRequired()) {                                             \
-                FAIL() << "no OpenGL ES surface in CI: " << eng_test::glSurfaceError();      \
-            } else {                                                                         \
-                GTEST_SKIP() << "no OpenGL ES surface here: " << eng_test::glSurfaceError(); \
-            }                                                                                \
-        }                                                                                    \
+// In a picture test (body or SetUp) that found no surface: skips the test on a developer's machine
+// but fails it in CI, so CI never passes a picture test with no pixel checked.
+#define ENG_TEST_NO_GL_SURFACE()                                                         \
+    do {                                                                                 \
+        if (eng_test::glSurfaceRequired()) {                                             \
+            FAIL() << "no OpenGL ES surface in CI: " << eng_test::glSurfaceError();      \
+        } else {                                                                         \
+            GTEST_SKIP() << "no OpenGL ES surface here: " << eng_test::glSurfaceError(); \
+        }                                                                                \
+    } while (0)
+
+// In a picture test (body or SetUp): opens the surface, and fails or skips as above without one.
+#define ENG_TEST_REQUIRE_GL_SURFACE()                             \
+    do {                                                          \
+        if (!eng_test::openGlSurface()) ENG_TEST_NO_GL_SURFACE(); \
     } while (0)
