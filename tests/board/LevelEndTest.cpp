@@ -98,7 +98,7 @@ TEST_F(LevelEnd, ALossOffersTheReviveAndACoinRevivePlaysOnWithFiveShots) {
     auto* revive = dynamic_cast<ReviveDialog*>(mgr()->getDialog("ReviveDialog"));
     ASSERT_NE(revive, nullptr);
     revive->useGoldRevive();
-    stepFrames(120);
+    stepFrames(240);  // the revive's +5 flies in
     EXPECT_EQ(data->getCurGold(), 300);
     EXPECT_FALSE(mgr()->existDialog("ReviveDialog"));
     EXPECT_FALSE(board->getWaitReviveState());
@@ -125,7 +125,7 @@ TEST_F(LevelEnd, AWatchedAdRevivePlaysOn) {
     // What the offer posts once the ad was watched to its end (the offer's own ad path is tested with
     // the level dialogs).
     post("revive_watch_ads_revive");
-    stepFrames(60);
+    stepFrames(240);  // the revive's +5 flies in
     EXPECT_FALSE(board->getLevelEnded());
     EXPECT_EQ(shooter->getRetainCount(), 5);
     EXPECT_TRUE(shooter->canOprate());

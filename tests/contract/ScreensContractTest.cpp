@@ -51,6 +51,7 @@
 #include "ui/dialog/SetDialog.h"
 #include "ui/dialog/SyncDataDialog.h"
 #include "ui/game/GameView.h"
+#include "ui/game/PropDialog.h"
 #include "ui/home/HomeView.h"
 #include "utils/CSHandler.h"
 
@@ -116,6 +117,7 @@ std::vector<DialogMaker> dialogs() {
         {"NextLevelDialog", [] { return NextLevelDialog::create(1, 0, 0); }},
         {"NextHelpDialog", [] { return NextHelpDialog::create(); }},
         {"NextShopDialog", [] { return NextShopDialog::create(107); }},
+        {"PropDialog", [] { return PropDialog::create(104); }},
         {"QuitDialog", [] { return QuitDialog::create(); }},
         {"restartDialog", [] { return restartDialog::create(); }},
         {"CourseDialog", [] { return CourseDialog::create("anim02_Shooter"); }},

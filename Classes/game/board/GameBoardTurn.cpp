@@ -1,5 +1,6 @@
 // The board's turn: the barrier, the scroll, the end-of-turn switches, the next ball and the level's end.
 #include "game/board/GameBoardParts.h"
+#include "ui/game/PropView.h"
 
 using namespace board;
 using namespace board_detail;
@@ -369,6 +370,7 @@ void GameBoard::onTargetTypeAnimFinish() {
     updateRetain();
     GameMgr* mgr = GameMgr::getInstance();
     mgr->showTopView();
+    if (PropView* bar = mgr->getPropView()) bar->show();
     if (TopView* top = mgr->getTopView()) {
         top->setRetainNum(targetType == 1 ? LoongNum : BallNum);
         if (targetType == 1) top->setLoongAllNum(LoongAllNum);

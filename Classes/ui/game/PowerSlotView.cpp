@@ -235,9 +235,10 @@ void PowerSlotView::onFullAnimFinish() {
         lightNode_->setScale(1.f);
     }
     hideSlot();
-    GameMgr::getInstance()->forbidTouch(false);
     --wait_;
     ShooterView* shooter = GameMgr::getInstance()->getShooterView();
+    // The level-start sequence keeps its own block until its extra shots are in.
+    if (!shooter || !shooter->isStartPropAnimPending()) GameMgr::getInstance()->forbidTouch(false);
     BaseBall* ball = shooter ? BallFactory::createBall(BaseBall::KIND_ENERGY) : nullptr;
     if (!ball) {
         // No shooter to take it (the level is being torn down): the slot lets go of the turn.

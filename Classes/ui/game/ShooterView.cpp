@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "GameMgr.h"
 #include "data/GameData.h"
@@ -14,8 +15,11 @@
 #include "engine/layout/LayoutLoader.h"
 #include "engine/layout/Timeline.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/Random.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/ui/Text.h"
 #include "game/balls/BallFactory.h"
 #include "game/board/BallKindMgr.h"
 #include "game/board/GameBoard.h"
@@ -25,6 +29,7 @@
 #include "ui/base/TipsDialog.h"
 #include "ui/game/LaserLine.h"
 #include "ui/game/PowerSlotView.h"
+#include "ui/game/PropConfig.h"
 #include "ui/game/PropView.h"
 #include "utils/Audio.h"
 #include "utils/Global_Func.h"
@@ -34,6 +39,16 @@ namespace {
 
 constexpr const char* kShooterCsb = "res/game/ui/Shooter.csb";
 constexpr const char* kShooterAnimCsb = "res/game/ui/ShooterAnim.csb";
+constexpr const char* kHandCsb = "res/game/ui/Animation/anim79_Hand.csb";
+constexpr const char* kStartPropCsb = "res/game/ui/StartProp.csb";
+constexpr const char* kAddShotsCsb = "res/game/ui/Animation/anim68_AddxBubble.csb";
+constexpr const char* kPlusCsb = "res/game/ui/Animation/anim81_Plusbub.csb";
+constexpr const char* kReviveCsb = "res/game/ui/Animation/anim68_AddBubble.csb";
+constexpr const char* kSlotLightCsb = "res/game/ui/Animation/ball/anim110_FlyBagLight.csb";
+constexpr const char* kExtraShotPicture = "res/game/img/energyball.png";
+constexpr const char* kShooterLight = "res/game/img/BallShooterLight2.png";
+constexpr float kStartIconY = 350.f;
+constexpr float kStartIconGap = 150.f;
 constexpr const char* kRemainCsb = "res/game/ui/Animation/anim72_RemainBub.csb";
 constexpr const char* kCounterFontMany = "res/game/img/shooter/fnt/r1/";
 constexpr const char* kCounterFontFew = "res/game/img/shooter/fnt/r2/";
@@ -148,9 +163,10 @@ void ShooterView::onInitListners() {
     addNotiListner(callfuncO_selector(ShooterView::onAddThreeBall), "add_3_ball");
     addNotiListner(callfuncO_selector(ShooterView::onUseGoldRevive), "revive_use_gold_revive");
     addNotiListner(callfuncO_selector(ShooterView::onWatchAdsRevive), "revive_watch_ads_revive");
-    for (const char* name :
-         {"noti_prop_bomb_sel", "noti_prop_lighting_sel", "noti_prop_clear_color_sel", "noti_prop_laser_sel"})
-        addNotiListner(callfuncO_selector(ShooterView::onPropSelected), name);
+    addNotiListner(callfuncO_selector(ShooterView::onPropBombSel), "noti_prop_bomb_sel");
+    addNotiListner(callfuncO_selector(ShooterView::onPropLightingSel), "noti_prop_lighting_sel");
+    addNotiListner(callfuncO_selector(ShooterView::onPropClearColorSel), "noti_prop_clear_color_sel");
+    addNotiListner(callfuncO_selector(ShooterView::onPropLaserSel), "noti_prop_laser_sel");
     addNotiListner(callfuncO_selector(ShooterView::onPropCanceled), "noti_prop_cancel");
     addNotiListner(callfuncO_selector(ShooterView::onShooterReadyFinish), "noti_shooter_ready_finish");
 }
@@ -489,6 +505,9 @@ bool ShooterView::shootAt(float radian) {
     laserColorId = waitShootingBall->getLaserColorId();
     laserKindType = waitShootingBall->getKindType();
     curRadian = radian;
+    // The bomb aims at a finger's point: a shot without a finger aims at one on its line.
+    touchWp = convertToWorldSpace(eng::Vec2(0.f, kRingRadius) +
+                                  eng::Vec2(std::cos(radian), std::sin(radian)) * 2000.f);
     lastRadian = 0.f;
     updateRadian(0.f);
     const bool fired = gameBoard && gameBoard->getExistTipBall() && fire();
@@ -547,7 +566,10 @@ bool ShooterView::fire() {
     Audio::getInstance()->playEffect("audio/p_ShootBubble");
     waitShootingBall = nullptr;
     if (shot->getKindType() == BaseBall::KIND_ENERGY) postNoti("show_energy_slot");
-    if (shot == propBall) propBall = nullptr;
+    if (shot == propBall) {
+        propBall = nullptr;
+        propBallUsed(shot->getKindType());
+    }
     return true;
 }
 
@@ -569,61 +591,456 @@ void ShooterView::onCreateNewShooterBall(eng::Ref*) {
     checkAndReplaceInvalidColorBall();
 }
 
-void ShooterView::addShots(int count) {
-    if (count <= 0) return;
-    const bool wasEmpty =
-        std::none_of(ballVec.begin(), ballVec.end(), [](BaseBall* b) { return b != nullptr; });
-    setRetainCount(retainCount + count);
-    oprateState = true;
-    if (wasEmpty) {
-        ballVec.clear();
-        // An empty ring is refilled in place, as at the level's start.
-        for (int i = 0; i < waitBallCount && static_cast<int>(ballVec.size()) < retainCount; ++i) {
-            BaseBall* ball = BallFactory::createBall(BallKindMgr::getInstance()->getNextKind());
-            if (!ball) break;
-            ball->setShooterAreaState(true);
-            ball->setPosition(ringPlace(waitBallCount, i));
-            ball->setScale(placeScale(i));
-            ballLayer()->addChild(ball);
-            ballVec.push_back(ball);
-        }
-        waitShootingBall = ballVec.empty() ? nullptr : ballVec.front();
-        shooterState = STATE_READY;
-    } else if (!ballVec.front()) {
-        loadNextShooterBall();
-    } else {
-        createNextBall();
-    }
-    Audio::getInstance()->playEffect("audio/p_AddBubble");
-}
-
 void ShooterView::onAddThreeBall(eng::Ref*) {
-    addShots(3);
+    playAddAnim(3);
 }
 
 void ShooterView::onUseGoldRevive(eng::Ref*) {
-    addShots(5);
-    postNoti("revive_revive_finish");
+    reviveByCoins = true;
+    GameData::getInstance(false)->setIsGameOver(false);
+    playAddReviveBallsAnim("coins");
 }
 
 void ShooterView::onWatchAdsRevive(eng::Ref*) {
-    addShots(5);
-    postNoti("revive_revive_finish");
-}
-
-void ShooterView::playAddBallAnim(eng::Node*, int count) {
-    addShots(count);
+    reviveByCoins = false;
+    GameData::getInstance(false)->setIsGameOver(false);
+    playAddReviveBallsAnim("video");
 }
 
 void ShooterView::switchToNormalBall() {
-    propBall = nullptr;
+    if (propBall) {
+        // The level is over with a booster chosen: its ball goes, and so does its extra shot.
+        if (propBall == waitShootingBall) waitShootingBall = nullptr;
+        propBall->removeFromParent();
+        propBall = nullptr;
+        setRetainCount(retainCount - 1);
+    }
+    waitShootingBall = ballVec.empty() ? nullptr : ballVec.front();
+    for (BaseBall* ball : ballVec)
+        if (ball) ball->setVisible(true);
 }
 
+void ShooterView::switchToPropBall(int kind) {
+    if (propBall) {
+        // A second booster in place of the first: the first one's extra shot goes with it.
+        if (propBall == waitShootingBall) waitShootingBall = nullptr;
+        propBall->removeFromParent();
+        propBall = nullptr;
+        setRetainCount(retainCount - 1);
+    }
+    GameData::getInstance(false)->setAlreadyRandom(false);
+    if (gameBoard) gameBoard->setAlreadySwicthBallState(false);
+    BaseBall* ball = BallFactory::createBall(kind);
+    if (!ball) return;
+    ball->setShooterAreaState(true);
+    ball->setPosition(ringPlace(waitBallCount, 0));
+    ballLayer()->addChild(ball);
+    waitShootingBall = ball;
+    for (BaseBall* b : ballVec)
+        if (b) b->setVisible(false);
+    setRetainCount(retainCount + 1);
+    propBall = ball;
+}
+
+void ShooterView::onPropCanceled(eng::Ref*) {
+    if (!isPropBall(waitShootingBall)) return;
+    BaseBall* ball = waitShootingBall;
+    if (ball == propBall) propBall = nullptr;
+    ball->removeFromParent();
+    waitShootingBall = nullptr;
+    setRetainCount(retainCount - 1);
+    waitShootingBall = ballVec.empty() ? nullptr : ballVec.front();
+    for (BaseBall* b : ballVec)
+        if (b) b->setVisible(true);
+}
+
+void ShooterView::propBallUsed(int kind) {
+    switch (kind) {
+        case BaseBall::KIND_PROP_BOMB:
+            postNoti("noti_prop_bomb_used");
+            break;
+        case BaseBall::KIND_PROP_LIGHTNING:
+            postNoti("noti_prop_lighting_used");
+            break;
+        case BaseBall::KIND_PROP_CLEAR_COLOR:
+            postNoti("noti_prop_clear_color_used");
+            break;
+        case BaseBall::KIND_PROP_LASER:
+            postNoti("noti_prop_laser_used");
+            break;
+        default:
+            break;
+    }
+}
+
+// --- start boosters and extra shots -----------------------------------------------------------------
+
 void ShooterView::playStartPropAnim() {
-    // No start booster plays yet: the shooter is ready at once.
+    GameData* data = GameData::getInstance(false);
+    const int level = data->getCurLevelId();
+    GameMgr::getInstance()->forbidTouch(true);
+    startPropAnimLeft = 0;
     startPropAnimPending = 0;
-    postNoti("noti_shooter_ready_finish");
-    postNoti("forbid_oprate_end");
+    startPropFlyIndex = 0;
+    startPropNodes.clear();
+    struct Step {
+        int id;
+        bool* flag;
+    };
+    // Energy, light ball, then slot: the order their icons stand and fly in.
+    for (const Step& step : {Step{PropId::kEnergy, &propEnergyUse}, Step{PropId::kLightBall, &propLightUse},
+                             Step{PropId::kSlot, &propSlotUse}}) {
+        const bool chosen = *step.flag;
+        *step.flag = false;
+        if (!chosen || level < data->getPropUnlockLvById(step.id)) continue;
+        eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
+            "res/dialog/nextlevel/plist/next.plist");
+        CsbNode* icon = CsbNode::create(kStartPropCsb, false);
+        if (!icon) continue;
+        if (auto* sp = dynamic_cast<eng::Sprite*>(icon->getSubNode("sp")))
+            if (eng::SpriteFrame* frame =
+                    get_sprite_frame("res/dialog/nextlevel/img/top_prop_%d.png", step.id))
+                sp->setSpriteFrame(frame);
+        icon->setTag(step.id);
+        addChild(icon, 100);
+        insertOneStartPropAnim(icon);
+    }
+    const int n = startPropAnimLeft;
+    if (n < 1) {
+        playAddPropAdsAdd5BallsAnim();
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        eng::Node* icon = startPropNodes[i];
+        icon->setPosition(-(n - 1) * kStartIconGap / 2.f + kStartIconGap * i, kStartIconY);
+        icon->setScale(0.1f);
+        const float wait = 0.32f + 0.3f * static_cast<float>(startPropFlyIndex++);
+        eng::FiniteTimeAction* act = nullptr;
+        switch (icon->getTag()) {
+            case PropId::kEnergy: {
+                const eng::Vec2 to =
+                    powerSlot ? convertToNodeSpace(powerSlot->convertToWorldSpace(eng::Vec2(0.f, 0.f)))
+                              : eng::Vec2();
+                act = eng::Sequence::create(
+                    eng::Spawn::create(eng::ScaleTo::create(0.32f, 0.001f), eng::MoveTo::create(0.32f, to)),
+                    eng::CallFunc::create([this, icon] {
+                        icon->removeFromParent();
+                        if (powerSlot && !gameOver()) {
+                            // Its step ends when the slot's energy ball is in the ring.
+                            energyStartPending = true;
+                            setWaitInsertEnergy(true);
+                            powerSlot->playFullAnim();
+                        } else {
+                            finishOneStartPropAnim();
+                        }
+                    }));
+                break;
+            }
+            case PropId::kLightBall:
+                act = eng::Sequence::create(eng::FadeOut::create(0.1f), eng::Hide::create(),
+                                            eng::CallFunc::create([this, icon] {
+                                                postNoti("noti_game_add_lightball", icon);
+                                                delay_func(
+                                                    [this, icon] {
+                                                        icon->removeFromParent();
+                                                        finishOneStartPropAnim();
+                                                    },
+                                                    0.5f, this);
+                                            }));
+                break;
+            default:
+                act =
+                    eng::Sequence::create(eng::Spawn::create(eng::ScaleTo::create(0.32f, 0.001f),
+                                                             eng::MoveTo::create(0.32f, eng::Vec2(0.f, 0.f))),
+                                          eng::CallFunc::create([this, icon] {
+                                              icon->removeFromParent();
+                                              addRingPlace();
+                                          }));
+                break;
+        }
+        icon->runAction(eng::Sequence::create(eng::ScaleTo::create(0.24f, 1.2f),
+                                              eng::ScaleTo::create(0.08f, 1.f), eng::DelayTime::create(wait),
+                                              act));
+    }
+}
+
+void ShooterView::insertOneStartPropAnim(eng::Node* icon) {
+    startPropNodes.push_back(icon);
+    ++startPropAnimLeft;
+    ++startPropAnimPending;
+}
+
+void ShooterView::finishOneStartPropAnim() {
+    if (startPropAnimLeft <= 0) return;
+    --startPropAnimLeft;
+    if (startPropAnimPending > 0) --startPropAnimPending;
+    if (startPropAnimLeft == 0) playAddPropAdsAdd5BallsAnim();
+}
+
+void ShooterView::playAddPropLightAnim() {
+    // The light ball's own step of the start sequence, for a caller outside it.
+    postNoti("noti_game_add_lightball", this);
+}
+
+void ShooterView::addRingPlace() {
+    Audio::getInstance()->playEffect("audio/e_slot_add");
+    waitBallCount = std::min(waitBallCount + 1, 3);
+    BaseBall* ball = BallFactory::createBall(BallKindMgr::getInstance()->getNextKind());
+    if (ball) {
+        const std::vector<int> colours = BallKindMgr::getInstance()->getGameBoardAllColors(false);
+        if (ball->getKindType() == BaseBall::KIND_COLOR &&
+            std::find(colours.begin(), colours.end(), ball->getBallValue()) == colours.end()) {
+            // A colour the board lacks would be a wasted ball: one the ring does not hold yet.
+            std::vector<int> free;
+            for (int c : colours) {
+                bool held = false;
+                for (BaseBall* b : ballVec) held = held || (b && b->getBallValue() == c);
+                if (!held) free.push_back(c);
+            }
+            int colour = 0;
+            if (!free.empty())
+                colour = free[eng::Random::random_int(0, static_cast<int>(free.size()) - 1)];
+            else if (!ballVec.empty() && ballVec.front())
+                colour = ballVec.front()->getBallValue();
+            if (colour > 0) ball->setBallValue(colour);
+        }
+        ball->setShooterAreaState(true);
+        ballLayer()->addChild(ball);
+        ballVec.push_back(ball);
+    }
+    const int places = static_cast<int>(ballVec.size());
+    for (int i = 0; i < places; ++i) {
+        if (!ballVec[i]) continue;
+        ballVec[i]->setPosition(ringPlace(places, i));
+        ballVec[i]->setScale(placeScale(i));
+        ballVec[i]->setShooterAreaState(true);
+    }
+    waitShootingBall = ballVec.empty() ? nullptr : ballVec.front();
+    CsbNode* light = CsbNode::create(kSlotLightCsb, false);
+    if (!light) {
+        finishOneStartPropAnim();
+        return;
+    }
+    addChild(light, 100);
+    if (eng::Sprite* mask =
+            eng::Sprite::createWithSpriteFrameName("res/game/img/bubbles/shooterbub_mask.png"))
+        light->addChild(mask, -1);
+    light->play(0, false);
+    light->runAction(eng::Sequence::create(eng::DelayTime::create(0.3f), eng::FadeOut::create(0.2f),
+                                           eng::CallFunc::create([this, light] {
+                                               light->removeFromParent();
+                                               finishOneStartPropAnim();
+                                           })));
+}
+
+void ShooterView::playAddPropAdsAdd5BallsAnim() {
+    GameMgr::getInstance()->forbidTouch(true);
+    const int count = (propAdsAdd5Use ? 5 : 0) + (propAdd3Use ? 3 : 0) + (propAdd5Use ? 5 : 0);
+    propAdsAdd5Use = propAdd3Use = propAdd5Use = false;
+    if (count < 1) {
+        GameMgr::getInstance()->forbidTouch(false);
+        postNoti("noti_shooter_ready_finish");
+        postNoti("forbid_oprate_end");
+        return;
+    }
+    ++startPropAnimPending;
+    CsbNode* label = CsbNode::create(kAddShotsCsb, false);
+    if (!label) {
+        flyExtraShots(this, count);
+        return;
+    }
+    label->setPosition(0.f, kStartIconY);
+    addChild(label, 100);
+    if (auto* text = dynamic_cast<eng::ui::Text*>(label->getSubNode("root/txt")))
+        text->setString("+" + std::to_string(count));
+    bool flown = false;
+    label->play("show", false, [this, label, count, flown](const std::string& event) mutable {
+        if (event != "fly_balls" || flown) return;
+        flown = true;
+        flyExtraShots(label, count);
+    });
+}
+
+void ShooterView::flyExtraShots(eng::Node* label, int count) {
+    const eng::Vec2 from = label == this ? eng::Vec2(0.f, kStartIconY) : label->getPosition();
+    auto arrived = std::make_shared<int>(0);
+    for (int i = 0; i < count; ++i) {
+        eng::Sprite* ball = eng::Sprite::createWithSpriteFrameName(kExtraShotPicture);
+        if (!ball) ball = eng::Sprite::create();
+        ball->setPosition(from);
+        ball->setVisible(false);
+        addChild(ball, 99);
+        const float side = i % 2 == 0 ? 1.f : -1.f;
+        const eng::Vec2 scatter(side * 10.f * static_cast<float>(eng::Random::random_int(0, 10)),
+                                230.f - 10.f * static_cast<float>(eng::Random::random_int(0, 11)));
+        eng::BezierConfig out;
+        out.endPosition = scatter;
+        out.controlPoint_1 = eng::Vec2(from.x, from.y + 60.f);
+        out.controlPoint_2 = eng::Vec2(scatter.x, scatter.y + 80.f);
+        eng::BezierConfig in;
+        in.endPosition = eng::Vec2(0.f, 0.f);
+        in.controlPoint_1 = eng::Vec2(scatter.x * 1.2f, scatter.y);
+        in.controlPoint_2 = eng::Vec2(scatter.x * 0.5f, 40.f);
+        const bool last = i == count - 1;
+        ball->runAction(eng::Sequence::create(
+            eng::DelayTime::create(0.15f * static_cast<float>(i)), eng::Show::create(),
+            eng::CallFunc::create([this, label, last] {
+                if (!last || label == this) return;
+                auto* csb = dynamic_cast<CsbNode*>(label);
+                if (!csb || !csb->existAnim("leave")) {
+                    label->removeFromParent();
+                    return;
+                }
+                csb->play("leave", false, [csb](const std::string& event) {
+                    if (event == "finish") csb->removeFromParent();
+                });
+            }),
+            eng::EaseOut::create(eng::BezierTo::create(0.28f, out), 2.f), eng::DelayTime::create(0.2f),
+            eng::EaseIn::create(eng::BezierTo::create(0.24f, in), 2.f), eng::Hide::create(),
+            eng::CallFunc::create([this, ball, arrived, count] {
+                Audio::getInstance()->playEffect("audio/e_AddBall");
+                playAddOneAnim();
+                ball->removeFromParent();
+                if (++*arrived < count) return;
+                GameMgr::getInstance()->forbidTouch(false);
+                postNoti("noti_shooter_ready_finish");
+                if (startPropAnimPending > 0) --startPropAnimPending;
+                postNoti("forbid_oprate_end");
+            })));
+    }
+}
+
+void ShooterView::playAddOneAnim() {
+    setRetainCount(retainCount + 1);
+    if (!retainText) return;
+    retainText->stopAllActions();
+    retainText->setScale(1.f);
+    retainText->runAction(
+        eng::Sequence::create(eng::ScaleTo::create(0.05f, 1.2f), eng::ScaleTo::create(0.03f, 1.f)));
+}
+
+void ShooterView::playAddAnim(int count) {
+    if (count <= 0) return;
+    const bool noShotLeft = retainCount < 1;
+    // Holds the board's turn: with no shot left it would end the level while the shots arrive.
+    if (noShotLeft) postNoti("game_add_clear_ball");
+    Audio::getInstance()->playEffect("audio/p_AddBubble");
+    if (retainText) {
+        retainText->stopAllActions();
+        retainText->runAction(eng::Sequence::create(eng::FadeOut::create(0.5f), eng::FadeIn::create(0.5f)));
+    }
+    auto finish = [this, count, noShotLeft](CsbNode* anim) {
+        setRetainCount(retainCount + count);
+        oprateState = true;
+        if (noShotLeft)
+            delay_func(
+                [] { eng::NotificationCenter::getInstance()->postNotification("game_sub_clear_ball"); }, 1.f,
+                this);
+        refillRing();
+        if (count == 3) postNoti("game_sub_drop_ball", this);
+        if (anim) anim->removeFromParent();
+    };
+    CsbNode* anim = CsbNode::create(kPlusCsb, false);
+    if (!anim) {
+        finish(nullptr);
+        return;
+    }
+    addChild(anim, 100);
+    if (auto* num = dynamic_cast<eng::ui::Text*>(anim->getSubNode("root/num")))
+        num->setString(std::to_string(count));
+    bool done = false;
+    anim->play(0, false, [finish, anim, done](const std::string& event) mutable {
+        if (event != "finish" || done) return;
+        done = true;
+        finish(anim);
+    });
+}
+
+void ShooterView::refillRing() {
+    while (!ballVec.empty() && !ballVec.back()) ballVec.pop_back();
+    const int places = waitBallCount + (existEnergy ? 1 : 0);
+    const int size = static_cast<int>(ballVec.size());
+    if (size >= places || size >= retainCount || ringRotating) {
+        if (!waitShootingBall && !ballVec.empty()) waitShootingBall = ballVec.front();
+        return;
+    }
+    createNextBall();
+    // Straight to their places: a revive's ring is there at once, with no scale-in to wait for.
+    for (int i = 0; i < waitBallCount && i < static_cast<int>(ballVec.size()); ++i) {
+        BaseBall* ball = ballVec[i];
+        if (!ball) continue;
+        clearScaleInMarker(ball);
+        ball->stopAllActions();
+        ball->setShooterAreaState(true);
+        ball->setVisible(true);
+        ball->setPosition(ringPlace(waitBallCount, i));
+        ball->setScale(placeScale(i));
+    }
+    waitShootingBall = ballVec.empty() ? nullptr : ballVec.front();
+    shooterState = STATE_READY;
+}
+
+void ShooterView::playAddReviveBallsAnim(const std::string& source) {
+    if (!retainText) return;
+    GameData* data = GameData::getInstance(false);
+    const LevelData* level = data->getLevelData();
+    if (!level || level->targetType != LEVEL_TARGET_COINS) data->addReviveCnt(source);
+    data->setCurGameReviveCnt(data->getCurGameReviveCnt() + 1);
+    auto finish = [this](CsbNode* anim) {
+        oprateState = true;
+        if (anim) anim->removeFromParent();
+        playAddAnim(5);
+        postNoti("revive_revive_finish");
+    };
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    CsbNode* anim = scene ? CsbNode::create(kReviveCsb, false) : nullptr;
+    if (!anim) {
+        finish(nullptr);
+        return;
+    }
+    anim->setPosition(retainText->convertToWorldSpace(eng::Vec2(0.f, 0.f)) + eng::Vec2(0.f, 340.f));
+    scene->addChild(anim, 100);
+    eng::WeakRef<ShooterView> self(this);
+    bool done = false;
+    anim->play(0, false, [self, anim, done](const std::string& event) mutable {
+        if (event != "finish" || done) return;
+        done = true;
+        if (ShooterView* view = self) {
+            view->oprateState = true;
+            view->playAddAnim(5);
+            view->postNoti("revive_revive_finish");
+        }
+        anim->removeFromParent();
+    });
+}
+
+void ShooterView::playAddBallAnim(eng::Node* from, int count) {
+    if (count <= 0) return;
+    eng::Sprite* light = eng::Sprite::createWithSpriteFrameName(kShooterLight);
+    if (light) addChild(light, 98);
+    const eng::Vec2 start = from ? convertToNodeSpace(from->convertToWorldSpace(eng::Vec2(0.f, 0.f)))
+                                 : eng::Vec2(0.f, kStartIconY);
+    for (int i = 0; i < count; ++i) {
+        eng::Sprite* ball = eng::Sprite::createWithSpriteFrameName(kExtraShotPicture);
+        if (!ball) ball = eng::Sprite::create();
+        ball->setPosition(start);
+        ball->setOpacity(0);
+        addChild(ball, 99);
+        const bool last = i == count - 1;
+        ball->runAction(eng::Sequence::create(
+            eng::DelayTime::create(0.084f * static_cast<float>(i)),
+            eng::Spawn::create(eng::FadeIn::create(0.2f), eng::MoveTo::create(0.5f, eng::Vec2(0.f, 0.f))),
+            eng::FadeOut::create(0.167f), eng::CallFunc::create([this, ball, light, last, count] {
+                ball->removeFromParent();
+                if (!last) return;
+                if (light)
+                    light->runAction(
+                        eng::Sequence::create(eng::ScaleTo::create(0.333f, 1.2f),
+                                              eng::DelayTime::create(0.084f), eng::FadeOut::create(0.25f),
+                                              eng::DelayTime::create(0.5f), eng::RemoveSelf::create()));
+                playAddAnim(count);
+            })));
+    }
 }
 
 // --- the energy slot ------------------------------------------------------------------------------
@@ -652,7 +1069,12 @@ void ShooterView::addEnergyBall(BaseBall* ball) {
 
 void ShooterView::playAddEnergyBallAnim(BaseBall* ball) {
     GameMgr::getInstance()->forbidTouch(true);
-    delay_func([] { GameMgr::getInstance()->forbidTouch(false); }, 0.5f, this);
+    // The level-start sequence keeps its own block until its extra shots are in.
+    delay_func(
+        [this] {
+            if (!isStartPropAnimPending()) GameMgr::getInstance()->forbidTouch(false);
+        },
+        0.5f, this);
     ball->setVisible(true);
     ball->setScale(0.2f);
     ++animWaiting;
@@ -692,8 +1114,12 @@ void ShooterView::onEnergyBallArrived(BaseBall* ball) {
         updateRadian(0.f);
     }
     postNoti("game_sub_drop_ball", this);
-    if (startPropAnimPending > 0) --startPropAnimPending;
     if (powerSlot) powerSlot->onAddEngeryBallFinish();
+    // Only the energy start booster's ball ends a start step; later energy balls are the slot's own.
+    if (energyStartPending) {
+        energyStartPending = false;
+        finishOneStartPropAnim();
+    }
     if (retainCount == 1) {
         shooterState = STATE_READY;
         waitShootingBall = ballVec.front();
@@ -705,4 +1131,33 @@ void ShooterView::onEnergyBallArrived(BaseBall* ball) {
 void ShooterView::onShooterReadyFinish(eng::Ref*) {
     // Below the energy slot from now on, so the slot gets its taps first.
     setLocalZOrder(2);
+    if (GameData::getInstance(false)->getCurLevelId() == 2 && !tipHandShown) {
+        tipHandShown = true;
+        showTipHand();
+    }
+    Audio::getInstance()->playEffect("audio/e_Go");
+}
+
+void ShooterView::showTipHand() {
+    if (tipHandNode || gameOver()) return;
+    CsbNode* hand = CsbNode::create(kHandCsb, false);
+    if (!hand) return;
+    addChild(hand, 100);
+    hand->play(0, true);
+    tipHandNode = hand;
+    eng::WeakRef<ShooterView> self(this);
+    auto* listener = eng::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [self](eng::Touch*, eng::Event*) {
+        // The first touch anywhere takes the hand away and still aims.
+        ShooterView* view = self;
+        if (view && view->tipHandNode) {
+            eng::Node* node = view->tipHandNode;
+            view->tipHandNode = nullptr;
+            node->removeFromParent();
+        }
+        return false;
+    };
+    eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                               hand);
 }

@@ -124,9 +124,30 @@ public:
 
     // The board's calls at the level's end and for its extras.
     void switchToNormalBall();
-    void playStartPropAnim();  // the level's start boosters; none chosen: ready at once
+    // The booster ball of a selected booster becomes the current ball, with one shot more that its
+    // shot or a cancel takes back.
+    void switchToPropBall(int kind);
+    BaseBall* getPropBall() const {
+        return propBall;
+    }
+    void propBallUsed(int kind);  // posts the booster's "used" notification
+    void playStartPropAnim();     // the level's start boosters, then its extra shots; then ready
     void playAddBallAnim(eng::Node* from, int count);
-    void playAddPropLightAnim() {}
+    void playAddPropLightAnim();
+    void playAddPropAdsAdd5BallsAnim();  // the +3 / +5 / ad +5 shots of the level start
+    void playAddAnim(int count);         // +n shots (revive, the +3 ball, the ad +5)
+    void playAddOneAnim();
+    void playAddReviveBallsAnim(const std::string& source);
+    void showTipHand();  // the level-2 hand over the shooter
+    bool isStartPropAnimPending() const {
+        return startPropAnimPending > 0;
+    }
+    int getWaitBallCount() const {
+        return waitBallCount;
+    }
+    eng::Node* getTipHand() const {
+        return tipHandNode;
+    }
 
     // Kept for the board's interface; they do nothing.
     void playMoveBallAnim() {}
@@ -163,10 +184,25 @@ private:
     void onAddThreeBall(eng::Ref*);
     void onUseGoldRevive(eng::Ref*);
     void onWatchAdsRevive(eng::Ref*);
-    void onPropSelected(eng::Ref*) {}
-    void onPropCanceled(eng::Ref*) {}
+    void onPropBombSel(eng::Ref*) {
+        switchToPropBall(BaseBall::KIND_PROP_BOMB);
+    }
+    void onPropLightingSel(eng::Ref*) {
+        switchToPropBall(BaseBall::KIND_PROP_LIGHTNING);
+    }
+    void onPropClearColorSel(eng::Ref*) {
+        switchToPropBall(BaseBall::KIND_PROP_CLEAR_COLOR);
+    }
+    void onPropLaserSel(eng::Ref*) {
+        switchToPropBall(BaseBall::KIND_PROP_LASER);
+    }
+    void onPropCanceled(eng::Ref*);
     void onShooterReadyFinish(eng::Ref*);
-    void addShots(int count);
+    void insertOneStartPropAnim(eng::Node* icon);
+    void finishOneStartPropAnim();
+    void addRingPlace();
+    void flyExtraShots(eng::Node* label, int count);
+    void refillRing();
     void setPropBarEnabled(bool enabled);
     void showRemainBanner();
     void offerColorBlind();
@@ -209,4 +245,11 @@ private:
     std::vector<float> radianHistory;
     std::vector<eng::Vec2> touchHistory;
     int startPropAnimPending = 0;
+    int startPropAnimLeft = 0;
+    int startPropFlyIndex = 0;
+    bool energyStartPending = false;  // the energy start booster's ball is on its way
+    std::vector<eng::Node*> startPropNodes;
+    bool reviveByCoins = false;
+    eng::Node* tipHandNode = nullptr;
+    bool tipHandShown = false;
 };

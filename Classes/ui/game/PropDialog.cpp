@@ -1,0 +1,266 @@
+#include "ui/game/PropDialog.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "data/GameData.h"
+#include "data/LevelData.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Widget.h"
+#include "sdk/AdsDelegate.h"
+#include "sdk/UtilsDelegate.h"
+#include "ui/base/CsbNode.h"
+#include "ui/dialog/CCInt.h"
+#include "ui/dialog/LevelDialogText.h"
+#include "ui/dialog/RewardedAd.h"
+#include "ui/game/PropConfig.h"
+#include "utils/Global_Func.h"
+
+namespace {
+
+constexpr const char* kGoldFont = "res/dialog/prop/img/fnt_gold/";
+constexpr const char* kGoldGreyFont = "res/dialog/prop/img/fnt_gold_gray/";
+constexpr int kFreeTier = 3;
+
+int freeCountOf(int propId) {
+    GameData* data = GameData::getInstance(false);
+    switch (propId) {
+        case PropId::kBomb:
+            return data->getFreePropBombCount();
+        case PropId::kLightning:
+            return data->getFreePropLightingCount();
+        case PropId::kClearColor:
+            return data->getFreePropClearColorCount();
+        case PropId::kLaser:
+            return data->getFreePropLaserCount();
+        default:
+            return 0;
+    }
+}
+
+void setFreeCountOf(int propId, int count) {
+    GameData* data = GameData::getInstance(false);
+    switch (propId) {
+        case PropId::kBomb:
+            data->setFreePropBombCount(count);
+            break;
+        case PropId::kLightning:
+            data->setFreePropLightingCount(count);
+            break;
+        case PropId::kClearColor:
+            data->setFreePropClearColorCount(count);
+            break;
+        case PropId::kLaser:
+            data->setFreePropLaserCount(count);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+PropDialog* PropDialog::create(int propId) {
+    auto* dialog = new PropDialog();
+    dialog->setPropId(propId);
+    if (!dialog->init()) {
+        delete dialog;
+        return nullptr;
+    }
+    dialog->autorelease();
+    return dialog;
+}
+
+PropDialog::PropDialog() {
+    setClassName("PropDialog");
+    csbPath = "res/dialog/prop/ui/PropDialog.csb";
+    setDialogType(GAME_DIALOG_PROP);
+    setExistStatusBar(true);
+    setUsedPlistVec({"res/dialog/nextlevel/plist/next", "res/dialog/nextlevel/plist/nextshop",
+                     "res/game/plist/dialog_prop"});
+    GameData* data = GameData::getInstance(false);
+    gold_ = data->getCurGold();
+    levelId_ = data->getCurLevelId();
+}
+
+void PropDialog::onInitView() {
+    BaseEarnDialog::onInitView();
+    freePropCount_ = freeCountOf(propId_);
+    updateView();
+    clearLanNodeInfo();
+    if (CsbNode* csb = getCsbNode())
+        lanSpriteMap["label_shop_title"] = dynamic_cast<eng::Sprite*>(csb->getSubNode("_root/title"));
+    onChangeLanguage(nullptr);
+}
+
+void PropDialog::onInitListners() {
+    BaseEarnDialog::onInitListners();
+}
+
+std::string PropDialog::discountText(int price, int size, int unitPrice) {
+    const float full = static_cast<float>(size) * static_cast<float>(unitPrice);
+    // Without a positive unit price there is nothing to compare with (and no division by zero).
+    if (!(full > 0.f)) return "-0%";
+    const float kept = static_cast<float>(price) * 100.f / full;
+    return "-" + std::to_string(100 - static_cast<int>(kept)) + "%";
+}
+
+bool PropDialog::isCoinLevel() const {
+    const LevelData* level = GameData::getInstance(false)->getLevelData();
+    return level && level->targetType == LEVEL_TARGET_COINS;
+}
+
+void PropDialog::updateView() {
+    CsbNode* csb = getCsbNode();
+    if (!csb) return;
+    const PropInfo info = PropConfig::getInstance(false)->findInfo(propId_);
+    if (info.id != propId_) return;  // no record: the layout's own tiers stay
+    const int unit = info.prices[0];
+    prices_ = {info.prices[2], info.prices[1], info.prices[0], 0};
+    for (int i = 0; i < 4; ++i) {
+        eng::Node* tier = csb->getSubNode("_root/item_" + std::to_string(i));
+        if (!tier) continue;
+        const int size = PACK_SIZES[i];
+        const int price = prices_[i];
+        tier->setTag(size);
+        if (eng::Node* line = tier->getChildByName("del_line")) line->setLocalZOrder(1);
+        setDigitText(this, tier, "old_sale", "res/dialog/prop/img/fnt_price/", std::to_string(size * unit),
+                     -2.f);
+        setDigitText(this, tier, "rebate_odds", "res/dialog/prop/img/fnt_discount/",
+                     discountText(price, size, unit), -2.f);
+        if (auto* icon = dynamic_cast<eng::Sprite*>(tier->getChildByName("ico")))
+            if (eng::SpriteFrame* frame =
+                    get_sprite_frame("res/dialog/prop/img/%s_%d.png", info.icon.c_str(), PACK_ICON_INDEX[i]))
+                icon->setSpriteFrame(frame);
+        setDigitText(this, tier, "cnt", "res/dialog/prop/img/fnt_combo/", "x" + std::to_string(size), -2.f);
+        auto* buy = dynamic_cast<eng::ui::Widget*>(tier->getChildByName("btn_buy"));
+        if (!buy) continue;
+        if (i == kFreeTier) {
+            buy->setTag(kTagFree);
+            buy->setEnabled(freePropCount_ > 0);
+            tier->setVisible(freePropCount_ > 0);
+            setDigitText(this, buy, "retain", "res/dialog/prop/img/label_fnt/",
+                         std::to_string(freePropCount_), -2.f);
+            continue;
+        }
+        buy->setTag(kTagBuy);
+        // A tier the table prices at nothing is never handed out for free.
+        const bool affordable = price > 0 && gold_ >= price;
+        buy->setEnabled(affordable);
+        setDigitText(this, buy, "sale", affordable ? kGoldFont : kGoldGreyFont, std::to_string(price), -2.f);
+    }
+}
+
+void PropDialog::onExitView() {
+    BaseEarnDialog::onExitView();
+    AdsDelegate::getInstance()->addRewardAdsClosedListener(nullptr);
+}
+
+void PropDialog::onBtnClicked(eng::ui::Widget* button) {
+    if (!button) return;
+    switch (button->getTag()) {
+        case kTagBuy:
+            onBuyClicked(button);
+            break;
+        case kTagFree:
+            onFreeClicked(button);
+            break;
+        default:
+            BaseEarnDialog::onBtnClicked(button);  // 10001 closes
+            break;
+    }
+}
+
+void PropDialog::onAddBtnClicked(eng::Ref* sender) {
+    UtilsDelegate::getInstance()->logEventName("shop_open_item");
+    BaseEarnDialog::onAddBtnClicked(sender);
+}
+
+std::string PropDialog::notificationName() const {
+    switch (propId_) {
+        case PropId::kBomb:
+            return "noti_prop_bomb_add";
+        case PropId::kLightning:
+            return "noti_prop_lighting_add";
+        case PropId::kClearColor:
+            return "noti_prop_clear_color_add";
+        case PropId::kLaser:
+            return "noti_prop_laser_add";
+        default:
+            return "";
+    }
+}
+
+std::string PropDialog::analyticsWord() const {
+    switch (propId_) {
+        case PropId::kBomb:
+            return "holylight";
+        case PropId::kLightning:
+            return "thunder";
+        case PropId::kClearColor:
+            return "darkball";
+        case PropId::kLaser:
+            return "beam";
+        default:
+            return "";
+    }
+}
+
+void PropDialog::onBuyClicked(eng::ui::Widget* button) {
+    eng::Node* tier = button->getParent();
+    const int size = tier ? tier->getTag() : 0;
+    int index = -1;
+    for (int i = 0; i < kFreeTier; ++i)
+        if (PACK_SIZES[i] == size) index = i;
+    if (bought_ || index < 0 || notificationName().empty()) return;
+    const int price = prices_[index];
+    GameData* data = GameData::getInstance(false);
+    // The buttons were enabled against the gold at opening; the wallet may have changed since.
+    if (price <= 0 || data->getCurGold() < price) {
+        eng::log("PropDialog: a pack of %d for %d gold refused with %d gold", size, price,
+                 data->getCurGold());
+        button->setEnabled(false);
+        return;
+    }
+    bought_ = true;
+    data->setCurGold(data->getCurGold() - price);
+    button->setTouchEnabled(false);
+    postCountNotification(notificationName().c_str(), size);
+    UtilsDelegate::getInstance()->logEventNameII("item_buy_" + analyticsWord(), "now_level", levelId_,
+                                                 "number", size);
+    const char* format = isCoinLevel() ? "challenge_buy_%d_%d" : "level_buy_%d_%d";
+    char label[64];
+    std::snprintf(label, sizeof label, format, propId_, size);
+    const LevelData* level = data->getLevelData();
+    logEventCostCoinSource(1, price, label, level ? level->id : levelId_);
+    close();
+}
+
+void PropDialog::onFreeClicked(eng::ui::Widget* button) {
+    if (bought_ || freePropCount_ <= 0 || notificationName().empty()) return;
+    button->setTouchEnabled(false);
+    // The ad answers later, when the dialog may be gone: a watched ad still pays, and only a
+    // dialog that is still open is touched.
+    eng::WeakRef<PropDialog> self(this);
+    eng::WeakRef<eng::ui::Widget> buttonRef(button);
+    const int propId = propId_;
+    const std::string name = notificationName();
+    showRewardedAd(
+        "item_" + analyticsWord(),
+        [self, propId, name] {
+            PropDialog* dialog = self;
+            if (dialog && dialog->bought_) return;
+            const int left = std::max(0, freeCountOf(propId) - 1);
+            setFreeCountOf(propId, left);
+            postCountNotification(name.c_str(), 1);
+            UtilsDelegate::getInstance()->logEventAdsReward("item_" + std::to_string(propId), 1.0);
+            if (!dialog) return;
+            dialog->bought_ = true;
+            dialog->freePropCount_ = left;
+            dialog->close();
+        },
+        [buttonRef] {
+            if (eng::ui::Widget* b = buttonRef) b->setTouchEnabled(true);
+        });
+}
