@@ -1,0 +1,74 @@
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/ui/Widget.h"
+#include "tests/play/PlayFixture.h"
+#include "tests/support/GlSurface.h"
+#include "ui/base/CsbNode.h"
+#include "ui/game/PropConfig.h"
+#include "ui/game/PropDialog.h"
+#include "ui/game/PropView.h"
+
+// The booster bar with the laser chosen, and the bomb's buy dialog over the play screen, drawn for
+// real; the pictures are left in the test output.
+namespace {
+
+class BoosterShot : public PlayFixture {
+protected:
+    void save(const char* name) {
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        ASSERT_TRUE(eng::Renderer::getInstance()->readScreenPixels(rgba, w, h));
+        for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+        const std::string out = std::string(PLOMBARO_TEST_OUTPUT) + "/" + name;
+        EXPECT_TRUE(eng::Image::savePNG(out, rgba.data(), w, h)) << out;
+    }
+};
+
+TEST_F(BoosterShot, TheBarWithALaserChosenAndTheBuyDialog) {
+    if (!eng_test::openGlSurface()) ENG_TEST_NO_GL_SURFACE();
+    eng_test::GlSurfaceUser user;
+    eng_test::drawScenesOnSurface();
+    eng::SpriteFrameCache::destroyInstance();
+    eng::TextureCache::destroyInstance();
+    for (const char* sheet :
+         {"res/game/plist/ball.plist", "res/game/plist/game.plist", "res/game/plist/shooter.plist",
+          "res/game/plist/prop.plist", "res/common/plist/lan/english.plist", "res/common/plist/common.plist"})
+        eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+    PropConfig::getInstance(true)->loadConfig(nullptr);
+    GameData* data = GameData::getInstance();
+    data->setPropBombCount(0);
+    data->setPropLightingCount(2);
+    data->setPropClearUnlockLv(9);
+    data->setCurLevelId(4);
+    data->setCurGold(700);
+    data->setFreePropBombCount(1);
+    level_.id = 4;
+    data->setLevelData(&level_);
+    auto* bar = PropView::create();
+    bar->setPosition(360.f, 0.f);
+    scene()->addChild(bar, 10);
+    GameMgr::getInstance()->setPropView(bar);
+    startLevel({{1, 2, 3, 4, 1, 2, 3, 4, 1, 2, 3}, {2, 3, 4, 1, 2, 3, 4, 1, 2, 3}}, 20);
+    board_->setPosition(360.f, 0.f);
+    stepFrames(60);
+    ASSERT_TRUE(waitReady());
+    bar->onBtnClicked(bar->getPropButton(PropId::kLaser));
+    stepFrames(40);
+    save("play_booster_selected.png");
+    bar->onBtnClicked(bar->getCancelButton());
+    stepFrames(40);
+    save("play_booster_bar.png");
+    bar->onBtnClicked(bar->getPropButton(PropId::kBomb));
+    stepFrames(60);
+    ASSERT_TRUE(GameMgr::getInstance()->existDialog("PropDialog"));
+    save("play_booster_buy.png");
+}
+
+}  // namespace
