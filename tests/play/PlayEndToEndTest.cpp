@@ -87,3 +87,49 @@ TEST(PlayEndToEnd, LevelOneIsLostByFiringEveryShot) {
 }
 
 }  // namespace
+
+namespace {
+
+// The booster bar's buttons on level 1 (design coordinates): lightning, laser, clear colour, bomb.
+constexpr int kBoosterX[] = {102, 274, 446, 618};
+constexpr int kBoosterY = 85;
+
+std::string tapBooster(long frame, int slot) {
+    return std::to_string(frame) + " tap " + std::to_string(kBoosterX[slot]) + " " + std::to_string(kBoosterY) +
+           "\n";
+}
+
+TEST(PlayEndToEnd, EachBoosterIsChosenAndFiredAndAFreeBombIsTakenForAnAd) {
+    const std::string chosen = outputPath("play_booster_chosen_run.png");
+    const std::string dialog = outputPath("play_booster_buy_run.png");
+    // F9 loads a stand-in rewarded ad for later (none is loaded at the start).
+    std::string script = "100 key F9\n";
+    long frame = 200;
+    // Lightning, laser, clear colour, then the bomb three times: the player's three bombs are gone.
+    for (int slot : {0, 1, 2, 3, 3, 3}) {
+        script += tapBooster(frame, slot);
+        if (frame == 200) script += "+30 screenshot " + chosen + "\n";
+        script += aimLine(frame + 40, slot == 1 ? 95.f : 80.f);
+        frame += 220;
+    }
+    // With none left the bomb opens the buy dialog; its free tier plays the stand-in ad.
+    script += tapBooster(frame, 3);
+    script += std::to_string(frame + 60) + " screenshot " + dialog + "\n";
+    script += std::to_string(frame + 70) + " tap 510 322\n";
+    frame += 400;
+    script += aimLine(frame, 80.f);
+    script += std::to_string(frame + 200) + " screenshot " + outputPath("play_boosters_end.png") + "\n";
+    const GameRun run = play("play_boosters", script);
+    ASSERT_EQ(run.code, 0) << run.log;
+    for (int id : {102, 101, 103, 104})
+        EXPECT_NE(run.log.find("PropView: booster " + std::to_string(id) + " used"), std::string::npos) << id;
+    EXPECT_EQ(count(run.log, "PropView: booster 104 used"), 4) << run.log;
+    EXPECT_EQ(count(run.log, "PropView: 1 of booster 104 added"), 1) << run.log;
+    // Boosters cost no shot: level 1's 25 are all still there after the seven booster shots.
+    EXPECT_EQ(count(run.log, "ShooterView: shot"), 7) << run.log;
+    EXPECT_EQ(count(run.log, " degrees, 25 left"), 7) << run.log;
+    EXPECT_TRUE(std::filesystem::exists(chosen));
+    EXPECT_TRUE(std::filesystem::exists(dialog));
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "GameMgr.h"
 #include "data/GameData.h"
 #include "data/LevelData.h"
+#include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
 #include "engine/events/Touch.h"
@@ -280,6 +281,8 @@ void PropView::onBoosterClicked(Slot slot) {
         return;
     }
     closeUnlockTip();
+    // One line a choice, so a scripted run shows what the player did.
+    eng::log("PropView: booster %d chosen, %d left", b.id, b.count);
     postNoti(std::string(b.stem) + "sel");
     switchToCancel(slot);
 }
@@ -314,6 +317,7 @@ void PropView::onPropAdd(Slot slot, eng::Ref* object) {
         setCount(slot, b.count + count->value);
     }
     paintButton(slot);
+    eng::log("PropView: %d of booster %d added", count->value, b.id);
     if (b.count >= 1 || b.count == kUnlimited) {
         postNoti(std::string(b.stem) + "sel");
         switchToCancel(slot);
@@ -322,6 +326,7 @@ void PropView::onPropAdd(Slot slot, eng::Ref* object) {
 
 void PropView::onPropUsed(Slot slot) {
     Booster& b = boosters_[slot];
+    eng::log("PropView: booster %d used", b.id);
     if (b.count > 0) {
         GameData* data = GameData::getInstance(false);
         UtilsDelegate::getInstance()->logEventNameII(std::string("item_use_") + b.word, "now_level",

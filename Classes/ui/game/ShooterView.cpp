@@ -562,13 +562,17 @@ bool ShooterView::fire() {
     if (waitShootingBall && isPropBall(waitShootingBall)) setRetainCount(retainCount - 1);
     // One line a shot, so a scripted run shows what the player did.
     eng::log("ShooterView: shot at %.1f degrees, %d left", curRadian * 180.f / kPi, retainCount);
+    // The board may take the ball away while it handles the shot (the laser never flies): what
+    // follows reads only what was known before.
+    const int kind = shot->getKindType();
+    const bool wasProp = shot == propBall;
     postNoti("shooter_shooter_ball", shot);
     Audio::getInstance()->playEffect("audio/p_ShootBubble");
     waitShootingBall = nullptr;
-    if (shot->getKindType() == BaseBall::KIND_ENERGY) postNoti("show_energy_slot");
-    if (shot == propBall) {
+    if (kind == BaseBall::KIND_ENERGY) postNoti("show_energy_slot");
+    if (wasProp) {
         propBall = nullptr;
-        propBallUsed(shot->getKindType());
+        propBallUsed(kind);
     }
     return true;
 }
@@ -676,6 +680,8 @@ void ShooterView::propBallUsed(int kind) {
 // --- start boosters and extra shots -----------------------------------------------------------------
 
 void ShooterView::playStartPropAnim() {
+    // Once a level: a second call while the sequence runs would lose the steps still to finish.
+    if (startPropAnimPending > 0) return;
     GameData* data = GameData::getInstance(false);
     const int level = data->getCurLevelId();
     GameMgr::getInstance()->forbidTouch(true);
