@@ -12,11 +12,10 @@
 #include "tests/support/GlSurface.h"
 #include "ui/base/CsbNode.h"
 #include "ui/game/PropConfig.h"
-#include "ui/game/PropDialog.h"
 #include "ui/game/PropView.h"
 
-// The booster bar with the laser chosen, and the bomb's buy dialog over the play screen, drawn for
-// real; the pictures are left in the test output.
+// The booster bar, and the bar with the laser chosen, drawn for real; the pictures are left in the
+// test output (the buy dialog's picture comes from the scripted run of the game).
 namespace {
 
 class BoosterShot : public PlayFixture {
@@ -31,7 +30,7 @@ protected:
     }
 };
 
-TEST_F(BoosterShot, TheBarWithALaserChosenAndTheBuyDialog) {
+TEST_F(BoosterShot, TheBarAndTheBarWithALaserChosen) {
     if (!eng_test::openGlSurface()) ENG_TEST_NO_GL_SURFACE();
     eng_test::GlSurfaceUser user;
     eng_test::drawScenesOnSurface();
@@ -65,10 +64,6 @@ TEST_F(BoosterShot, TheBarWithALaserChosenAndTheBuyDialog) {
     bar->onBtnClicked(bar->getCancelButton());
     stepFrames(40);
     save("play_booster_bar.png");
-    bar->onBtnClicked(bar->getPropButton(PropId::kBomb));
-    stepFrames(60);
-    ASSERT_TRUE(GameMgr::getInstance()->existDialog("PropDialog"));
-    save("play_booster_buy.png");
 }
 
 }  // namespace

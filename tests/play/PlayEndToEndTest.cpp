@@ -95,8 +95,8 @@ constexpr int kBoosterX[] = {102, 274, 446, 618};
 constexpr int kBoosterY = 85;
 
 std::string tapBooster(long frame, int slot) {
-    return std::to_string(frame) + " tap " + std::to_string(kBoosterX[slot]) + " " + std::to_string(kBoosterY) +
-           "\n";
+    return std::to_string(frame) + " tap " + std::to_string(kBoosterX[slot]) + " " +
+           std::to_string(kBoosterY) + "\n";
 }
 
 TEST(PlayEndToEnd, EachBoosterIsChosenAndFiredAndAFreeBombIsTakenForAnAd) {

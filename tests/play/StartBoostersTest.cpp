@@ -27,7 +27,8 @@ protected:
     std::vector<eng::Node*> icons() const {
         std::vector<eng::Node*> out;
         for (eng::Node* child : shooter()->getChildren())
-            if (child->getTag() >= PropId::kSlot && child->getTag() <= PropId::kLightBall) out.push_back(child);
+            if (child->getTag() >= PropId::kSlot && child->getTag() <= PropId::kLightBall)
+                out.push_back(child);
         return out;
     }
     int balls() const {

@@ -59,3 +59,11 @@ std::string minutesSeconds(long long seconds) {
                   static_cast<int>(seconds % 60));
     return text;
 }
+
+void fillPackCard(BaseView* view, eng::Node* card, int size, int fullPrice, const std::string& discount) {
+    if (!card) return;
+    if (eng::Node* line = card->getChildByName("del_line")) line->setLocalZOrder(1);
+    setDigitText(view, card, "old_sale", "res/dialog/prop/img/fnt_price/", std::to_string(fullPrice), -2.f);
+    setDigitText(view, card, "rebate_odds", "res/dialog/prop/img/fnt_discount/", discount, -2.f);
+    setDigitText(view, card, "cnt", "res/dialog/prop/img/fnt_combo/", "x" + std::to_string(size), -2.f);
+}

@@ -19,6 +19,10 @@ void setBitmapText(eng::Node* label, const std::string& text, float kerning);
 SpriteText* setDigitText(BaseView* view, eng::Node* parent, const std::string& name, const std::string& font,
                          const std::string& text, float kerning);
 
+// A booster pack's card of a shop dialog: the strike-through over the old price, the old price
+// (`fullPrice`), the discount text and the pack size "x<size>", in the booster dialogs' fonts.
+void fillPackCard(BaseView* view, eng::Node* card, int size, int fullPrice, const std::string& discount);
+
 // Centres two labels side by side around x = 0 with `gap` between them (their scaled widths
 // and anchors taken into account).
 void centrePair(eng::Node* left, eng::Node* right, float gap);

@@ -94,15 +94,11 @@ void NextShopDialog::updateView() {
         const int price = i == 2 ? size * info.prices[0] : prices_[i];
         const int full = size * info.prices[0];
         card->setTag(size);
-        if (eng::Node* line = card->getChildByName("del_line")) line->setLocalZOrder(1);
-        setDigitText(this, card, "old_sale", "res/dialog/prop/img/fnt_price/", std::to_string(full), -2.f);
-        setDigitText(this, card, "rebate_odds", "res/dialog/prop/img/fnt_discount/",
-                     discountText(price, full), -2.f);
+        fillPackCard(this, card, size, full, discountText(price, full));
         if (auto* icon = dynamic_cast<eng::Sprite*>(csb->getSubNode("ico", card)))
             if (eng::SpriteFrame* frame =
                     get_sprite_frame("res/dialog/nextlevel/img/dpr_shop_prop_%d.png", propId_))
                 icon->setSpriteFrame(frame);
-        setDigitText(this, card, "cnt", "res/dialog/prop/img/fnt_combo/", "x" + std::to_string(size), -2.f);
         if (eng::Node* buy = csb->getSubNode("btn_buy", card)) buy->setTag(i == 2 ? kTagFree : kTagBuy);
     }
     refreshBuyButtons();

@@ -124,16 +124,11 @@ void PropDialog::updateView() {
         const int size = PACK_SIZES[i];
         const int price = prices_[i];
         tier->setTag(size);
-        if (eng::Node* line = tier->getChildByName("del_line")) line->setLocalZOrder(1);
-        setDigitText(this, tier, "old_sale", "res/dialog/prop/img/fnt_price/", std::to_string(size * unit),
-                     -2.f);
-        setDigitText(this, tier, "rebate_odds", "res/dialog/prop/img/fnt_discount/",
-                     discountText(price, size, unit), -2.f);
+        fillPackCard(this, tier, size, size * unit, discountText(price, size, unit));
         if (auto* icon = dynamic_cast<eng::Sprite*>(tier->getChildByName("ico")))
             if (eng::SpriteFrame* frame =
                     get_sprite_frame("res/dialog/prop/img/%s_%d.png", info.icon.c_str(), PACK_ICON_INDEX[i]))
                 icon->setSpriteFrame(frame);
-        setDigitText(this, tier, "cnt", "res/dialog/prop/img/fnt_combo/", "x" + std::to_string(size), -2.f);
         auto* buy = dynamic_cast<eng::ui::Widget*>(tier->getChildByName("btn_buy"));
         if (!buy) continue;
         if (i == kFreeTier) {
