@@ -1,7 +1,9 @@
 #include "game/balls/BaseBall.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "GameMgr.h"
 #include "data/GameData.h"
@@ -9,31 +11,24 @@
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/Random.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/ParticleSystemQuad.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
+#include "feature/dailytasks/DailyTasksMgr.h"
+#include "game/board/CloudStateRootUI.h"
+#include "game/board/GameAnimUI.h"
 #include "game/board/GameBoard.h"
+#include "game/board/KnotStateRootUI.h"
 #include "ui/base/BaseView.h"
 #include "ui/base/CsbNode.h"
 #include "ui/game/PowerSlotView.h"
 #include "ui/game/ScoreUI.h"
 #include "utils/Audio.h"
+#include "utils/DropTo.h"
 #include "utils/Global_Func.h"
+#include "utils/SwirlTo.h"
 
 namespace {
-
-// A cleared ball is worth 1 to the energy slot (10 when the bomb booster cleared it), a fallen one
-// 2; a squeezed ball nothing. The energy is committed at once, so the slot counts as full before
-// the dot that carries it arrives.
-void feedEnergySlot(BaseBall* ball) {
-    if (ball->getSqueezeState()) return;
-    GameBoard* board = GameMgr::getInstance()->getGameBoard();
-    PowerSlotView* slot = board ? board->getPowerSlotView() : nullptr;
-    if (!slot) return;
-    const bool drop = ball->getDropMode() == 1;
-    const bool bomb = !drop && ball->getCauseKindType() == BaseBall::KIND_PROP_BOMB;
-    const float worth = drop ? 2.f : (bomb ? 10.f : 1.f);
-    if (slot->hasSwallow(worth)) slot->swallowDot(ball, worth);
-}
 
 constexpr int kVibrateTag = 10001;
 constexpr const char* kPosLabelName = "pos_label";
@@ -115,6 +110,10 @@ void BaseBall::onExit() {
     eng::NotificationCenter::getInstance()->removeAllObservers(this);
     Node::onExit();
 }
+
+void BaseBall::playSettleAnim(float) {}
+void BaseBall::onSettleMoving(float) {}
+void BaseBall::onDrawBallDropPath(float) {}
 
 void BaseBall::removeFromParent() {
     if (knotNode) {
@@ -347,16 +346,102 @@ void BaseBall::onMapPositionFinish(eng::Ref*) {
         setDefState(2);
 }
 
-void BaseBall::removeStateNode(CsbNode*& node, bool) {
-    if (!node) return;
-    node->removeFromParent();
-    node = nullptr;
+// --- animations -------------------------------------------------------------------------------
+// The ball's own reactions: a hit, a burst, a fall, the win bonus's settle, the score and the
+// landing shake. Each way off the board is bracketed by the board's counters ("game_add_clear_ball"
+// or "game_add_drop_ball" when it starts, the matching "sub" when it ends), so a turn ends only
+// once every ball it touched is done.
+
+namespace {
+eng::NotificationCenter* noti() {
+    return eng::NotificationCenter::getInstance();
 }
 
-// --- animations -------------------------------------------------------------------------------
-// The plain forms of the hit, burst and fall: each keeps the turn's counters balanced (every
-// "add" met by its "sub"), scores the ball and takes it off the screen. The kinds' own looks
-// replace the pictures, never the book-keeping.
+bool coinsLevel(GameData* data) {
+    return data && data->getLevelData() && data->getLevelData()->targetType == 3;
+}
+
+PowerSlotView* boardSlot() {
+    GameBoard* board = GameMgr::getInstance()->getGameBoard();
+    return board ? board->getPowerSlotView() : nullptr;
+}
+
+bool isBoosterKind(BaseBall::KindType t) {
+    return t >= BaseBall::KIND_PROP_BOMB && t <= BaseBall::KIND_PROP_LASER;
+}
+
+// Advances the daily tasks' counters for a ball cleared for good.
+void countDailyClear(const BaseBall* ball) {
+    DailyTasksMgr* daily = DailyTasksMgr::getInstance();
+    switch (ball->getKindType()) {
+        case BaseBall::KIND_COLOR:
+            daily->addOneRecord(daily->getDailyClearAllCnt());
+            switch (ball->getBallValue()) {
+                case COLOR_RED:
+                    daily->addOneRecord(daily->getDailyClearRedCnt());
+                    break;
+                case COLOR_BLUE:
+                    daily->addOneRecord(daily->getDailyClearBlueCnt());
+                    break;
+                case COLOR_YELLOW:
+                    daily->addOneRecord(daily->getDailyClearYellowCnt());
+                    break;
+                case COLOR_GREEN:
+                    daily->addOneRecord(daily->getDailyClearGreenCnt());
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case BaseBall::KIND_LIGHTNING:
+            daily->addOneRecord(daily->getDailyClearLightCnt());
+            break;
+        case BaseBall::KIND_BOMB:
+            daily->addOneRecord(daily->getDailyClearBombCnt());
+            break;
+        case BaseBall::KIND_WOOD:
+            daily->addOneRecord(daily->getDailyClearWoodCnt());
+            break;
+        case BaseBall::KIND_SPRITE:
+            daily->addOneRecord(daily->getDailyClearSpriteCnt());
+            break;
+        case BaseBall::KIND_ENERGY:
+            daily->addOneRecord(daily->getDailyClearEnergyCnt());
+            break;
+        case BaseBall::KIND_ALPHA:
+            daily->addOneRecord(daily->getDailyClearAirCnt());
+            break;
+        case BaseBall::KIND_PROP_BOMB:
+            daily->addDailyUsePropBombCnt();
+            break;
+        case BaseBall::KIND_PROP_LIGHTNING:
+            daily->addDailyUsePropLightCnt();
+            break;
+        case BaseBall::KIND_PROP_CLEAR_COLOR:
+            daily->addDailyUsePropBlackCnt();
+            break;
+        case BaseBall::KIND_PROP_LASER:
+            daily->addDailyUsePropLaserCnt();
+            break;
+        default:
+            break;
+    }
+}
+
+// The settle burst's particle colours by colour id; cyan and orange take their own tints.
+const eng::Color3B kSettleParticleColors[kBallColorCount] = {{255, 255, 255}, {255, 65, 60}, {60, 165, 240},
+                                                             {250, 180, 30},  {65, 240, 60}, {255, 56, 220},
+                                                             {65, 238, 235},  {255, 150, 40}};
+}  // namespace
+
+int BaseBall::colourIndex() const {
+    if (kindType == KIND_COLOR) {
+        const int c = clearColor > 0 ? clearColor : ballValue;
+        return (c >= 0 && c < kBallColorCount) ? c : 0;
+    }
+    const int c = gameData ? gameData->getShooterColorIdx() : 0;
+    return (c >= 0 && c < kBallColorCount) ? c : 0;
+}
 
 void BaseBall::playHitAnim() {
     if (cloudState != 0) setCloudState(0);
@@ -381,7 +466,7 @@ void BaseBall::playHitAnim() {
                 dieState = v < 2;
                 ballValue = v - 1;
                 if (v - 1 == 1) {
-                    if (csbRoot) csbRoot->play("hit1", false);
+                    if (csbRoot && csbRoot->existAnim("hit1")) csbRoot->play("hit1", false);
                     return;
                 }
             }
@@ -400,75 +485,134 @@ void BaseBall::playHitAnim() {
 
 void BaseBall::addClearNoti() {
     ++clearNotiCount;
-    eng::NotificationCenter::getInstance()->postNotification("game_add_clear_ball", this);
+    noti()->postNotification("game_add_clear_ball", this);
 }
 
 void BaseBall::subClearNoti() {
     if (clearNotiCount <= 0) return;
     --clearNotiCount;
-    eng::NotificationCenter::getInstance()->postNotification("game_sub_clear_ball", this);
+    noti()->postNotification("game_sub_clear_ball", this);
+}
+
+void BaseBall::playClearScore() {
+    if (coinsLevel(gameData)) return;
+    if (dropMode == 1) {
+        playAddScoreAnim(100, nullptr, false);
+        return;
+    }
+    const int unit = gameData ? gameData->getUnitScore() : 10;
+    const int combo = gameData ? std::max(1, gameData->getComboNum()) : 1;
+    playAddScoreAnim(unit * combo, nullptr, false);
 }
 
 void BaseBall::playClearBallAnim() {
     const int lifeAtStart = life;
-    if (kindType >= KIND_PROP_BOMB && kindType <= KIND_PROP_LASER)
-        eng::NotificationCenter::getInstance()->postNotification("noti_prop_exist_flag");
+    if (isBoosterKind(kindType)) noti()->postNotification("noti_prop_exist_flag");
     if (lifeAtStart >= 1 && colorState == 0) return;
     if (lifeAtStart == 0) clearCircumBalls();
-    stopActionByTag(kVibrateTag);
-    onBallDestroy();
-    setCloudState(0);
-    setRandState(0);
-    setIceState(0);
+    if (colorState == 0) {
+        stopActionByTag(kVibrateTag);
+        if (waitLightCsb) {
+            waitLightCsb->removeFromParent();
+            waitLightCsb = nullptr;
+        }
+        onBallDestroy();
+        setCloudState(0);
+        setRandState(0);
+        setIceState(0);
+    }
     if (lifeAtStart == 0) {
         setKnotState(0);
         setDefState(0);
         if (clearColor >= 1) setBallValue(clearColor);
+        setCloudState(0);
+        if (!squeezeState && kindType <= 21) {
+            PowerSlotView* slot = boardSlot();
+            feedsPowerSlot = slot && slot->hasSwallow(causeKindType == KIND_PROP_BOMB ? 10.f : 1.f);
+        }
     }
-    if (dropMode == 1)
-        eng::NotificationCenter::getInstance()->postNotification("game_add_drop_ball");
-    else
+    if (dropMode == 1) {
+        if (kindType == KIND_SPRITE) {
+            DailyTasksMgr* daily = DailyTasksMgr::getInstance();
+            daily->addOneRecord(daily->getDailyClearSpriteCnt());
+            addClearNoti();
+        }
+        noti()->postNotification("game_add_drop_ball");
+    } else {
         addClearNoti();
-
-    const bool coins = gameData && gameData->getLevelData() && gameData->getLevelData()->targetType == 3;
-    if (!coins) {
-        const int score =
-            dropMode == 1 ? 100
-                          : (gameData ? gameData->getUnitScore() * std::max(1, gameData->getComboNum()) : 10);
-        playAddScoreAnim(score, nullptr, false);
+        if (lifeAtStart == 0) countDailyClear(this);
     }
+
+    // A look with its own "rm" timeline bursts by itself, without a clear effect.
+    if (csbRoot && csbRoot->existAnim("rm")) {
+        eng::WeakRef<BaseBall> self(this);
+        csbRoot->play("rm", false, [self](const std::string& event) {
+            BaseBall* ball = self;
+            if (!ball || event != "finish") return;
+            if (ball->csbRoot) ball->csbRoot->setVisible(false);
+            ball->flyDotAndRemove();
+        });
+        playClearScore();
+        Audio::getInstance()->playEffect(clearSound);
+        return;
+    }
+
     eng::Node* look = csbRoot ? static_cast<eng::Node*>(csbRoot)
                               : (ballSprite ? static_cast<eng::Node*>(ballSprite) : this);
-    if (lifeAtStart < 1) {
-        look->runAction(eng::Sequence::create(eng::ScaleTo::create(0.1f, 1.5f), eng::FadeOut::create(0.1f)));
-    } else {
-        // A two-colour ball that survives loses the matched colour and keeps the other one.
+    auto burst = [this, look, lifeAtStart]() {
+        look->runAction(eng::Sequence::create(
+            eng::DelayTime::create(0.032f), eng::CallFunc::create([this, look, lifeAtStart]() {
+                if (lifeAtStart < 1) {
+                    look->setVisible(false);
+                    return;
+                }
+                // A two-colour ball that survives loses the matched colour and keeps the other.
+                if (colorState >= 1 && ballSprite && ballValue == clearColor) setBallValue(colorState);
+                clearAnimType = 0;
+                clearColor = ballValue;
+                setColorState(0);
+                look->setVisible(true);
+                look->setScale(1.f);
+                causeKindType = KIND_NULL;
+            })));
+        if (changeNode) {
+            // A colour change still running is cut short; its own bracket ends on its timer.
+            changeNode->removeFromParent();
+            changeNode = nullptr;
+        }
+        if (kindType == KIND_COLOR && causeKindType == KIND_PROP_CLEAR_COLOR) clearAnimType = 8;
+        playClearScore();
+        Audio::getInstance()->playEffect(clearSound);
+        if (GameAnimUI* effects = GameMgr::getInstance()->getGameAnimUI()) {
+            effects->setClearColor(ballColorTable[colourIndex()]);
+            effects->playClearAnim(this, clearAnimType, nullptr);
+        }
+        runAction(eng::Sequence::create(eng::DelayTime::create(clearDelay),
+                                        eng::CallFunc::create([this, lifeAtStart]() {
+                                            if (lifeAtStart < 1)
+                                                flyDotAndRemove();
+                                            else
+                                                subClearNoti();
+                                        })));
+    };
+    if (kindType == KIND_COLOR) {
         look->runAction(
-            eng::Sequence::create(eng::ScaleTo::create(0.1f, 1.5f), eng::CallFunc::create([this, look]() {
-                                      if (colorState >= 1 && ballValue == clearColor)
-                                          setBallValue(colorState);
-                                      clearAnimType = 0;
-                                      clearColor = ballValue;
-                                      setColorState(0);
-                                      causeKindType = KIND_NULL;
-                                      look->setScale(1.f);
-                                  })));
+            eng::Sequence::create(eng::ScaleTo::create(0.1f, 1.5f), eng::CallFunc::create(burst)));
+    } else {
+        burst();
     }
-    runAction(eng::Sequence::create(eng::DelayTime::create(clearDelay),
-                                    eng::CallFunc::create([this, lifeAtStart]() {
-                                        if (lifeAtStart < 1)
-                                            flyDotAndRemove();
-                                        else
-                                            subClearNoti();
-                                    })));
 }
 
 void BaseBall::flyDotAndRemove() {
-    feedEnergySlot(this);
-    if (dropMode == 1)
-        eng::NotificationCenter::getInstance()->postNotification("game_sub_drop_ball", this);
-    else
+    if (feedsPowerSlot && kindType <= 21) {
+        if (PowerSlotView* slot = boardSlot()) slot->swallowClearDot(this, causeKindType == KIND_PROP_BOMB);
+    }
+    if (dropMode == 1) {
+        if (kindType == KIND_SPRITE) subClearNoti();
+        noti()->postNotification("game_sub_drop_ball", this);
+    } else {
         subClearNoti();
+    }
     if (dieState) setVisible(false);
 }
 
@@ -478,10 +622,10 @@ void BaseBall::playDropBallAnim() {
         setVisible(false);
         return;
     }
-    auto* nc = eng::NotificationCenter::getInstance();
     if (knotState) {
+        // The rope is cut first; the ball lets go a moment later.
         setKnotState(0);
-        nc->postNotification("game_add_drop_ball");
+        noti()->postNotification("game_add_drop_ball");
         scheduleOnce(
             [this](float) {
                 playDropBallAnim();
@@ -490,68 +634,403 @@ void BaseBall::playDropBallAnim() {
             0.216f, "BaseBall::knotDrop");
         return;
     }
+    DailyTasksMgr* daily = DailyTasksMgr::getInstance();
+    daily->addOneRecord(daily->getDailyDropAllCnt());
     dieState = true;
     dropMode = 1;
     if (kindType == KIND_GOLD_BIG || kindType == KIND_ADD3) {
         playClearBallAnim();
         return;
     }
+    if (!squeezeState) {
+        PowerSlotView* slot = boardSlot();
+        feedsPowerSlot = slot && slot->hasSwallow(2.f);
+    }
     if (eng::Node* parent = getParent()) {
         if (eng::Node* grand = parent->getParent()) changeParentNode(this, grand, 0);
     }
     updateBallLocalZOrder();
     setCloudState(0);
-    nc->postNotification("game_add_drop_ball");
-    // Up a little, then down off the board, faster and faster.
-    const float dx = eng::random_real(-120.f, 120.f);
-    runAction(eng::Sequence::create(
-        eng::MoveBy::create(0.12f, eng::Vec2(dx * 0.3f, 60.f)),
-        eng::Spawn::create(eng::MoveBy::create(0.45f, eng::Vec2(dx, -900.f)), eng::FadeOut::create(0.45f)),
-        eng::CallFunc::create([this]() {
-            retain();
-            const bool coins =
-                gameData && gameData->getLevelData() && gameData->getLevelData()->targetType == 3;
-            if (!coins) playAddScoreAnim(100, nullptr, true);
-            stopAllActions();
-            feedEnergySlot(this);
-            subClearNoti();
-            removeFromParent();
-            eng::NotificationCenter::getInstance()->postNotification("game_sub_drop_ball", this);
-            release();
-        })));
+    noti()->postNotification("game_add_drop_ball");
+
+    eng::Vec2 end(0.f, 550.f);
+    if (eng::Node* parent = getParent()) end = parent->convertToNodeSpace(end);
+    const float vx = eng::random_real(100.f, 200.f);
+    const float vy = eng::random_real(300.f, 600.f);
+    const float g = -eng::random_real(2000.f, 3000.f);
+    runAction(eng::Sequence::create(DropTo::create(getPosition(), end, vx, vy, g),
+                                    eng::CallFunc::create([this]() { onDropLanded(); })));
 }
 
-void BaseBall::playSettleAnim() {
-    // A leftover shooter ball bursts for the win bonus: its score floats up and the board counts
-    // the settled ball once the burst is over.
-    Audio::getInstance()->playEffect("audio/p_BubbleBlast");
-    onBallDestroy();
-    const bool coins = gameData && gameData->getLevelData() && gameData->getLevelData()->targetType == 3;
-    if (!coins) playAddScoreAnim(settleScore, nullptr, false);
-    eng::Node* look = csbRoot ? static_cast<eng::Node*>(csbRoot)
-                              : (ballSprite ? static_cast<eng::Node*>(ballSprite) : this);
-    look->runAction(eng::Sequence::create(eng::ScaleTo::create(0.1f, 1.5f), eng::FadeOut::create(0.1f)));
-    runAction(eng::Sequence::create(eng::DelayTime::create(0.2f), eng::CallFunc::create([this]() {
-                                        setVisible(false);
-                                        eng::NotificationCenter::getInstance()->postNotification(
-                                            "game_clear_settle_ball", this);
+void BaseBall::onDropLanded() {
+    PowerSlotView* slot = boardSlot();
+    if (feedsPowerSlot && slot && slot->isVisible()) {
+        noti()->postNotification("slot_swallow_drop_ball", this);
+        noti()->postNotification("game_sub_drop_ball", this);
+        return;
+    }
+    // Into the vortex under the board: onto its ring at a random angle, then round and in.
+    const float a = eng::random_real(0.f, 6.2831853f);
+    const float y = getPositionY();
+    const eng::Vec2 target(143.f * std::cos(a), y - 140.f + 14.3f * std::sin(a));
+    const int r = static_cast<int>(std::floor(100.f * a)) % 628;
+    int sdepth = std::abs((r % 314) - 157);
+    if (r >= 314) sdepth = 314 - sdepth;
+    setLocalZOrder(sdepth - 157);
+    setScale(0.8f + 0.2f * static_cast<float>(sdepth) / 314.f);
+    const float moveTime = getPosition().distance(target) * 0.0005f;
+    runAction(eng::Sequence::create(eng::MoveTo::create(moveTime, target),
+                                    SwirlTo::create(eng::random_real(0.4f, 0.6f), 143.f,
+                                                    eng::Vec2(0.f, y - 140.f), eng::Vec2(0.f, y - 260.f), a),
+                                    eng::CallFunc::create([this]() {
+                                        eng::WeakRef<BaseBall> self(this);
+                                        auto absorbed = [self]() {
+                                            BaseBall* ball = self;
+                                            if (!ball) return;
+                                            ball->retain();
+                                            if (coinsLevel(ball->gameData)) {
+                                                if (ball->kindType == KIND_GOLD_SMALL)
+                                                    GameMgr::getInstance()->addScore(1);
+                                            } else {
+                                                ball->playAddScoreAnim(100, nullptr, true);
+                                            }
+                                            ball->stopAllActions();
+                                            ball->subClearNoti();
+                                            ball->removeFromParent();
+                                            eng::NotificationCenter::getInstance()->postNotification(
+                                                "game_sub_drop_ball", ball);
+                                            ball->release();
+                                        };
+                                        if (GameBoard* board = GameMgr::getInstance()->getGameBoard())
+                                            board->playAbsorbBallAnim(this, absorbed);
+                                        else
+                                            absorbed();
                                     })));
 }
 
-void BaseBall::playAddScoreAnim(int score, std::function<void()> done, bool drop) {
-    if (auto* board = GameMgr::getInstance()->getGameBoard()) {
-        if (auto* scores = board->getScoreUI())
-            scores->playAddScoreAnim(this, score, clearColor > 0 ? clearColor : ballValue, drop);
+void BaseBall::playSettleAnim() {
+    // A leftover shooter ball bursts for the win bonus; the board counts it once it is over.
+    Audio::getInstance()->playEffect("audio/p_BubbleBlast");
+    onBallDestroy();
+    if (csbRoot && csbRoot->existAnim("rm")) {
+        eng::WeakRef<CsbNode> look(csbRoot);
+        csbRoot->play("rm", false, [look](const std::string& event) {
+            if (CsbNode* n = look; n && event == "finish") n->setVisible(false);
+        });
     }
-    if (done) done();
+    if (ballSprite) ballSprite->setVisible(false);
+    if (!coinsLevel(gameData)) playAddScoreAnim(settleScore, nullptr, false);
+
+    GameAnimUI* effects = GameMgr::getInstance()->getGameAnimUI();
+    CsbNode* node = effects ? effects->getAnimNodeByType(clearAnimType) : nullptr;
+    if (effects && !node) {
+        node = CsbNode::create(kDefaultClearAnim, false);
+        if (node) effects->addChild(node);
+    }
+    if (!node) {
+        setVisible(false);
+        noti()->postNotification("game_clear_settle_ball", this);
+        return;
+    }
+    if (getParent())
+        node->setPosition(effects->convertToNodeSpace(getParent()->convertToWorldSpace(getPosition())));
+    const int idx = colourIndex();
+    if (eng::Node* tint = node->getSubNode("bubeffect")) tint->setColor(ballColorTable[idx]);
+    if (auto* particles = dynamic_cast<eng::ParticleSystemQuad*>(node->getSubNode("particle"))) {
+        particles->setPositionType(eng::ParticleSystemQuad::PositionType::GROUPED);
+        const eng::Color3B& c = kSettleParticleColors[idx];
+        particles->setStartColor(eng::Color4F(c.r / 255.f, c.g / 255.f, c.b / 255.f, 1.f));
+        particles->resetSystem();
+    }
+    const int type = clearAnimType;
+    eng::WeakRef<BaseBall> self(this);
+    eng::WeakRef<CsbNode> weakNode(node);
+    node->play(0, false, [self, weakNode, type](const std::string& event) {
+        if (event != "finish") return;
+        BaseBall* ball = self;
+        CsbNode* n = weakNode;
+        GameAnimUI* fx = GameMgr::getInstance()->getGameAnimUI();
+        if (n && fx && n->getParent() == fx) fx->recoveryAnimNodeByType(n, type);
+        if (!ball) return;
+        eng::NotificationCenter::getInstance()->postNotification("game_clear_settle_ball", ball);
+        ball->setVisible(false);
+    });
 }
 
-void BaseBall::playBallVibrateAnim(const eng::Vec2& target, int level) {
-    stopActionByTag(kVibrateTag);
-    const eng::Vec2 home = getPosition();
-    originPosition = home;
-    const float t = 0.06f + 0.02f * level;
-    auto* seq = eng::Sequence::create(eng::MoveTo::create(t, target), eng::MoveTo::create(t * 1.5f, home));
-    seq->setTag(kVibrateTag);
-    runAction(seq);
+void BaseBall::playAddScoreAnim(int score, std::function<void()>, bool drop) {
+    if (kindType > 22) return;
+    const int font = kindType == KIND_COLOR ? ballValue : (gameData ? gameData->getShooterColorIdx() : 0);
+    if (auto* board = GameMgr::getInstance()->getGameBoard()) {
+        if (auto* scores = board->getScoreUI()) scores->playAddScoreAnim(this, score, font, drop);
+    }
+}
+
+void BaseBall::playBallVibrateAnim(const eng::Vec2& target, int step) {
+    eng::Vec2 base;
+    if (getActionByTag(kVibrateTag)) {
+        setPosition(originPosition);
+        stopActionByTag(kVibrateTag);
+        base = originPosition;
+    } else {
+        base = getPosition();
+        originPosition = base;
+    }
+    auto shake = [step](const eng::Vec2& from, const eng::Vec2& to) {
+        auto* seq = eng::Sequence::create(
+            eng::DelayTime::create(static_cast<float>(step) * 0.04f), eng::MoveTo::create(0.12f, to),
+            eng::MoveTo::create(0.2f, from - (to - from) * 0.6f), eng::MoveTo::create(0.2f, from));
+        seq->setTag(kVibrateTag);
+        return seq;
+    };
+    runAction(shake(base, target));
+    if (knotNode) {
+        const eng::Vec2 knotBase = knotNode->getPosition();
+        knotNode->stopActionByTag(kVibrateTag);
+        knotNode->runAction(shake(knotBase, knotBase + (target - base)));
+    }
+}
+
+void BaseBall::initPropView() {
+    if (kindType <= 22 || imgPath.empty()) return;
+    waitLightCsb = CsbNode::create(kPropLightCsb, true);
+    if (!waitLightCsb) return;
+    for (const char* part : {"Prop_1/bub_1", "Prop_2/bub_2"}) {
+        if (auto* sprite = dynamic_cast<eng::Sprite*>(waitLightCsb->getSubNode(part))) {
+            if (auto* frame = get_sprite_frame("%s", imgPath.c_str())) sprite->setSpriteFrame(frame);
+        }
+    }
+    if (eng::Node* light = waitLightCsb->getSubNode("Proplight/light")) light->setColor(shooterColor);
+    addChild(waitLightCsb);
+    eng::WeakRef<CsbNode> glow(waitLightCsb);
+    waitLightCsb->setEndFrameCallback([glow]() {
+        CsbNode* g = glow;
+        if (!g) return;
+        g->setEndFrameCallback(nullptr);
+        g->play("show", false, [glow](const std::string& event) {
+            if (CsbNode* n = glow; n && event == "finish") n->play("wait", true);
+        });
+    });
+    waitLightCsb->play(0, false);
+    Audio::getInstance()->playEffect("audio/e_UseProp");
+}
+
+// --- state overlays ---------------------------------------------------------------------------
+// Each state of the kind word shows as an overlay above the ball, brought in line with the state
+// whenever it changes. On the board, clouds and knots live in the board's own layers (one node per
+// cell); elsewhere, as the others always do, they are the ball's own.
+
+namespace {
+constexpr const char* kLoongCsb = "res/game/ui/Animation/anim49_Loong1.csb";
+constexpr const char* kDefCsb = "res/game/ui/Animation/anim66_State05.csb";
+constexpr const char* kRandCsb = "res/game/ui/Animation/ball/state/anim69_Random.csb";
+constexpr const char* kIceCsb = "res/game/ui/Animation/ball/state/anim56_IceHalfBlast.csb";
+constexpr const char* kCloudCsb = "res/game/ui/Animation/ball/state/anim61_Cloud.csb";
+constexpr const char* kRopeCsb = "res/game/ui/Animation/anim83_Rope.csb";
+
+bool colourBlind() {
+    GameData* data = GameData::getInstance(false);
+    return data && data->getColorBlindState();
+}
+
+GameBoard* currentBoard() {
+    return GameMgr::getInstance()->getGameBoard();
+}
+
+void setFrame(eng::Node* node, const std::string& name) {
+    auto* sprite = dynamic_cast<eng::Sprite*>(node);
+    if (!sprite) return;
+    if (auto* frame = get_sprite_frame("%s", name.c_str())) sprite->setSpriteFrame(frame);
+}
+}  // namespace
+
+std::string halfColorPicture(int colour, bool blind) {
+    char name[64];
+    std::snprintf(name, sizeof name, "res/game/img/bubbles/%s%02d.png",
+                  blind ? "halfcolorblind" : "halfcolor", colour);
+    return name;
+}
+
+CsbNode* BaseBall::makeOverlay(const char* path, int z, bool dimOutsideLevel) {
+    CsbNode* node = CsbNode::create(path, true);
+    if (!node) return nullptr;
+    if (dimOutsideLevel && !gameMode) {
+        node->setCascadeOpacityEnabled(true);
+        node->setOpacity(150);
+    }
+    addChild(node, z);
+    return node;
+}
+
+void BaseBall::updateLoongStateAnim() {
+    if (kindType != KIND_COLOR) {
+        loongState = 0;
+        return;
+    }
+    if (loongState) {
+        if (!loongNode) {
+            loongNode = makeOverlay(kLoongCsb, 2002, false);
+            if (loongNode) loongNode->setName("loong_state_node");
+        }
+        if (ballSprite) ballSprite->setVisible(false);
+        if (!loongNode) return;
+        // Green and cyan dragons have their own colour-blind pictures.
+        const bool blind = colourBlind() && (ballValue == COLOR_GREEN || ballValue == COLOR_CYAN);
+        const char* suffix = blind ? "c" : "";
+        char name[64];
+        std::snprintf(name, sizeof name, "res/game/img/long/bub_di%d%s.png", ballValue, suffix);
+        setFrame(loongNode->getSubNode("root/bub_di/bub_di"), name);
+        std::snprintf(name, sizeof name, "res/game/img/long/long%d%s.png", ballValue, suffix);
+        setFrame(loongNode->getSubNode("root/long/long"), name);
+        std::snprintf(name, sizeof name, "res/game/img/long/long%d%s_eye.png", ballValue, suffix);
+        setFrame(loongNode->getSubNode("root/long_eye/long_eye"), name);
+        std::snprintf(name, sizeof name, "res/game/img/long/bub_ol%d%s.png", ballValue, suffix);
+        setFrame(loongNode->getSubNode("root/bub_ol/bub_ol"), name);
+        loongNode->play("init", true);
+    } else if (loongNode) {
+        removeStateNode(loongNode, true);
+        loongState = 0;
+        if (ballSprite) ballSprite->setVisible(true);
+    }
+}
+
+void BaseBall::updateDefStateAnim() {
+    if (defState == 0) {
+        if (defNode) removeStateNode(defNode, true);
+        return;
+    }
+    if (!defNode) defNode = makeOverlay(kDefCsb, 2004, true);
+    if (!defNode) return;
+    if (defState == 2)
+        defNode->play("state2", false);
+    else if (defState == 1)
+        defNode->play("state1", false);
+}
+
+void BaseBall::updateRandStateAnim() {
+    if (kindType != KIND_COLOR) {
+        randState = 0;
+        return;
+    }
+    if (randState) {
+        if (!randNode) randNode = makeOverlay(kRandCsb, 2003, false);
+        if (randNode) randNode->play("init", true);
+    } else if (randNode) {
+        removeStateNode(randNode, true);
+    }
+}
+
+void BaseBall::updateIceStateAnim() {
+    if (iceState) {
+        if (!iceNode) iceNode = makeOverlay(kIceCsb, 2005, false);
+        if (iceNode) iceNode->gotoFrame(0);
+    } else if (iceNode) {
+        removeStateNode(iceNode, true);
+        Audio::getInstance()->playEffect("audio/p_IceBlast");
+    }
+}
+
+void BaseBall::updateCloudStateAnim() {
+    if (GameBoard* board = currentBoard()) {
+        if (BaseStateRootUI* layer = board->getCloudStateRootUI())
+            layer->setState(pos.row, pos.col, cloudState, nullptr);
+        return;
+    }
+    if (cloudState) {
+        if (!cloudNode) cloudNode = makeOverlay(kCloudCsb, 2006, true);
+    } else if (cloudNode) {
+        if (dieState) {
+            cloudNode->removeFromParent();
+            cloudNode = nullptr;
+        } else {
+            removeStateNode(cloudNode, true);
+        }
+    }
+}
+
+void BaseBall::updateColorStateAnim() {
+    if (kindType != KIND_COLOR) {
+        colorState = 0;
+        return;
+    }
+    if (colorState != 0 && colorState == ballValue) {
+        setColorState(0);
+        return;
+    }
+    if (!ballSprite) return;
+    if (colorState) {
+        auto* frame = get_sprite_frame("%s", halfColorPicture(colorState, colourBlind()).c_str());
+        if (!frame) return;
+        if (colorNode) {
+            colorNode->setSpriteFrame(frame);
+        } else {
+            colorNode = eng::Sprite::createWithSpriteFrame(frame);
+            if (!colorNode) return;
+            colorNode->setAnchorPoint(eng::Vec2(0.f, 0.f));
+            ballSprite->addChild(colorNode, 2001);
+        }
+    } else if (colorNode) {
+        colorNode->removeFromParent();
+        colorNode = nullptr;
+    }
+}
+
+void BaseBall::updateKnotStateAnim() {
+    if (GameBoard* board = currentBoard()) {
+        if (BaseStateRootUI* layer = board->getKnotStateRootUI())
+            layer->setState(pos.row, pos.col, knotState, nullptr);
+        return;
+    }
+    if (knotState) {
+        if (!knotNode && getParent()) {
+            knotNode = CsbNode::create(kRopeCsb, true);
+            if (knotNode) {
+                knotNode->setPosition(getPosition());
+                getParent()->addChild(knotNode, 70000 + pos.row * 11 + pos.col);
+            }
+        }
+        knotFinishCallback = nullptr;
+        auto* nc = noti();
+        nc->removeObserver(this, "ball_rm_knot");
+        nc->addObserver(this, callfuncO_selector(BaseBall::onRemoveKnotFinish), "ball_rm_knot");
+    } else if (knotNode) {
+        removeStateNode(knotNode, true);
+    }
+}
+
+void BaseBall::onRemoveKnotFinish(eng::Ref* object) {
+    if (object != this || !knotFinishCallback) return;
+    std::function<void()> call = std::move(knotFinishCallback);
+    knotFinishCallback = nullptr;
+    call();
+}
+
+void BaseBall::removeStateNode(CsbNode*& node, bool animated) {
+    if (!node) return;
+    CsbNode* n = node;
+    const bool rope = &node == &knotNode;
+    node = nullptr;
+    if (animated && n->existAnim("state0")) {
+        // The turn waits a moment for the overlay to go.
+        noti()->postNotification("game_add_clear_ball", this);
+        eng::WeakRef<BaseBall> self(this);
+        delay_func(
+            [self]() {
+                eng::NotificationCenter::getInstance()->postNotification("game_sub_clear_ball", self.get());
+            },
+            0.25f);
+        eng::WeakRef<CsbNode> weakNode(n);
+        n->play("state0", false, [self, weakNode, rope](const std::string& event) {
+            BaseBall* ball = self;
+            if (event == "drop") {
+                if (rope && ball)
+                    eng::NotificationCenter::getInstance()->postNotification("ball_rm_knot", ball);
+            } else if (event == "finish" || event == "rm_finish") {
+                if (!rope && ball) ball->updateBallLocalZOrder();
+                if (CsbNode* gone = weakNode) gone->removeFromParent();
+            }
+        });
+        return;
+    }
+    n->removeFromParent();
+    updateBallLocalZOrder();
 }

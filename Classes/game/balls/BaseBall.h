@@ -19,6 +19,9 @@ class GameData;
 // One bubble of the board, the shooter, the energy slot or the editor: a node with a kind word, a
 // cell, a life count, six neighbour links and a look built from a picture or a layout. Each ball
 // kind is a class derived from it, built by BallFactory from a kind word.
+// The half-colour overlay picture of a colour id (the colour-blind one when asked).
+std::string halfColorPicture(int colour, bool colourBlind);
+
 class BaseBall : public eng::Node {
 public:
     // The kind type, the low six bits of the kind word; one class each.
@@ -53,6 +56,7 @@ public:
     static constexpr int kMaxKindType = 26;
     static constexpr const char* kDefaultClearAnim = "res/game/ui/Animation/ball/anim27_BallEliminate.csb";
     static constexpr const char* kDefaultClearSound = "audio/p_BubbleBlast";
+    static constexpr const char* kPropLightCsb = "res/game/ui/Animation/ball/anim108_PropLight.csb";
     static constexpr const char* kShooterLightCsb = "res/game/ui/Animation/anim73_ShooterLight.csb";
     static constexpr float kLowResScale = 1.49f;
     static constexpr int kNoCellZOrder = 3300;
@@ -185,14 +189,43 @@ public:
     virtual eng::Node* getSubNode(eng::Node* node, const std::string& path);
     virtual void onBallDestroy() {}
     virtual void onMapPositionFinish(eng::Ref* object);  // the shield toggle at each turn's end
-    virtual void updateLoongStateAnim() {}
-    virtual void updateDefStateAnim() {}
-    virtual void updateRandStateAnim() {}
-    virtual void updateIceStateAnim() {}
-    virtual void updateCloudStateAnim() {}
-    virtual void updateColorStateAnim() {}
-    virtual void updateKnotStateAnim() {}
+    // Bring the state's overlay in line with the state field.
+    virtual void updateLoongStateAnim();
+    virtual void updateDefStateAnim();
+    virtual void updateRandStateAnim();
+    virtual void updateIceStateAnim();
+    virtual void updateCloudStateAnim();
+    virtual void updateColorStateAnim();
+    virtual void updateKnotStateAnim();
+    // Takes an overlay away (with its "state0" when asked and it has one) and forgets it.
     virtual void removeStateNode(CsbNode*& node, bool animated);
+    void onRemoveKnotFinish(eng::Ref* object);
+    // The ball's own overlay nodes (null while the state is off).
+    CsbNode* getLoongNode() const {
+        return loongNode;
+    }
+    CsbNode* getDefNode() const {
+        return defNode;
+    }
+    CsbNode* getRandNode() const {
+        return randNode;
+    }
+    CsbNode* getIceNode() const {
+        return iceNode;
+    }
+    CsbNode* getCloudNode() const {
+        return cloudNode;
+    }
+    eng::Sprite* getColorNode() const {
+        return colorNode;
+    }
+    CsbNode* getKnotNode() const {
+        return knotNode;
+    }
+    void initPropView();  // the booster ball's glow
+    virtual void playSettleAnim(float dt);
+    virtual void onSettleMoving(float dt);
+    virtual void onDrawBallDropPath(float dt);
 
     // Life from the kind word: wood its hits left, others 1; hard kinds and a closed shield 101
     // (ice not counted); else one ice layer adds 1000.
@@ -252,6 +285,10 @@ public:
 
 protected:
     void onUpdateBallsLife(eng::Ref*);
+    int colourIndex() const;  // the colour a burst is tinted with and scored in
+    void playClearScore();
+    void onDropLanded();  // the fall is down: into the energy slot or the vortex
+    CsbNode* makeOverlay(const char* path, int z, bool dimOutsideLevel);
     // Shows the picture named by imgPath on the ball's sprite, when the sheet holds it.
     void applyPicture(const std::string& frameName);
 
@@ -317,7 +354,7 @@ protected:
     CsbNode* randNode = nullptr;
     CsbNode* iceNode = nullptr;
     CsbNode* cloudNode = nullptr;
-    CsbNode* colorNode = nullptr;
+    eng::Sprite* colorNode = nullptr;
     CsbNode* knotNode = nullptr;
     std::function<void()> knotFinishCallback;
     std::string clearSound = kDefaultClearSound;

@@ -2,8 +2,10 @@
 
 #include "game/board/BaseStateRootUI.h"
 
-// The board's layer of cloud overlays.
-class CloudStateRootUI : public BaseStateRootUI {
+// The board's layer of cloud overlays, one layout per cell.
+class CloudStateRootUI : public BaseCsbStateRootUI {
 public:
     static CloudStateRootUI* create();
+    CloudStateRootUI();
+    ~CloudStateRootUI() override;
 };

@@ -340,6 +340,14 @@ public:
     void settleShooterBallFinish();
     void hideShooter();
     void hideVortex() {}
+    // The vortex under the board takes in a fallen ball; `done` runs once it is in (at once
+    // while the board has no vortex).
+    virtual void playAbsorbBallAnim(BaseBall* ball, std::function<void()> done) {
+        (void)ball;
+        if (done) done();
+    }
+    // Told how far the big gold ball's burst has moved its coin, to pull the balls with it.
+    std::function<void(const eng::Vec2&)> bigGoldOffsetHandler;
     int getBonusScore() const {
         return bonusScore;
     }

@@ -155,7 +155,24 @@ void GameBoard::rotateHelmBalls() {
         WaitRotateHelm = true;
         ++helmsTurning;
         eng::WeakRef<HelmBall> self(helm);
-        helm->playRotateAnim(nullptr, [this, self, moves, centre]() {
+        // The clouds and knots of the turning balls turn with them and settle in their new cells.
+        auto follow = [this, moves](eng::Node*) {
+            for (const Move& m : moves)
+                if (BaseBall* b = m.ball)
+                    for (BaseCsbStateRootUI* layer : {static_cast<BaseCsbStateRootUI*>(KnotStateRootUI_),
+                                                      static_cast<BaseCsbStateRootUI*>(CloudStateRootUI_)})
+                        if (layer) layer->updateHelmRotateState(b);
+        };
+        helm->playRotateAnim(follow, [this, self, moves, centre]() {
+            std::vector<_Pos> to;
+            std::vector<BaseBall*> turned;
+            for (const Move& m : moves) {
+                to.push_back(m.to);
+                turned.push_back(m.ball);
+            }
+            for (BaseCsbStateRootUI* layer : {static_cast<BaseCsbStateRootUI*>(KnotStateRootUI_),
+                                              static_cast<BaseCsbStateRootUI*>(CloudStateRootUI_)})
+                if (layer) layer->syncHelmRotateState(to, turned);
             for (const Move& m : moves)
                 if (BaseBall* b = m.ball) {
                     const _Pos from = b->getPos();

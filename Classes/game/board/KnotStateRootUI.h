@@ -2,8 +2,10 @@
 
 #include "game/board/BaseStateRootUI.h"
 
-// The board's layer of knot (rope) overlays.
-class KnotStateRootUI : public BaseStateRootUI {
+// The board's layer of knot (rope) overlays, one layout per cell.
+class KnotStateRootUI : public BaseCsbStateRootUI {
 public:
     static KnotStateRootUI* create();
+    KnotStateRootUI();
+    ~KnotStateRootUI() override;
 };

@@ -2,8 +2,10 @@
 
 #include "game/board/BaseStateRootUI.h"
 
-// The board's layer of random-colour overlays.
-class RandomStateRootUI : public BaseStateRootUI {
+// The board's layer of random-colour overlays, one layout per cell.
+class RandomStateRootUI : public BaseCsbStateRootUI {
 public:
     static RandomStateRootUI* create();
+    RandomStateRootUI();
+    ~RandomStateRootUI() override;
 };
