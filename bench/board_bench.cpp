@@ -1,9 +1,12 @@
-// The board's speeds: the aim prediction of one angle on a full board with two wall bounces (the
-// shooter asks up to 60 times a second; goal: at most 20 µs), one clear-and-drop of a large group
-// on a 300-row board, a level load, and the draw calls of a level's board (a handful, not one per
-// ball).
+// The board's speeds: the busiest frame of a 30-ball clear with its effects and falls (goal: at
+// most 1 ms of game logic a frame), the aim prediction of one angle on a full board with two wall bounces
+// (the shooter asks up to 60 times a second; goal: at most 20 µs), one clear-and-drop of a large group on a
+// 300-row board, a level load, and the draw calls of a level's board (a handful, not one per ball).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +32,7 @@ void bootEngine() {
     static bool booted = false;
     if (booted) return;
     booted = true;
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     eng::setLogSink([](const std::string&) {});
     auto* files = eng::FileUtils::getInstance();
     files->setDefaultResourceRootPath(std::string(PLOMBARO_ASSET_ROOT) + "/");
@@ -105,6 +109,74 @@ void BM_ClearAndDrop300Rows(benchmark::State& state) {
     GameData::getInstance()->setLevelData(nullptr);
 }
 BENCHMARK(BM_ClearAndDrop300Rows)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+double threadCpuMicros() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+}
+
+// A 30-ball red group with a dozen blues hanging from it, hit and played frame by frame to rest:
+// every ball bursts with its pooled effect and score, the blues fall into the vortex. The
+// counters give the costliest frame and the mean frame (game logic and the scene walk, no GPU).
+void BM_ClearBusiestFrame(benchmark::State& state) {
+    bootEngine();
+    LevelData level;
+    level.id = 1;
+    for (int r = 0; r < 9; ++r) {
+        std::vector<int> row;
+        for (int c = 0; c < board::rowWidth(r); ++c) {
+            const bool group = r < 6 && c >= 3 && c <= 7;
+            const bool hanging = r >= 6 && c >= 3 && c <= 6;
+            row.push_back(group     ? kindword::colorBall(1)
+                          : hanging ? kindword::colorBall(2)
+                          : r < 6   ? kindword::colorBall(3)
+                                    : 0);
+        }
+        level.map.push_back(row);
+    }
+    GameData::getInstance()->setLevelData(&level);
+    auto* director = eng::Director::getInstance();
+    double busiest = 0.0, cold = 0.0, total = 0.0;
+    int frames = 0, pass = 0;
+    size_t group = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        GameBoard* board = GameBoard::create();
+        director->getRunningScene()->addChild(board);
+        GameMgr::getInstance()->setGameBoard(board);
+        director->stepFrame(1.f / 60.f);
+        state.ResumeTiming();
+        board->clearBalls(board->getBall(0, 3));
+        group = 0;
+        for (const auto& w : board->getColorWaves()) group += w.size();
+        // The first pass reads each effect's layout file once; later ones find them cached.
+        ++pass;
+        for (int f = 0; f < 180; ++f) {
+            const double t0 = threadCpuMicros();
+            director->stepFrame(1.f / 60.f);
+            const double us = threadCpuMicros() - t0;
+            if (pass == 1) {
+                cold = std::max(cold, us);
+                continue;
+            }
+            busiest = std::max(busiest, us);
+            total += us;
+            ++frames;
+        }
+        state.PauseTiming();
+        GameMgr::getInstance()->setGameBoard(nullptr);
+        board->removeFromParent();
+        director->stepFrame(1.f / 60.f);
+        state.ResumeTiming();
+    }
+    state.counters["group"] = static_cast<double>(group);
+    state.counters["busiest_frame_us"] = busiest;
+    state.counters["first_pass_busiest_us"] = cold;
+    state.counters["mean_frame_us"] = frames ? total / frames : 0.0;
+    GameData::getInstance()->setLevelData(nullptr);
+}
+BENCHMARK(BM_ClearBusiestFrame)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 void BM_LevelLoad(benchmark::State& state) {
     bootEngine();

@@ -99,6 +99,9 @@ const std::vector<std::string> kLevelStart = {"res/common/plist/common.plist",
 // The play screen's own sheets, loaded with the play resources.
 const std::vector<std::string> kPlay = {"res/game/plist/shooter.plist", "res/game/plist/top.plist",
                                         "res/game/plist/game.plist"};
+// The ball and burst sheets the play screen loads.
+const std::vector<std::string> kBallFx = {"res/game/plist/ball.plist", "res/game/plist/blast.plist",
+                                          "res/game/plist/game.plist"};
 const std::vector<std::string> kPlayLan = {"res/game/plist/shooter.plist",
                                            "res/common/plist/lan/english.plist"};
 const std::vector<std::string> kReward = {"res/common/plist/common.plist",
@@ -218,6 +221,77 @@ const std::vector<LayoutNeeds>& layouts() {
          {},
          {"finish"},
          true},
+        // The balls' clear effects, glows, state overlays, freed dragon and colour change.
+        {"res/game/ui/Animation/ball/anim27_BallEliminate.csb",
+         kBallFx,
+         {{"bubeffect", -1}},
+         {},
+         {"finish"},
+         true},
+        {"res/game/ui/Animation/ball/anim59_AirBallBlast_0.csb", kBallFx, {}, {}, {"finish"}, true},
+        {"res/game/ui/Animation/anim84_RangeLight_0.csb", kBallFx, {}, {}, {"finish"}, true},
+        {"res/game/ui/Animation/ball/anim67_EnergyBlast.csb",
+         kBallFx,
+         {{"whitemask", -1}},
+         {},
+         {"finish"},
+         true},
+        {"res/game/ui/Animation/ball/anim101_PropBlast.csb", kBallFx, {}, {}, {"finish"}, true},
+        {"res/game/ui/Animation/ball/anim102_PropSameColor.csb", kBallFx, {}, {}, {"finish"}, true},
+        {"res/game/ui/Animation/ball/anim104_PropLaser.csb", kBallFx, {}, {}, {"finish"}, true},
+        {"res/game/ui/Animation/ball/anim109_PropLightBlast.csb", kBallFx, {}, {}, {"finish"}, true},
+        {"res/game/ui/Animation/ball/anim112_PropSameColor_2.csb", kBallFx, {}, {}, {"finish"}, true},
+        {"res/game/ui/Animation/ball/anim126_Arrowlaser.csb", kBallFx, {}, {}, {"finish"}, true},
+        {"res/game/ui/Animation/ball/anim128_CoinEliminate.csb", kBallFx, {}, {}, {"finish"}, true},
+        {"res/game/ui/Animation/ball/anim129_StarsCoinBlast.csb",
+         kBallFx,
+         {{"coin", -1}, {"coin/con", -1}, {"coin/light", -1}},
+         {},
+         {"cion1", "cion2", "finish"},
+         true},
+        {"res/game/ui/Animation/ball/anim108_PropLight.csb",
+         kBallFx,
+         {{"Prop_1/bub_1", -1}, {"Prop_2/bub_2", -1}, {"Proplight/light", -1}},
+         {"show", "wait"},
+         {"finish"},
+         true},
+        {"res/game/ui/Animation/anim49_Loong1.csb",
+         kBallFx,
+         {{"root/bub_di/bub_di", -1},
+          {"root/long/long", -1},
+          {"root/long_eye/long_eye", -1},
+          {"root/bub_ol/bub_ol", -1}},
+         {"init", "state0"},
+         {"finish", "rm_finish"},
+         false},
+        {"res/game/ui/Animation/anim66_State05.csb", kBallFx, {}, {"state0", "state1", "state2"}, {}, false},
+        {"res/game/ui/Animation/ball/state/anim69_Random.csb",
+         kBallFx,
+         {},
+         {"init", "state0", "state1"},
+         {},
+         false},
+        {"res/game/ui/Animation/ball/state/anim56_IceHalfBlast.csb",
+         kBallFx,
+         {},
+         {"state0", "state1", "state2"},
+         {},
+         false},
+        {"res/game/ui/Animation/ball/state/anim61_Cloud.csb", kBallFx, {}, {"state0", "state1"}, {}, false},
+        {"res/game/ui/Animation/anim83_Rope.csb",
+         kBallFx,
+         {},
+         {"state0", "state1"},
+         {"drop", "finish"},
+         false},
+        {"res/game/ui/Animation/anim50_Loong2_0.csb",
+         kBallFx,
+         {{"n/long/long", -1}},
+         {"show", "fly"},
+         {"show", "dst", "finish"},
+         false},
+        {"res/game/ui/Animation/ball/anim75_Discolour.csb", kBallFx, {}, {}, {"change"}, true},
+        {"res/game/ui/Animation/ball/anim60_Discolour.csb", kBallFx, {}, {}, {}, false},
         {"res/game/ui/TopView.csb",
          kPlay,
          {{"_root/score_panel/score", -1},
@@ -877,6 +951,33 @@ struct FramesOfSheet {
     std::vector<std::string> frames;
 };
 
+// The ball sheet's pictures the balls ask for by name: every colour with its colour-blind mark and
+// half-colour pictures, the dragons (green and cyan with colour-blind ones too) and the flash.
+std::vector<std::string> ballFrames() {
+    std::vector<std::string> frames = {"res/game/img/whitebub.png", "res/game/img/bubbles/power08.png"};
+    for (int c = 1; c <= 7; ++c) {
+        char name[64];
+        for (const char* pattern :
+             {"res/game/img/bubbles/color%02d.png", "res/game/img/bubbles/colorblind%02d.png",
+              "res/game/img/bubbles/halfcolor%02d.png", "res/game/img/bubbles/halfcolorblind%02d.png",
+              "res/game/img/long/bub_di%d.png", "res/game/img/long/long%d.png",
+              "res/game/img/long/long%d_eye.png", "res/game/img/long/bub_ol%d.png",
+              "res/game/img/long/long_b_%d.png"}) {
+            std::snprintf(name, sizeof name, pattern, c);
+            frames.push_back(name);
+        }
+    }
+    for (int c : {4, 6})
+        for (const char* pattern : {"res/game/img/long/bub_di%dc.png", "res/game/img/long/long%dc.png",
+                                    "res/game/img/long/long%dc_eye.png", "res/game/img/long/bub_ol%dc.png",
+                                    "res/game/img/long/long_b_%dc.png"}) {
+            char name[64];
+            std::snprintf(name, sizeof name, pattern, c);
+            frames.push_back(name);
+        }
+    return frames;
+}
+
 std::vector<FramesOfSheet> sheetFrames() {
     std::vector<std::string> common = {"res/common/img/black.png", "res/common/img/tips_bg.png",
                                        "res/dialog/bonus/img/gold.png"};
@@ -923,6 +1024,7 @@ std::vector<FramesOfSheet> sheetFrames() {
         {"res/game/plist/game.plist",
          {"res/game/img/mask.png", "res/game/img/bub_tail.png", "res/game/img/bub_tail_mask.png"}},
         {"res/game/plist/shooter.plist", shooter},
+        {"res/game/plist/ball.plist", ballFrames()},
         {"res/game/plist/top.plist", top},
     };
 }
@@ -1062,6 +1164,8 @@ TEST_F(AssetTree, HoldsEverySoundBackgroundAndStandaloneFileTheGameNames) {
                                       "audio/b_Christmas.ogg",
                                       "audio/scoreUpdate.ogg",
                                       "res/game/img/streak.png",
+                                      "audio/p_StarCoin1.ogg",
+                                      "audio/p_StarCoin2.ogg",
                                       "particle/anim30_Particle_1.plist",
                                       "particle/anim30_Particle_2.plist"};
     // The top bar's spinning coin of a coin level, loaded picture by picture.
