@@ -24,6 +24,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/balls/BallTypes.h"
 #include "game/board/AimPredictor.h"
+#include "game/board/GameAnimUI.h"
 #include "game/board/GameBoard.h"
 
 namespace {
@@ -146,6 +147,11 @@ void BM_ClearBusiestFrame(benchmark::State& state) {
         director->getRunningScene()->addChild(board);
         GameMgr::getInstance()->setGameBoard(board);
         director->stepFrame(1.f / 60.f);
+        if (state.range(0) == 1) {
+            // A level some clears in: the burst pool already holds idle effects.
+            for (int i = 0; i < 12; ++i) board->getGameAnimUI()->playClearAnim(eng::Vec2(), 0, nullptr);
+            for (int f = 0; f < 60; ++f) director->stepFrame(1.f / 60.f);
+        }
         state.ResumeTiming();
         board->clearBalls(board->getBall(0, 3));
         group = 0;
@@ -176,7 +182,8 @@ void BM_ClearBusiestFrame(benchmark::State& state) {
     state.counters["mean_frame_us"] = frames ? total / frames : 0.0;
     GameData::getInstance()->setLevelData(nullptr);
 }
-BENCHMARK(BM_ClearBusiestFrame)->Unit(benchmark::kMillisecond)->Iterations(6);
+// Argument 0: the level's first clear (every effect node is made); 1: the pools hold idle effects.
+BENCHMARK(BM_ClearBusiestFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 void BM_LevelLoad(benchmark::State& state) {
     bootEngine();
