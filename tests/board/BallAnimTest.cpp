@@ -10,6 +10,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "feature/dailytasks/DailyTasksMgr.h"
+#include "game/balls/BallFactory.h"
 #include "game/balls/ColorBall.h"
 #include "game/balls/DrawBall.h"
 #include "game/board/CloudStateRootUI.h"
@@ -95,6 +96,66 @@ TEST_F(BallAnim, EveryWayOffTheBoardHoldsTheTurnUntilItEnds) {
         TearDown();
         SetUp();
     }
+}
+
+TEST_F(BallAnim, AHitLiftsACloudThenIceThenAShieldDecides) {
+    using namespace kindword;
+    struct Case {
+        const char* name;
+        int word;
+        bool seckill, propHit;
+        bool isHit, dies;
+        int ice, cloud;
+    };
+    const int red = colorBall(COLOR_RED);
+    const Case cases[] = {
+        {"ice and a cloud", red | (1 << kIceShift) | (1 << kCloudShift), false, false, true, false, 0, 0},
+        {"a closed shield and a cloud", red | (1 << kDefShift) | (1 << kCloudShift), false, false, false,
+         false, 0, 0},
+        {"a closed shield, a sure kill", red | (1 << kDefShift), true, false, true, true, 0, 0},
+        {"a sure kill on ice", red | (1 << kIceShift), true, false, true, false, 0, 0},
+        {"a booster's sure kill on ice", red | (1 << kIceShift), true, true, true, true, 0, 0},
+        {"a stone", BaseBall::KIND_STONE, false, false, false, false, 0, 0},
+    };
+    makeBoard({"B B B B B B B B", " G G G G G G G"});
+    stepFrames(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BaseBall* ball = BallFactory::createBall(c.word);
+        ASSERT_NE(ball, nullptr);
+        board_->getBallParent()->addChild(ball);
+        ball->updateView(0.f);
+        ball->setSeckillState(c.seckill);
+        ball->setPropHit(c.propHit);
+        ball->playHitAnim();
+        EXPECT_EQ(ball->getIsHit(), c.isHit);
+        EXPECT_EQ(ball->getDieState(), c.dies);
+        EXPECT_EQ(ball->getIceState(), c.ice);
+        EXPECT_EQ(ball->getCloudState(), c.cloud);
+        runToRest(1.f);
+        ball->removeFromParent();
+    }
+    expectAtRest();
+}
+
+TEST_F(BallAnim, AWoodBallCracksAtItsLastHitAndBurstsAfterIt) {
+    makeBoard({std::to_string(BaseBall::KIND_WOOD | (3 << kindword::kValueShift)) + " B B", " G G"});
+    stepFrames(3);
+    BaseBall* wood = board_->getBall(0, 0);
+    // The board takes a life as it marks the ball, then hits it; the last hit finds no life left.
+    const int hitsLeft[] = {2, 1, 1};
+    for (int hit = 0; hit < 3; ++hit) {
+        SCOPED_TRACE(hit);
+        wood->setIsHit(false);
+        wood->loselife(false);
+        wood->playHitAnim();
+        EXPECT_TRUE(wood->getIsHit());
+        EXPECT_EQ(wood->getBallValue(), hitsLeft[hit]);
+        EXPECT_EQ(wood->getDieState(), hit == 2);
+    }
+    EXPECT_EQ(board_->getWaitClearBallCount(), 1);  // the third hit burst it
+    runToRest(1.f);
+    expectAtRest();
 }
 
 TEST_F(BallAnim, AKnottedBallLosesItsRopeAndFallsAMomentLater) {
