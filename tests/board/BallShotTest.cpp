@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/LevelDataMgr.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/Random.h"
 #include "engine/render/Image.h"
@@ -135,6 +136,32 @@ TEST_F(BallShot, AClearWaveInFlight) {
         if (b->getPos().row >= 5) b->playDropBallAnim();
     stepFrames(8);
     shoot("balls_clear_wave");
+}
+
+TEST_F(BallShot, AFreedDragonFliesToTheGoalIcon) {
+    // Level 1 in the game, its first ball given a dragon and then cleared.
+    LevelDataMgr::getInstance()->init();
+    GameData* data = GameData::getInstance(false);
+    data->setCurLevelId(1);
+    data->setLevelData(LevelDataMgr::getInstance()->getLevelData(1, false));
+    mgr()->joinGame(nullptr);
+    stepFrames(120);
+    GameBoard* board = mgr()->getGameBoard();
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(mgr()->getTopView(), nullptr);
+    BaseBall* ball = board->getBall(3, 4);
+    ASSERT_NE(ball, nullptr);
+    ball->setLoongState(1);
+    stepFrames(2);
+    clearPosts();
+    board->resetBall(ball->getPos(), true);
+    ball->setLife(0);
+    ball->setDieState(true);
+    ball->playClearBallAnim();
+    stepFrames(40);
+    shoot("balls_dragon_flight");
+    stepFrames(180);
+    EXPECT_EQ(countOf("game_save_one_loong"), 2);  // as it reaches the icon, and as it goes
 }
 
 }  // namespace
