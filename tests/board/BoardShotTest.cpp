@@ -6,8 +6,12 @@
 #include <vector>
 
 #include "data/LevelDataMgr.h"
+#include "engine/events/NotificationCenter.h"
+#include "engine/platform/Random.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "game/balls/BaseBall.h"
 #include "game/board/GameBoard.h"
 #include "game/board/TipBall.h"
 #include "game/board/TipBallsRootUI.h"
@@ -110,6 +114,140 @@ TEST_F(BoardShot, EveryKindOfBall) {
     board->removeFromParent();
     GameData::getInstance(false)->setLevelData(nullptr);
     stepFrames(2);
+}
+
+}  // namespace
+
+namespace {
+
+int colourWord(int colour, int shift = 0, int value = 0) {
+    return kindword::colorBall(colour) | (value << shift);
+}
+
+// The balls' overlays and a burst in flight on boards of their own, drawn for a look; the
+// pictures are left in the test output.
+class BallShot : public BoardShot {
+protected:
+    void SetUp() override {
+        BoardShot::SetUp();
+        for (const char* sheet :
+             {"res/game/plist/ball.plist", "res/game/plist/blast.plist", "res/game/plist/game.plist"})
+            eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+        eng::Random::seed(11);
+    }
+    void TearDown() override {
+        if (board_) board_->removeFromParent();
+        GameData::getInstance(false)->setLevelData(nullptr);
+        GameData::getInstance(false)->setColorBlindState(false);
+        stepFrames(2);
+        BoardShot::TearDown();
+    }
+    GameBoard* show(std::vector<std::vector<int>> map) {
+        level_.id = 1;
+        level_.map = std::move(map);
+        GameData::getInstance(false)->setLevelData(&level_);
+        board_ = GameBoard::create();
+        board_->setPosition(360.f, 640.f + board_->getPositionY());
+        gameScene()->addChild(board_);
+        mgr()->setGameBoard(board_);
+        stepFrames(30);
+        return board_;
+    }
+    // Rows of every overlay: dragons of each colour, shields closed and open, random colours,
+    // ice, clouds, knots, second colours and a draw ball.
+    static std::vector<std::vector<int>> everyOverlay() {
+        using namespace kindword;
+        std::vector<std::vector<int>> map(6);
+        for (int c = 1; c <= 7; ++c) map[0].push_back(colourWord(c, kLoongShift, 1));
+        for (int c = 1; c <= 4; ++c) map[0].push_back(colourWord(c));
+        for (int c = 1; c <= 10; ++c) {
+            const int colour = (c - 1) % 7 + 1;
+            const int state[] = {colourWord(colour, kDefShift, 1), colourWord(colour, kDefShift, 2),
+                                 colourWord(colour, kRandShift, 1), colourWord(colour, kIceShift, 1),
+                                 colourWord(colour, kCloudShift, 1)};
+            map[1].push_back(state[(c - 1) % 5]);
+        }
+        for (int c = 1; c <= 7; ++c) map[2].push_back(colourWord(c, kColorShift, c % 7 + 1));
+        map[2].push_back(BaseBall::KIND_DRAW);
+        for (int c = 1; c <= 3; ++c) map[2].push_back(colourWord(c, kKnotShift, 1));
+        for (int c = 1; c <= 10; ++c) map[3].push_back(colourWord((c - 1) % 7 + 1));
+        for (int c = 1; c <= 11; ++c) map[4].push_back(colourWord((c + 2) % 7 + 1));
+        for (int c = 1; c <= 10; ++c) map[5].push_back(colourWord((c + 4) % 7 + 1, kKnotShift, c % 2));
+        return map;
+    }
+
+    LevelData level_;
+    GameBoard* board_ = nullptr;
+};
+
+TEST_F(BallShot, EveryOverlayOnItsBall) {
+    show(everyOverlay());
+    EXPECT_EQ(board_->getRowCount(), 6);
+    shoot("balls_every_overlay");
+}
+
+TEST_F(BallShot, EveryOverlayInColourBlindMode) {
+    show(everyOverlay());
+    GameData::getInstance(false)->setColorBlindState(true);
+    eng::NotificationCenter::getInstance()->postNotification("noti_ball_update_colorblind_mode");
+    stepFrames(2);
+    shoot("balls_every_overlay_colour_blind");
+}
+
+TEST_F(BallShot, AClearWaveInFlight) {
+    // A band of reds cleared wave by wave, the blues hanging from it falling.
+    std::vector<std::vector<int>> map;
+    for (int r = 0; r < 8; ++r) {
+        std::vector<int> row;
+        const int width = r % 2 ? 10 : 11;
+        for (int c = 0; c < width; ++c)
+            row.push_back(colourWord(r < 2 ? 3 : (r < 5 && c > 2 && c < 8) ? 1 : 2));
+        map.push_back(row);
+    }
+    show(map);
+    mgr()->setGameAnimUI(board_->getGameAnimUI());
+    std::vector<BaseBall*> reds, blues;
+    for (int r = 2; r < 8; ++r)
+        for (int c = 0; c < 11; ++c)
+            if (BaseBall* b = board_->getBall(r, c)) (b->getBallValue() == 1 ? reds : blues).push_back(b);
+    for (size_t i = 0; i < reds.size(); ++i) {
+        BaseBall* b = reds[i];
+        b->setLife(0);
+        b->setDieState(true);
+        b->setClearColor(1);
+        b->playClearBallAnim();
+        if (i % 4 == 3) stepFrames(4);
+    }
+    for (BaseBall* b : blues)
+        if (b->getPos().row >= 5) b->playDropBallAnim();
+    stepFrames(8);
+    shoot("balls_clear_wave");
+}
+
+TEST_F(BallShot, AFreedDragonFliesToTheGoalIcon) {
+    // Level 1 in the game, its first ball given a dragon and then cleared.
+    LevelDataMgr::getInstance()->init();
+    GameData* data = GameData::getInstance(false);
+    data->setCurLevelId(1);
+    data->setLevelData(LevelDataMgr::getInstance()->getLevelData(1, false));
+    mgr()->joinGame(nullptr);
+    stepFrames(120);
+    GameBoard* board = mgr()->getGameBoard();
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(mgr()->getTopView(), nullptr);
+    BaseBall* ball = board->getBall(3, 4);
+    ASSERT_NE(ball, nullptr);
+    ball->setLoongState(1);
+    stepFrames(2);
+    clearPosts();
+    board->resetBall(ball->getPos(), true);
+    ball->setLife(0);
+    ball->setDieState(true);
+    ball->playClearBallAnim();
+    stepFrames(40);
+    shoot("balls_dragon_flight");
+    stepFrames(180);
+    EXPECT_EQ(countOf("game_save_one_loong"), 2);  // as it reaches the icon, and as it goes
 }
 
 }  // namespace
