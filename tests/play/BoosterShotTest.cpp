@@ -12,10 +12,11 @@
 #include "tests/support/GlSurface.h"
 #include "ui/base/CsbNode.h"
 #include "ui/game/PropConfig.h"
+#include "ui/game/PropDialog.h"
 #include "ui/game/PropView.h"
 
-// The booster bar, and the bar with the laser chosen, drawn for real; the pictures are left in the
-// test output (the buy dialog's picture comes from the scripted run of the game).
+// The booster bar, the bar with the laser chosen and the bomb's buy dialog, drawn for real; the
+// pictures are left in the test output.
 namespace {
 
 class BoosterShot : public PlayFixture {
@@ -30,7 +31,7 @@ protected:
     }
 };
 
-TEST_F(BoosterShot, TheBarAndTheBarWithALaserChosen) {
+TEST_F(BoosterShot, TheBarALaserChosenAndTheBuyDialog) {
     if (!eng_test::openGlSurface()) ENG_TEST_NO_GL_SURFACE();
     eng_test::GlSurfaceUser user;
     eng_test::drawScenesOnSurface();
@@ -64,6 +65,13 @@ TEST_F(BoosterShot, TheBarAndTheBarWithALaserChosen) {
     bar->onBtnClicked(bar->getCancelButton());
     stepFrames(40);
     save("play_booster_bar.png");
+    // The bomb has none left: its buy dialog, over the play screen as the dialog layer draws it.
+    board_->setLocalZOrder(-1);
+    bar->setLocalZOrder(-1);
+    bar->onBtnClicked(bar->getPropButton(PropId::kBomb));
+    stepFrames(60);
+    ASSERT_TRUE(GameMgr::getInstance()->existDialog("PropDialog"));
+    save("play_booster_buy.png");
 }
 
 }  // namespace

@@ -21,10 +21,17 @@ std::string outputPath(const std::string& name) {
     return std::string(PLOMBARO_TEST_OUTPUT) + "/" + name;
 }
 
-GameRun play(const std::string& name, const std::string& script) {
+// `wonLevels` levels already won with three stars (through cloud-sync, as the game records a win):
+// the game opens on the home map rather than in level 1.
+GameRun play(const std::string& name, const std::string& script, int wonLevels = 0) {
     const std::string data = outputPath(name + "_data/");
     std::filesystem::remove_all(data);
     std::filesystem::create_directories(data);
+    for (int level = 1; level <= wonLevels; ++level) {
+        const std::string win = std::string(CLOUD_SYNC_BINARY) + " --data " + data + " win " +
+                                std::to_string(level) + " 3 100 > /dev/null 2>&1";
+        if (std::system(win.c_str()) != 0) return GameRun{};
+    }
     const std::string scriptFile = outputPath(name + ".script");
     std::ofstream(scriptFile) << script;
     const std::string logFile = outputPath(name + ".log");
@@ -100,25 +107,20 @@ std::string tapBooster(long frame, int slot) {
 }
 
 TEST(PlayEndToEnd, EachBoosterIsChosenAndFiredAndAFreeBombIsTakenForAnAd) {
-    const std::string chosen = outputPath("play_booster_chosen_run.png");
-    const std::string dialog = outputPath("play_booster_buy_run.png");
     // F9 loads a stand-in rewarded ad for later (none is loaded at the start).
     std::string script = "100 key F9\n";
     long frame = 200;
     // Lightning, laser, clear colour, then the bomb three times: the player's three bombs are gone.
     for (int slot : {0, 1, 2, 3, 3, 3}) {
         script += tapBooster(frame, slot);
-        if (frame == 200) script += "+30 screenshot " + chosen + "\n";
         script += aimLine(frame + 40, slot == 1 ? 95.f : 80.f);
         frame += 220;
     }
     // With none left the bomb opens the buy dialog; its free tier plays the stand-in ad.
     script += tapBooster(frame, 3);
-    script += std::to_string(frame + 60) + " screenshot " + dialog + "\n";
     script += std::to_string(frame + 70) + " tap 510 322\n";
     frame += 400;
     script += aimLine(frame, 80.f);
-    script += std::to_string(frame + 200) + " screenshot " + outputPath("play_boosters_end.png") + "\n";
     const GameRun run = play("play_boosters", script);
     ASSERT_EQ(run.code, 0) << run.log;
     for (int id : {102, 101, 103, 104})
@@ -128,8 +130,24 @@ TEST(PlayEndToEnd, EachBoosterIsChosenAndFiredAndAFreeBombIsTakenForAnAd) {
     // Boosters cost no shot: level 1's 25 are all still there after the seven booster shots.
     EXPECT_EQ(count(run.log, "ShooterView: shot"), 7) << run.log;
     EXPECT_EQ(count(run.log, " degrees, 25 left"), 7) << run.log;
-    EXPECT_TRUE(std::filesystem::exists(chosen));
-    EXPECT_TRUE(std::filesystem::exists(dialog));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlayEndToEnd, TheEnergySlotFedFromTheRingHandsOverAnEnergyBallThatIsFired) {
+    // Levels 1 to 5 won: the map's Play opens level 6's start dialog, whose Play starts the level,
+    // where the energy slot stands beside the shooter. Six ring balls fed to it (18 each) fill it.
+    std::string script =
+        "300 tap 400 85   # Play 6 on the map\n420 tap 285 368   # Play in the start dialog\n";
+    for (int i = 0; i < 7; ++i) script += std::to_string(700 + 90 * i) + " tap 160 355   # the slot\n";
+    script += aimLine(1450, 80.f);
+    const GameRun run = play("play_energy", script, 5);
+    ASSERT_EQ(run.code, 0) << run.log;
+    ASSERT_NE(run.log.find("play screen of level 6"), std::string::npos) << run.log;
+    EXPECT_EQ(count(run.log, "ShooterView: an energy ball is in the ring"), 1) << run.log;
+    EXPECT_EQ(count(run.log, "ShooterView: the energy ball is fired"), 1) << run.log;
 }
 
 }  // namespace

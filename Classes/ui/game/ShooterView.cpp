@@ -569,7 +569,10 @@ bool ShooterView::fire() {
     postNoti("shooter_shooter_ball", shot);
     Audio::getInstance()->playEffect("audio/p_ShootBubble");
     waitShootingBall = nullptr;
-    if (kind == BaseBall::KIND_ENERGY) postNoti("show_energy_slot");
+    if (kind == BaseBall::KIND_ENERGY) {
+        eng::log("ShooterView: the energy ball is fired");
+        postNoti("show_energy_slot");
+    }
     if (wasProp) {
         propBall = nullptr;
         propBallUsed(kind);
@@ -1094,6 +1097,7 @@ void ShooterView::playAddEnergyBallAnim(BaseBall* ball) {
 }
 
 void ShooterView::onEnergyBallArrived(BaseBall* ball) {
+    eng::log("ShooterView: an energy ball is in the ring");
     animWaiting = std::max(0, animWaiting - 1);
     ball->setShooterAreaState(true);
     bool filledEmptyFront = false;
