@@ -33,6 +33,8 @@ class BallAnim : public BoardFixture {
 protected:
     void SetUp() override {
         BoardFixture::SetUp();
+        // The burst pictures, as the play screen loads them.
+        eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/game/plist/blast.plist");
         eng::Random::seed(7);
     }
     void runToRest(float seconds = 4.f) { stepFrames(static_cast<int>(seconds * 60.f)); }

@@ -735,8 +735,12 @@ void BaseBall::playSettleAnim() {
     if (getParent())
         node->setPosition(effects->convertToNodeSpace(getParent()->convertToWorldSpace(getPosition())));
     const int idx = colourIndex();
-    if (eng::Node* tint = node->getSubNode("bubeffect")) tint->setColor(ballColorTable[idx]);
-    if (auto* particles = dynamic_cast<eng::ParticleSystemQuad*>(node->getSubNode("particle"))) {
+    // Both parts are optional: an effect without them is played as it is.
+    eng::Node* root = node->getCsbNode();
+    if (eng::Node* tint = root ? root->getChildByName("bubeffect") : nullptr)
+        tint->setColor(ballColorTable[idx]);
+    if (auto* particles =
+            dynamic_cast<eng::ParticleSystemQuad*>(root ? root->getChildByName("particle") : nullptr)) {
         particles->setPositionType(eng::ParticleSystemQuad::PositionType::GROUPED);
         const eng::Color3B& c = kSettleParticleColors[idx];
         particles->setStartColor(eng::Color4F(c.r / 255.f, c.g / 255.f, c.b / 255.f, 1.f));

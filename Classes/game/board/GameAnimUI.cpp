@@ -109,7 +109,8 @@ void GameAnimUI::playClearAnim(const eng::Vec2& point, int type, std::function<v
         return;
     }
     if (type == 0) {
-        if (eng::Node* tint = node->getSubNode("bubeffect")) tint->setColor(clearColor_);
+        eng::Node* root = node->getCsbNode();
+        if (eng::Node* tint = root ? root->getChildByName("bubeffect") : nullptr) tint->setColor(clearColor_);
     }
     node->setPosition(point);
     if (type == kEnergyType) centreWhiteMask(node);
