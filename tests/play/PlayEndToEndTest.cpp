@@ -6,6 +6,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/UserDefault.h"
 
 // The built game played headless by scripted touches from a fresh data folder.
 namespace {
@@ -23,10 +28,18 @@ std::string outputPath(const std::string& name) {
 
 // `wonLevels` levels already won with three stars (through cloud-sync, as the game records a win):
 // the game opens on the home map rather than in level 1.
-GameRun play(const std::string& name, const std::string& script, int wonLevels = 0) {
+// `savedInts` are written into the saved state before the game starts.
+GameRun play(const std::string& name, const std::string& script, int wonLevels = 0,
+             const std::vector<std::pair<std::string, int>>& savedInts = {}) {
     const std::string data = outputPath(name + "_data/");
     std::filesystem::remove_all(data);
     std::filesystem::create_directories(data);
+    if (!savedInts.empty()) {
+        eng::FileUtils::getInstance()->setWritablePath(data);
+        for (const auto& entry : savedInts)
+            eng::UserDefault::getInstance()->setIntegerForKey(entry.first.c_str(), entry.second);
+        eng::UserDefault::destroyInstance();
+    }
     for (int level = 1; level <= wonLevels; ++level) {
         const std::string win = std::string(CLOUD_SYNC_BINARY) + " --data " + data + " win " +
                                 std::to_string(level) + " 3 100 > /dev/null 2>&1";
@@ -106,30 +119,29 @@ std::string tapBooster(long frame, int slot) {
            std::to_string(kBoosterY) + "\n";
 }
 
-TEST(PlayEndToEnd, EachBoosterIsChosenAndFiredAndAFreeBombIsTakenForAnAd) {
+TEST(PlayEndToEnd, AFreeBombIsTakenForAnAdAndEachBoosterIsChosenAndFired) {
     // F9 loads a stand-in rewarded ad for later (none is loaded at the start).
     std::string script = "100 key F9\n";
-    long frame = 200;
-    // Lightning, laser, clear colour, then the bomb three times: the player's three bombs are gone.
-    for (int slot : {0, 1, 2, 3, 3, 3}) {
+    // No bomb left: its tap opens the buy dialog, whose free tier plays the ad and selects the bomb.
+    script += tapBooster(200, 3);
+    script += "270 tap 510 322   # the free tier\n";
+    script += aimLine(600, 90.f);
+    // Then the laser, the lightning and the clear colour, the least harmful first, so the level is
+    // still on for each of them once the boosters clear their areas.
+    long frame = 850;
+    for (int slot : {1, 0, 2}) {
         script += tapBooster(frame, slot);
-        script += aimLine(frame + 40, slot == 1 ? 95.f : 80.f);
-        frame += 220;
+        script += aimLine(frame + 40, slot == 1 ? 100.f : 80.f);
+        frame += 250;
     }
-    // With none left the bomb opens the buy dialog; its free tier plays the stand-in ad.
-    script += tapBooster(frame, 3);
-    script += std::to_string(frame + 70) + " tap 510 322\n";
-    frame += 400;
-    script += aimLine(frame, 80.f);
-    const GameRun run = play("play_boosters", script);
+    const GameRun run = play("play_boosters", script, 0, {{"prop_bmob", 0}});
     ASSERT_EQ(run.code, 0) << run.log;
-    for (int id : {102, 101, 103, 104})
-        EXPECT_NE(run.log.find("PropView: booster " + std::to_string(id) + " used"), std::string::npos) << id;
-    EXPECT_EQ(count(run.log, "PropView: booster 104 used"), 4) << run.log;
     EXPECT_EQ(count(run.log, "PropView: 1 of booster 104 added"), 1) << run.log;
-    // Boosters cost no shot: level 1's 25 are all still there after the seven booster shots.
-    EXPECT_EQ(count(run.log, "ShooterView: shot"), 7) << run.log;
-    EXPECT_EQ(count(run.log, " degrees, 25 left"), 7) << run.log;
+    for (int id : {104, 101, 102, 103})
+        EXPECT_EQ(count(run.log, "PropView: booster " + std::to_string(id) + " used"), 1) << id << run.log;
+    // Boosters cost no shot: level 1's 25 are all still there after the four booster shots.
+    EXPECT_EQ(count(run.log, "ShooterView: shot"), 4) << run.log;
+    EXPECT_EQ(count(run.log, " degrees, 25 left"), 4) << run.log;
 }
 
 }  // namespace
