@@ -174,8 +174,12 @@ bool DesktopWindow::open(int width, int height, bool offscreen) {
     }
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE;
-    window_ =
-        SDL_CreateWindow("Plombaro!", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    // An offscreen surface cannot be resized: it is made square, so the game can turn its frame
+    // (the level editor is 1280 x 720) and still draw it whole.
+    offscreen_ = offscreen;
+    surfaceSide_ = std::max(width, height);
+    window_ = SDL_CreateWindow("Plombaro!", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               offscreen ? surfaceSide_ : width, offscreen ? surfaceSide_ : height, flags);
     if (!window_) {
         eng::log("DesktopWindow: cannot open a %dx%d window: %s", width, height, SDL_GetError());
         return false;
@@ -193,7 +197,13 @@ bool DesktopWindow::open(int width, int height, bool offscreen) {
         return false;
     }
     eng::Renderer::getInstance()->setBackend(std::move(backend));
-    updateFrameSize();
+    if (offscreen) {
+        eng::Director::getInstance()->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+        shownWidth_ = static_cast<float>(width);
+        shownHeight_ = static_cast<float>(height);
+    } else {
+        updateFrameSize();
+    }
     return true;
 }
 
@@ -218,6 +228,41 @@ void DesktopWindow::updateFrameSize() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_, &w, &h);
     eng::Director::getInstance()->setFrameSize(static_cast<float>(w), static_cast<float>(h));
+    shownWidth_ = static_cast<float>(w);
+    shownHeight_ = static_cast<float>(h);
+}
+
+void DesktopWindow::followFrameSize() {
+    if (!window_) return;
+    const eng::Size frame = eng::Director::getInstance()->getFrameSize();
+    if (frame.width == shownWidth_ && frame.height == shownHeight_) return;
+    if (offscreen_) {
+        // The square surface holds any frame up to its side.
+        const float side = static_cast<float>(surfaceSide_);
+        shownWidth_ = std::min(frame.width, side);
+        shownHeight_ = std::min(frame.height, side);
+        if (shownWidth_ != frame.width || shownHeight_ != frame.height)
+            eng::Director::getInstance()->setFrameSize(shownWidth_, shownHeight_);
+        return;
+    }
+    if (shownWidth_ == 0.f) {
+        // The first look: the window's own size is the frame the player sees.
+        updateFrameSize();
+        if (frame.width == shownWidth_ && frame.height == shownHeight_) return;
+    }
+    // The drawable may have more pixels than the window has points (HiDPI).
+    int ww = 1, wh = 1, dw = 1, dh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    const float sx = static_cast<float>(std::max(dw, 1)) / static_cast<float>(std::max(ww, 1));
+    const float sy = static_cast<float>(std::max(dh, 1)) / static_cast<float>(std::max(wh, 1));
+    SDL_SetWindowSize(window_, std::max(1, static_cast<int>(frame.width / sx)),
+                      std::max(1, static_cast<int>(frame.height / sy)));
+    updateFrameSize();
+    // A window the screen cannot hold keeps the size it got; the game fits itself to that.
+    const eng::Size got = eng::Director::getInstance()->getFrameSize();
+    if (got.width != frame.width || got.height != frame.height)
+        eng::Director::getInstance()->setFrameSize(got.width, got.height);
 }
 
 void DesktopWindow::enterBackground() {

@@ -26,6 +26,8 @@ public:
     bool pollEvents();
     void present();
     bool saveScreenshot(const std::string& path);  // the last drawn frame as PNG
+    // A frame size the game asked for (the level editor's 1280 x 720, and back) resizes the window.
+    void followFrameSize();
 
     bool isInBackground() const { return background_; }
 
@@ -40,6 +42,9 @@ private:
     bool background_ = false;
     bool mouseDown_ = false;
     bool sdlStarted_ = false;
+    float shownWidth_ = 0.f, shownHeight_ = 0.f;  // the frame size the window was last given
+    bool offscreen_ = false;
+    int surfaceSide_ = 0;  // an offscreen surface is a square that holds either orientation
 };
 
 }  // namespace host

@@ -118,6 +118,7 @@ int FrameLoop::run() {
         ++frame;
         script.dispatchInputOf(frame);
         director->stepFrame(dt);
+        window.followFrameSize();
         for (const std::string& file : script.screenshotsOf(frame)) window.saveScreenshot(file);
         const bool last = endFrame >= 0 && frame >= endFrame;
         if (last && !options_.screenshot.empty()) window.saveScreenshot(options_.screenshot);

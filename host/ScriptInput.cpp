@@ -122,6 +122,22 @@ bool ScriptInput::parse(const std::string& text, std::string& error) {
                 touch(K::Move, frame + i, n[0] + (n[2] - n[0]) * t, n[1] + (n[3] - n[1]) * t);
             }
             if (!keep) touch(K::Up, frame + steps + hold + 1, n[2], n[3]);
+        } else if (command == "rdrag") {
+            long steps = 0;
+            if (words.size() != 7 || !readLong(words[6], steps) || steps < 1)
+                return fail("rdrag needs X1 Y1 X2 Y2 N, N frames of 1 or more");
+            words.pop_back();
+            if (!numbers(4)) return fail("rdrag needs X1 Y1 X2 Y2 N");
+            touch(K::RightDown, frame, n[0], n[1]);
+            for (long i = 1; i <= steps; ++i) {
+                const float t = static_cast<float>(i) / static_cast<float>(steps);
+                touch(K::RightMove, frame + i, n[0] + (n[2] - n[0]) * t, n[1] + (n[3] - n[1]) * t);
+            }
+            touch(K::RightUp, frame + steps + 1, n[2], n[3]);
+        } else if (command == "wheel") {
+            if (!numbers(3)) return fail("wheel needs X Y STEPS");
+            touch(K::Wheel, frame, n[0], n[1]);
+            events.back().scroll = n[2];
         } else if (command == "key") {
             Key key = Key::KEY_NONE;
             if (words.size() != 3 || !keyByName(words[2], key))
@@ -176,17 +192,34 @@ void ScriptInput::dispatchInputOf(long frame) {
     auto* dispatcher = eng::Director::getInstance()->getEventDispatcher();
     using K = ScriptEvent::Kind;
     using Touch = eng::EventTouch::EventCode;
+    using Mouse = eng::EventMouse::MouseEventType;
+    using Button = eng::EventMouse::MouseButton;
     for (; next_ < events_.size() && events_[next_].frame <= frame; ++next_) {
         const ScriptEvent& e = events_[next_];
         switch (e.kind) {
             case K::Down:
+                dispatcher->dispatchMouse(Mouse::MOUSE_DOWN, e.point, Button::BUTTON_LEFT);
                 dispatcher->dispatchTouch(Touch::BEGAN, 0, e.point);
                 break;
             case K::Move:
+                dispatcher->dispatchMouse(Mouse::MOUSE_MOVE, e.point, Button::BUTTON_LEFT);
                 dispatcher->dispatchTouch(Touch::MOVED, 0, e.point);
                 break;
             case K::Up:
+                dispatcher->dispatchMouse(Mouse::MOUSE_UP, e.point, Button::BUTTON_LEFT);
                 dispatcher->dispatchTouch(Touch::ENDED, 0, e.point);
+                break;
+            case K::RightDown:
+                dispatcher->dispatchMouse(Mouse::MOUSE_DOWN, e.point, Button::BUTTON_RIGHT);
+                break;
+            case K::RightMove:
+                dispatcher->dispatchMouse(Mouse::MOUSE_MOVE, e.point, Button::BUTTON_RIGHT);
+                break;
+            case K::RightUp:
+                dispatcher->dispatchMouse(Mouse::MOUSE_UP, e.point, Button::BUTTON_RIGHT);
+                break;
+            case K::Wheel:
+                dispatcher->dispatchMouse(Mouse::MOUSE_SCROLL, e.point, Button::BUTTON_UNSET, 0.f, e.scroll);
                 break;
             case K::KeyDown:
                 dispatcher->dispatchKey(e.key, true);

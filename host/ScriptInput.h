@@ -23,19 +23,26 @@ namespace host {
 //   FRAME drag X1 Y1 X2 Y2 N [H]     down at (X1, Y1), one move a frame for N frames to (X2, Y2),
 //                                    held there H frames (default 0), lifted the frame after;
 //                                    H "hold" keeps the finger down
+//   FRAME rdrag X1 Y1 X2 Y2 N       the right mouse button down at (X1, Y1), one move a frame with it
+//                                    held for N frames to (X2, Y2), released the frame after (the
+//                                    level editor erases with it)
+//   FRAME wheel X Y STEPS            the mouse wheel turned STEPS (above 0: away from the player) with
+//                                    the pointer at (X, Y)
 //   FRAME key NAME                   key pressed at FRAME, released one frame later (F1..F12, A..Z,
 //                                    0..9, ESCAPE, BACK, ENTER, SPACE, TAB, BACKSPACE, UP, DOWN,
 //                                    LEFT, RIGHT)
 //   FRAME screenshot FILE            the picture of FRAME once it is drawn, as PNG
 //
-// Input of a frame reaches the game before that frame runs, in the order of the lines.
+// The finger is also the left mouse button, as in the window. Input of a frame reaches the game
+// before that frame runs, in the order of the lines.
 struct ScriptEvent {
-    enum class Kind { Down, Move, Up, KeyDown, KeyUp, Screenshot };
+    enum class Kind { Down, Move, Up, KeyDown, KeyUp, Screenshot, RightDown, RightMove, RightUp, Wheel };
     long frame = 0;
     Kind kind = Kind::Down;
     eng::Vec2 point;
     eng::EventKeyboard::KeyCode key = eng::EventKeyboard::KeyCode::KEY_NONE;
     std::string file;
+    float scroll = 0.f;  // wheel steps
 };
 
 class ScriptInput {

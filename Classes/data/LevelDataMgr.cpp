@@ -249,7 +249,7 @@ LevelData* LevelDataMgr::getLevelDataByDate(int yyyymmdd) {
     return level;
 }
 
-void LevelDataMgr::setLevelData(int id, const std::vector<std::vector<int>>& map,
+bool LevelDataMgr::setLevelData(int id, const std::vector<std::vector<int>>& map,
                                 const std::vector<int>& nexts, int targetType, int nyan, bool challenge) {
     LevelData* level = getLevelData(id, challenge);
     level->id = id;
@@ -257,26 +257,26 @@ void LevelDataMgr::setLevelData(int id, const std::vector<std::vector<int>>& map
     level->nexts = nexts;
     level->targetType = targetType;
     level->nyan = nyan;
-    saveToLocalPB(id, challenge);
+    return saveToLocalPB(id, challenge);
 }
 
-void LevelDataMgr::saveToLocalPB(int id, bool challenge) {
+bool LevelDataMgr::saveToLocalPB(int id, bool challenge) {
     std::string relative = challenge ? getChallengePath(id, false) : getLevelPath(id, false);
-    if (relative.empty()) return;
+    if (relative.empty()) return false;
     LevelData* level = getLevelData(id, challenge);
     // The editor's files live in the data folder; the shipped asset tree is never written.
     std::string path = savedFilePath(relative);
     auto* files = eng::FileUtils::getInstance();
 
     if (level->map.empty() && level->nexts.empty()) {
-        if (files->isFileExist(path)) files->removeFile(path);
+        bool removed = !files->isFileExist(path) || files->removeFile(path);
         auto& cache = challenge ? challengeCache : levelCache;
         auto it = cache.find(id);
         if (it != cache.end()) {
             retire(std::move(it->second));
             cache.erase(it);
         }
-        return;
+        return removed;
     }
 
     bubble::level_info info;
@@ -289,6 +289,9 @@ void LevelDataMgr::saveToLocalPB(int id, bool challenge) {
     }
     for (int kind : level->nexts) info.mutable_nexts()->add_kind(kind);
     std::string bytes = info.SerializeAsString();
-    if (!files->writeDataToFile(eng::Data(bytes.data(), bytes.size()), path))
+    if (!files->writeDataToFile(eng::Data(bytes.data(), bytes.size()), path)) {
         eng::log("could not write level file %s", path.c_str());
+        return false;
+    }
+    return true;
 }

@@ -34,10 +34,11 @@ public:
     LevelData* getLevelData(int id, bool challenge);  // never null: a missing file gives the default
     std::unique_ptr<LevelData> loadFromLocal(int id, bool challenge);  // null when there is no good file
     LevelData* getLevelDataByDate(int yyyymmdd);  // the day's challenge level; null without an entry
-    void setLevelData(int id, const std::vector<std::vector<int>>& map, const std::vector<int>& nexts,
+    // Both write the level's file (or remove it, for a level without balls); false when that failed.
+    bool setLevelData(int id, const std::vector<std::vector<int>>& map, const std::vector<int>& nexts,
                       int targetType, int nyan, bool challenge);
-    void saveToLocal(int id, bool challenge) { saveToLocalPB(id, challenge); }
-    void saveToLocalPB(int id, bool challenge);
+    bool saveToLocal(int id, bool challenge) { return saveToLocalPB(id, challenge); }
+    bool saveToLocalPB(int id, bool challenge);
     bool existLevelData(int id, bool challenge) const;
 
     std::string getLevelPath(int id, bool withRoot) const;      // "" for a negative id

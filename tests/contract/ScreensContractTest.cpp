@@ -8,10 +8,14 @@
 #include <vector>
 
 #include "AppDelegate.h"
+#include "editor/EditView.h"
+#include "editor/EditorUtils.h"
+#include "editor/MapAreaModule.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/layout/MissRecorder.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/ScrollView.h"
 #include "feature/challenge/CalendarDialog.h"
 #include "feature/challenge/ChallengeDialog.h"
 #include "feature/challenge/ChallengeSuccessDialog.h"
@@ -43,13 +47,11 @@
 #include "ui/dialog/NormalGameOverDialog.h"
 #include "ui/dialog/PauseDialog.h"
 #include "ui/dialog/QuitDialog.h"
-#include "ui/dialog/ReviveDialog.h"
-#include "ui/dialog/SetDialog.h"
-#include "ui/dialog/restartDialog.h"
 #include "ui/dialog/RateDialog.h"
 #include "ui/dialog/ReviveDialog.h"
 #include "ui/dialog/SetDialog.h"
 #include "ui/dialog/SyncDataDialog.h"
+#include "ui/dialog/restartDialog.h"
 #include "ui/game/GameView.h"
 #include "ui/game/PropDialog.h"
 #include "ui/home/HomeView.h"
@@ -207,6 +209,18 @@ TEST_P(ScreensContract, StartUpAndEveryDialogAskForNothingTheTreeLacks) {
         EXPECT_FALSE(mgr()->existDialog(d.name)) << d.name;
         takeMisses(d.name);
     }
+    // The level editor (F10) with its message box and the nyan marker on the grid.
+    mgr()->joinEdit(nullptr);
+    stepFrames(10);
+    if (auto* edit = dynamic_cast<EditView*>(mgr()->getEditRootNode()->getChildByName("editView"))) {
+        MapAreaModule* grid = edit->getMapArea();
+        grid->updateNyan(
+            grid->getScrollView()->getInnerContainer()->convertToWorldSpace(grid->cellPosition({3, 3})),
+            false);
+        editor::showMessageBox("[3,3]", "Not Valid BaseBall Position!");
+        stepFrames(10);
+    }
+    takeMisses("level editor");
     EXPECT_TRUE(list_.empty()) << p.name << " asked for what the asset tree lacks:" << list_;
 }
 

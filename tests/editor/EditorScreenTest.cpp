@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include "EditorFixture.h"
+#include "engine/events/EventKeyboard.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/ui/CheckBox.h"
+#include "engine/ui/Layout.h"
+#include "game/board/GameBoard.h"
+#include "ui/game/GameView.h"
+
+namespace {
+
+constexpr int kRed = 1 * 64 + 1;
+constexpr int kBlue = 2 * 64 + 1;
+constexpr int kGreen = 4 * 64 + 1;
+constexpr int kLoong = 1 << 11;
+constexpr int kShield = 1 << 12;
+
+class EditorScreen : public EditorFixture {
+protected:
+    // A small level: a held group, a dragon, a slab, a helm, a shield, a nyan and three next balls.
+    void paintLevel() {
+        for (int c = 0; c < 11; ++c) paint({0, c}, c % 2 ? kRed : kBlue);
+        paint({1, 2}, kGreen | kLoong);
+        paint({1, 5}, BaseBall::KIND_SLABSTONE | (1 << 6));
+        paint({2, 7}, BaseBall::KIND_HELM | (1 << 6));
+        paint({1, 8}, kRed | kShield);
+        map()->updateNyan(cellOnScreen({3, 4}), false);
+        for (int i = 0; i < 3; ++i)
+            strip()->updateBallState(static_cast<eng::ui::Widget*>(strip()->ballOf(i)->getParent()),
+                                     {0, i + 1}, i == 1 ? kBlue : kRed);
+        panel()->chooseTarget(LEVEL_TARGET_LOONG);
+    }
+    void read(int id) {
+        panel()->setSelectId(id);
+        panel()->pressRead();
+    }
+    std::string savedFile(int id, bool challenge = false) const {
+        char name[64];
+        std::snprintf(name, sizeof name, "%s/level%05d.pb", challenge ? "db/challenge" : "db/levels", id);
+        return eng::FileUtils::getInstance()->getWritablePath() + name;
+    }
+};
+
+TEST_F(EditorScreen, ASavedLevelReadsBackCellForCell) {
+    read(90007);
+    paintLevel();
+    const auto rows = map()->getKindsVec();
+    ASSERT_TRUE(view()->saveLevel(90007));
+    EXPECT_TRUE(eng::FileUtils::getInstance()->isFileExist(savedFile(90007)));
+
+    LevelDataMgr::getInstance(true);
+    auto level = LevelDataMgr::getInstance()->loadFromLocal(90007, false);
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->map, rows);
+    EXPECT_EQ(level->nexts, (std::vector<int>{kRed, kBlue, kRed}));
+    EXPECT_EQ(level->targetType, LEVEL_TARGET_LOONG);
+    EXPECT_EQ(level->nyan, 3004);
+
+    // Read into an emptied screen: every cell, state, next ball, goal and the nyan come back.
+    view()->deleteLevel(90007);
+    panel()->chooseTarget(LEVEL_TARGET_CLEAR);
+    read(90007);
+    ASSERT_EQ(confirm(), nullptr);
+    EXPECT_EQ(map()->getKindsVec(), rows);
+    EXPECT_EQ(map()->ballAt({1, 8})->getDefState(), 1);
+    EXPECT_EQ(map()->getLoongCount(), 1);
+    EXPECT_EQ(strip()->getNextKinds(), level->nexts);
+    EXPECT_EQ(panel()->getTargetType(), LEVEL_TARGET_LOONG);
+    EXPECT_EQ(map()->nyanValue(), 3004);
+    EXPECT_EQ(panel()->getCurUseId(), 90007);
+}
+
+TEST_F(EditorScreen, TheFillOddsSurviveARun) {
+    EXPECT_TRUE(panel()->editOdds("12.5"));
+    GameData::getInstance(true);
+    EXPECT_FLOAT_EQ(GameData::getInstance()->getEditOdds(), 12.5f);
+}
+
+TEST_F(EditorScreen, ClearEmptiesTheScreenAndTheNextSaveRemovesTheFile) {
+    read(90004);
+    paintLevel();
+    ASSERT_TRUE(view()->saveLevel(90004));
+    panel()->pressDelete();
+    EXPECT_TRUE(map()->getKindsVec().empty());
+    EXPECT_TRUE(strip()->getNextKinds().empty());
+    EXPECT_EQ(map()->nyanValue(), -1001);
+    EXPECT_TRUE(eng::FileUtils::getInstance()->isFileExist(savedFile(90004)));
+    panel()->pressSave();
+    EXPECT_FALSE(eng::FileUtils::getInstance()->isFileExist(savedFile(90004)));
+}
+
+TEST_F(EditorScreen, ReadingAnotherLevelAsksBeforeDroppingThePainting) {
+    read(90002);
+    paint({0, 0}, kRed);
+    ASSERT_TRUE(view()->saveLevel(90002));
+    read(90003);  // the painting is saved: nothing to lose
+    EXPECT_EQ(confirm(), nullptr);
+    EXPECT_TRUE(map()->getKindsVec().empty());
+
+    paint({0, 1}, kBlue);
+    read(90002);  // the level in use has no file: the painting would be lost
+    ASSERT_NE(confirm(), nullptr);
+    confirm()->answer(false);
+    EXPECT_EQ(confirm(), nullptr);
+    EXPECT_EQ(typeAt({0, 1}), 1);
+    EXPECT_EQ(panel()->getCurUseId(), 90003) << "the level in use stays";
+
+    read(90002);
+    ASSERT_NE(confirm(), nullptr);
+    confirm()->answer(true);
+    EXPECT_EQ(map()->getKindsVec(), (std::vector<std::vector<int>>{{kRed, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}));
+    EXPECT_EQ(panel()->getCurUseId(), 90002);
+
+    // The painting matching the file being read loses nothing either.
+    map()->resetBallsVec();
+    paint({0, 0}, kRed);
+    read(90002);
+    EXPECT_EQ(confirm(), nullptr);
+}
+
+TEST_F(EditorScreen, MouseInputIsIgnoredUnderTheQuestion) {
+    read(90002);
+    paint({0, 1}, kBlue);
+    read(90005);
+    ASSERT_NE(confirm(), nullptr);
+    palette()->chooseColor(1);
+    mouseDown(cellOnScreen({0, 3}));
+    mouseUp(cellOnScreen({0, 3}));
+    EXPECT_EQ(typeAt({0, 3}), 0);
+}
+
+TEST_F(EditorScreen, TheChallengeBoxReadsTheChallengeFolderAndTurnsTheBackgroundBlue) {
+    read(90006);
+    ASSERT_TRUE(
+        LevelDataMgr::getInstance()->setLevelData(90006, {{kGreen}}, {}, LEVEL_TARGET_COINS, -1001, true));
+    view()->setChallengeMode(true);
+    EXPECT_TRUE(QZUserDefault::getInstance()->getBoolForKey("mChallengeMode", false));
+    EXPECT_EQ(map()->getKindsVec(), (std::vector<std::vector<int>>{{kGreen, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}));
+    auto* bg = dynamic_cast<eng::ui::Layout*>(view()->getBgNode());
+    ASSERT_NE(bg, nullptr);
+    EXPECT_EQ(bg->getBackGroundColor(), eng::Color3B(173, 216, 230));
+    EXPECT_EQ(panel()->getTargetListView()->getItems().size(), 1u);
+    EXPECT_EQ(panel()->getTargetType(), LEVEL_TARGET_COINS);
+    // Coins can be chosen in challenge mode.
+    palette()->chooseSpecial(21);
+    EXPECT_EQ(takeToast(), "");
+    EXPECT_EQ(palette()->getSelBall()->getKindType(), BaseBall::KIND_GOLD_SMALL);
+}
+
+TEST_F(EditorScreen, DraggingWithTheRightButtonErasesEveryCellPassed) {
+    read(90001);
+    palette()->chooseColor(3);
+    mouseDown(cellOnScreen({2, 1}));
+    for (int c = 1; c <= 6; ++c) mouseMove(cellOnScreen({2, c}), eng::EventMouse::MouseButton::BUTTON_LEFT);
+    mouseUp(cellOnScreen({2, 6}));
+    EXPECT_EQ(map()->getBallCount(), 6);
+    EXPECT_EQ(map()->ballAt({2, 4})->getBallValue(), 3);
+    mouseDown(cellOnScreen({2, 2}), eng::EventMouse::MouseButton::BUTTON_RIGHT);
+    for (int c = 2; c <= 5; ++c) mouseMove(cellOnScreen({2, c}), eng::EventMouse::MouseButton::BUTTON_RIGHT);
+    mouseUp(cellOnScreen({2, 5}), eng::EventMouse::MouseButton::BUTTON_RIGHT);
+    EXPECT_EQ(map()->getBallCount(), 2);
+    EXPECT_EQ(typeAt({2, 1}), 1);
+    EXPECT_EQ(typeAt({2, 6}), 1);
+    auto* balls = dynamic_cast<eng::ui::Text*>(panel()->getCurBallNumTxt());
+    ASSERT_NE(balls, nullptr);
+    EXPECT_EQ(balls->getString(), "02");
+}
+
+TEST_F(EditorScreen, ATrialPlaysTheSavedLevelAndF10ComesBack) {
+    read(90009);
+    paintLevel();
+    ASSERT_TRUE(view()->saveLevel(90009));
+    EXPECT_EQ(view()->checkLevel(90009), "") << "every ball of the level hangs from the top row";
+    const auto rows = map()->getKindsVec();
+    panel()->pressTrial();
+    stepFrames(10);
+    EXPECT_FALSE(mgr()->getEditRootNode()->isVisible());
+    ASSERT_NE(mgr()->getGameView(), nullptr);
+    GameBoard* board = mgr()->getGameBoard();
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(GameData::getInstance()->getLevelData(), nullptr);
+    EXPECT_EQ(GameData::getInstance()->getLevelData()->map, rows);
+    EXPECT_EQ(GameData::getInstance()->getCurLevelId(), 90009);
+    ASSERT_NE(board->getBall(0, 0), nullptr);
+    EXPECT_EQ(board->getBall(0, 0)->getKind(), kBlue);
+
+    // The mouse does nothing to the hidden editor while the level plays.
+    mouseDown(cellOnScreen({5, 5}));
+    mouseUp(cellOnScreen({5, 5}));
+    EXPECT_EQ(typeAt({5, 5}), 0);
+
+    mgr()->joinEdit(nullptr);  // what F10 does during play
+    stepFrames(2);
+    EXPECT_TRUE(mgr()->getEditRootNode()->isVisible());
+    ASSERT_EQ(mgr()->getEditRootNode()->getChildren().size(), 1u);
+    EXPECT_EQ(mgr()->getEditRootNode()->getChildren()[0], view());
+    EXPECT_EQ(map()->getKindsVec(), rows);
+    EXPECT_EQ(panel()->getCurUseId(), 90009);
+}
+
+TEST_F(EditorScreen, ReadingNeedsLevelsAndTheButtonsNeedALevelInUse) {
+    EXPECT_EQ(panel()->getCurUseId(), -1);
+    paint({0, 0}, kRed);
+    panel()->pressRandom();
+    EXPECT_EQ(map()->getBallCount(), 1);
+    panel()->pressSave();
+    EXPECT_FALSE(eng::FileUtils::getInstance()->isFileExist(savedFile(90001)));
+
+    auto* count = panel()->getMaxLevelTextField();
+    ASSERT_NE(count, nullptr);
+    count->setString("0");
+    panel()->updateView();
+    EXPECT_TRUE(panel()->getCells().empty());
+    panel()->pressRead();
+    ASSERT_NE(messageBox(), nullptr);
+    EXPECT_EQ(messageBox()->getConfirmContent(), "Please set target level count!");
+}
+
+TEST_F(EditorScreen, TheLevelListRecyclesSixtyCells) {
+    auto* count = panel()->getMaxLevelTextField();
+    count->setString("25");
+    panel()->updateView();
+    EXPECT_EQ(panel()->getCells().size(), 25u);
+    count->setString("500");
+    panel()->updateView();
+    ASSERT_EQ(panel()->getCells().size(), 60u);
+    panel()->getScrollView()->jumpToPercentVertical(100.f);
+    panel()->onScrollEvent(true);
+    int highest = 0;
+    for (auto* cell : panel()->getCells())
+        if (cell->isVisible()) highest = std::max(highest, cell->getTag());
+    EXPECT_EQ(highest, 500);
+}
+
+TEST_F(EditorScreen, TheLastLevelOfTheListIsLoadedAtStart) {
+    QZUserDefault::getInstance()->setIntegerForKey("sel_level_id", 25);
+    ASSERT_TRUE(LevelDataMgr::getInstance()->setLevelData(25, {{kGreen}}, {}, 0, -1001, false));
+    mgr()->getEditRootNode()->removeAllChildren();
+    mgr()->joinEdit(nullptr);
+    auto* fresh = dynamic_cast<EditView*>(mgr()->getEditRootNode()->getChildren()[0]);
+    ASSERT_NE(fresh, nullptr);
+    stepFrames(5);
+    EXPECT_EQ(fresh->getLevelArea()->getCurUseId(), 25);
+    EXPECT_EQ(fresh->getMapArea()->getKindsVec(),
+              (std::vector<std::vector<int>>{{kGreen, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}));
+}
+
+}  // namespace
