@@ -462,7 +462,10 @@ void MapAreaModule::updateNyan(const eng::Vec2& point, bool remove) {
     for (int r = 0; r < getRowCount(); ++r)
         for (int c = 0; c < kColumns - (r & 1); ++c) {
             if (cellPosition(_Pos(r, c)).distance(p) > kHitRadius) continue;
-            if (!remove) {
+            if (!remove && r == 0) {
+                // A nyan value below 1000 means "no nyan" to the game.
+                showToast("The nyan cannot start on the top row");
+            } else if (!remove) {
                 showNyanMarker(_Pos(r, c), kNyanZOrder);
             } else {
                 clearNyan();
@@ -500,6 +503,12 @@ void MapAreaModule::syncLevelData(const LevelData* level) {
     loading = true;
     // A level taller than the grid gets all the grid's rows rather than being cut silently.
     const int rows = static_cast<int>(std::min<size_t>(level->map.size(), kMaxRows));
+    if (level->map.size() > static_cast<size_t>(kMaxRows)) {
+        char text[96];
+        std::snprintf(text, sizeof text, "Level %d has %zu rows; the editor shows the first %d", level->id,
+                      level->map.size(), kMaxRows);
+        showToast(text);
+    }
     if (rows > getRowCount()) updateView(rows);
     for (int i = 0; i < rows; ++i) {
         const auto& row = level->map[static_cast<size_t>(i)];
@@ -509,10 +518,10 @@ void MapAreaModule::syncLevelData(const LevelData* level) {
     }
     loading = false;
     curStateCallback = std::move(tool);
-    // A level without a nyan leaves none on screen either.
+    // A level without a nyan (a value below 1000, as the game reads it) leaves none on screen either.
     const int nyan = level->nyan;
     const _Pos cell(nyan / 1000, nyan % 1000);
-    if (nyan >= 0 && validPos(cell)) {
+    if (nyan > 999 && validPos(cell)) {
         showNyanMarker(cell, kNyanZOrder);
     } else {
         clearNyan();

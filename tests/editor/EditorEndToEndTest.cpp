@@ -54,8 +54,8 @@ TEST(EditorEndToEnd, AMouseBuildsSavesAndTriesALevel) {
            << "+20 tap 1812 530            # SAVE\n"
            << "+5 tap 1812 390             # CHECK\n"
            << "+30 screenshot " << editorShot << "\n"
-           << "+200 tap 1812 300           # TRY\n"
-           << "+240 screenshot " << playShot << "\n"
+           << "+40 tap 1812 300            # TRY\n"
+           << "+150 screenshot " << playShot << "\n"
            << "+5 key F10\n"
            << "+30 screenshot " << backShot << "\n";
     const std::string scriptFile = outputPath("editor_e2e.script");

@@ -268,6 +268,10 @@ TEST_F(EditorFixture, TheNyanMarkerFollowsTheMouseAndIsRemoved) {
     map()->updateNyan(cellOnScreen({12, 4}), true);
     EXPECT_EQ(map()->nyanValue(), -1001);
     EXPECT_EQ(map()->getNyanMarker(), nullptr);
+    // The game reads a value below 1000 as no nyan: the top row is refused, with a word why.
+    map()->updateNyan(cellOnScreen({0, 4}), false);
+    EXPECT_EQ(map()->nyanValue(), -1001);
+    EXPECT_EQ(takeToast(), "The nyan cannot start on the top row");
 }
 
 TEST_F(EditorFixture, ALevelLoadsRowByRowWithItsPartsAndNyan) {
@@ -288,11 +292,21 @@ TEST_F(EditorFixture, ALevelLoadsRowByRowWithItsPartsAndNyan) {
     paint({2, 0}, 0);
     EXPECT_EQ(typeAt({2, 1}), 0);
     EXPECT_EQ(typeAt({2, 2}), 0);
-    // A level without a nyan leaves no marker behind.
-    level.nyan = -1001;
+    // A level without a nyan leaves no marker behind, whichever way its file says so.
+    for (int none : {-1001, 0, 7}) {
+        map()->updateNyan(cellOnScreen({5, 5}), false);
+        level.nyan = none;
+        map()->syncLevelData(&level);
+        EXPECT_EQ(map()->getNyanMarker(), nullptr) << none;
+        EXPECT_EQ(map()->nyanValue(), -1001) << none;
+    }
+    // A level taller than the grid takes all its hundred rows, and says it keeps no more.
+    level.map.assign(120, std::vector<int>(10, kRed));
+    map()->updateView(20);
     map()->syncLevelData(&level);
-    EXPECT_EQ(map()->getNyanMarker(), nullptr);
-    EXPECT_EQ(map()->nyanValue(), -1001);
+    EXPECT_EQ(map()->getRowCount(), 100);
+    EXPECT_EQ(map()->getKindsVec().size(), 100u);
+    EXPECT_EQ(takeToast(), "Level 3 has 120 rows; the editor shows the first 100");
 }
 
 TEST_F(EditorFixture, MoreRowsThanTheGridHoldsBuildsAllHundred) {

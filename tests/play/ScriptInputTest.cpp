@@ -48,6 +48,19 @@ TEST(ScriptInput, ADragMovesOncePerFrameHoldsAndLifts) {
     EXPECT_EQ(held.back().kind, Kind::Move);
 }
 
+TEST(ScriptInput, TheRightButtonDragsAndTheWheelTurnsForTheEditor) {
+    auto events = parsed("10 rdrag 100 200 300 200 2\n20 wheel 50 60 -3\n");
+    ASSERT_EQ(events.size(), 5u);  // down, two moves, up; the wheel
+    EXPECT_EQ(events[0].kind, Kind::RightDown);
+    EXPECT_EQ(events[2].kind, Kind::RightMove);
+    EXPECT_FLOAT_EQ(events[2].point.x, 300.f);
+    EXPECT_EQ(events[3].kind, Kind::RightUp);
+    EXPECT_EQ(events[3].frame, 13);
+    EXPECT_EQ(events[4].kind, Kind::Wheel);
+    EXPECT_FLOAT_EQ(events[4].scroll, -3.f);
+    EXPECT_FLOAT_EQ(events[4].point.y, 60.f);
+}
+
 TEST(ScriptInput, RelativeFramesCountFromThePreviousLineAndLinesOfAFrameKeepTheirOrder) {
     auto events = parsed("50 down 1 1\n+10 key F3\n+0 screenshot a.png\n20 move 2 2\n");
     ASSERT_EQ(events.size(), 5u);
@@ -92,6 +105,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, ScriptErrors,
                                            BadLine{"5 key F13\n", "key needs a key name"},
                                            BadLine{"5 jump 1 2\n", "unknown command"},
                                            BadLine{"5 screenshot\n", "screenshot needs a file"},
+                                           BadLine{"5 rdrag 1 2 3 4\n", "rdrag needs"},
+                                           BadLine{"5 wheel 1 2\n", "wheel needs X Y STEPS"},
                                            BadLine{"5\n", "without a command"}));
 
 TEST(ScriptInput, KeysByName) {
