@@ -40,13 +40,13 @@
 #include "feature/spin/SpinConfigMgr.h"
 #include "feature/starbox/StarBoxDataMgr.h"
 #include "feature/streak/StreakConfig.h"
+#include "game/board/GameBoard.h"
 #include "sdk/AdsDelegate.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/BaseDialog.h"
 #include "ui/base/CsbNode.h"
 #include "ui/base/TouchBind.h"
 #include "ui/dialog/LangaugeDialog.h"
-#include "game/board/GameBoard.h"
 #include "ui/game/GameView.h"
 #include "ui/game/PropConfig.h"
 #include "ui/game/ShooterView.h"
@@ -520,6 +520,8 @@ void GameMgr::joinEdit(eng::Ref*) {
     GameRootNode->removeAllChildren();
     resetPlayViews();
     auto* director = eng::Director::getInstance();
+    // The game's own frame comes back when the editor is left (a trial or F10).
+    if (!data->getEditMode()) data->setFrameSize(director->getFrameSize());
     director->setFrameSize(1280.f, 720.f);
     director->setDesignResolutionSize(1920.f, 1080.f, eng::ResolutionPolicy::NO_BORDER);
     data->setEditMode(true);

@@ -94,6 +94,14 @@ bool ScriptInput::parse(const std::string& text, std::string& error) {
             events.push_back(e);
         };
         using K = ScriptEvent::Kind;
+        // A press at the start, one move a frame to the end; the caller lifts it.
+        auto stroke = [&](K down, K move, long steps) {
+            touch(down, frame, n[0], n[1]);
+            for (long i = 1; i <= steps; ++i) {
+                const float t = static_cast<float>(i) / static_cast<float>(steps);
+                touch(move, frame + i, n[0] + (n[2] - n[0]) * t, n[1] + (n[3] - n[1]) * t);
+            }
+        };
         if (command == "down" || command == "move" || command == "up") {
             if (!numbers(2)) return fail(command + " needs X Y");
             touch(command == "down" ? K::Down : command == "move" ? K::Move : K::Up, frame, n[0], n[1]);
@@ -116,11 +124,7 @@ bool ScriptInput::parse(const std::string& text, std::string& error) {
                 return fail("drag needs X1 Y1 X2 Y2 N [H], N frames of 1 or more");
             words.pop_back();
             if (!numbers(4)) return fail("drag needs X1 Y1 X2 Y2 N [H]");
-            touch(K::Down, frame, n[0], n[1]);
-            for (long i = 1; i <= steps; ++i) {
-                const float t = static_cast<float>(i) / static_cast<float>(steps);
-                touch(K::Move, frame + i, n[0] + (n[2] - n[0]) * t, n[1] + (n[3] - n[1]) * t);
-            }
+            stroke(K::Down, K::Move, steps);
             if (!keep) touch(K::Up, frame + steps + hold + 1, n[2], n[3]);
         } else if (command == "rdrag") {
             long steps = 0;
@@ -128,11 +132,7 @@ bool ScriptInput::parse(const std::string& text, std::string& error) {
                 return fail("rdrag needs X1 Y1 X2 Y2 N, N frames of 1 or more");
             words.pop_back();
             if (!numbers(4)) return fail("rdrag needs X1 Y1 X2 Y2 N");
-            touch(K::RightDown, frame, n[0], n[1]);
-            for (long i = 1; i <= steps; ++i) {
-                const float t = static_cast<float>(i) / static_cast<float>(steps);
-                touch(K::RightMove, frame + i, n[0] + (n[2] - n[0]) * t, n[1] + (n[3] - n[1]) * t);
-            }
+            stroke(K::RightDown, K::RightMove, steps);
             touch(K::RightUp, frame + steps + 1, n[2], n[3]);
         } else if (command == "wheel") {
             if (!numbers(3)) return fail("wheel needs X Y STEPS");
