@@ -424,6 +424,28 @@ TEST_F(BallAnim, AHelmTurnCarriesEachOverlayToItsBallsNewCell) {
     }
 }
 
+TEST_F(BallAnim, AHelmsTurnOnTheBoardKeepsACloudOnItsBall) {
+    // The cloud rides the ball on the helm's left as it goes up-left, and the cell it left is clear.
+    const std::string clouded = std::to_string(word(COLOR_GREEN, kindword::kCloudShift, 1));
+    makeBoard({"R B B B B B B B B B R", " B B " + clouded + " 18 Y B B B B B", "B B B P B B B B B B B"}, 0,
+              {kindOf("R")});
+    stepFrames(3);
+    CloudStateRootUI* clouds = board_->getCloudStateRootUI();
+    eng::Node* cloud = clouds->getStateNode(1, 2);
+    ASSERT_NE(cloud, nullptr);
+    BaseBall* ball = board_->getBall(1, 2);
+    board_->setAlreadySwicthBallState(false);
+    eng::NotificationCenter::getInstance()->postNotification("game_add_clear_ball");
+    eng::NotificationCenter::getInstance()->postNotification("game_sub_clear_ball");
+    stepFrames(40);
+    ASSERT_EQ(ball->getPos(), _Pos(0, 3));
+    EXPECT_EQ(clouds->getStateNode(0, 3), cloud);
+    EXPECT_EQ(clouds->getState(0, 3), 1);
+    EXPECT_TRUE(cloud->isVisible());
+    EXPECT_EQ(clouds->getState(1, 2), 0);
+    EXPECT_EQ(cloud->getPosition(), ball->getPosition());
+}
+
 // --- colour balls -------------------------------------------------------------------------------
 
 TEST_F(BallAnim, ALevelBallWithoutAColourTakesOneOfTheBoards) {
