@@ -103,7 +103,8 @@ void BaseCsbStateRootUI::playStateAnim(StateInfo* info, std::function<void()> do
     // A hidden cell coming back shows again before its state plays.
     if (info->state != 0) node->setVisible(true);
     node->setEndFrameCallback(nullptr);
-    node->play(name, loopAnim);
+    // A cell going out plays its "state0" once, even in a looping layer.
+    node->play(name, loopAnim && info->state != 0);
     if (loopAnim && info->state != 0) return;
     const bool loops = loopAnim;
     node->setEndFrameCallback([info, node, done, loops]() {
