@@ -1,5 +1,6 @@
 #include "ui/game/TopView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -101,7 +102,8 @@ std::string TopView::goalText(int targetType, int left, int total) {
     char text[32];
     switch (targetType) {
         case LEVEL_TARGET_LOONG:
-            std::snprintf(text, sizeof(text), "%d/%d", total - left, total);
+            // Before the board has counted its dragons the total is 0: nothing saved yet, never less.
+            std::snprintf(text, sizeof(text), "%d/%d", std::max(0, total - left), total);
             break;
         case LEVEL_TARGET_COINS:
             std::snprintf(text, sizeof(text), "%d/%d", 1 - left, 1);
