@@ -91,8 +91,10 @@ ResMgr::ResMgr() {
                      "res/game/plist/energyblast", "res/game/plist/energycontainer", "res/game/plist/game",
                      "res/game/plist/over", "res/game/plist/prop", "res/game/plist/prop_blast",
                      "res/game/plist/prop_laser", "res/game/plist/prop_lightning", "res/game/plist/revive",
-                     "res/game/plist/skip", "res/game/plist/vortex", "res/game/plist/shooter", "res/game/plist/top", "res/game/plist/vortexlight",
-                     "res/game/plist/fireworks"}));
+                     "res/game/plist/skip", "res/game/plist/vortex", "res/game/plist/shooter",
+                     "res/game/plist/top", "res/game/plist/vortexlight", "res/game/plist/fireworks",
+                     // the energy slot's tutorial hand takes its picture from the level-start sheet
+                     "res/dialog/nextlevel/plist/next"}));
     CmnResInfoVec =
         join(pictures({"res/common/img/window01.png", "res/common/img/window02.png",
                        "res/common/img/window02_crown.png", "res/dialog/common/img/button_close.png",
