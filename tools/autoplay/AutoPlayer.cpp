@@ -1,0 +1,333 @@
+#include "AutoPlayer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <utility>
+
+#include "BoardPicture.h"
+#include "GameConfig.h"
+#include "GameMgr.h"
+#include "data/GameData.h"
+#include "data/LevelData.h"
+#include "data/LevelDataMgr.h"
+#include "engine/base/Log.h"
+#include "engine/events/NotificationCenter.h"
+#include "engine/layout/MissRecorder.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/Random.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Scene.h"
+#include "game/balls/BaseBall.h"
+#include "game/board/BoardGeometry.h"
+#include "game/board/GameBoard.h"
+#include "ui/base/BaseDialog.h"
+#include "ui/dialog/LevelWinCommit.h"
+#include "ui/dialog/NormalGameOverDialog.h"
+#include "ui/game/ShooterView.h"
+#include "utils/DataDecodeFun.h"
+#include "utils/MultiLanguageManager.h"
+#include "utils/ResMgr.h"
+
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;
+constexpr double kPi = 3.141592653589793;
+// The shooter shoots nothing flatter than 10 degrees; the search keeps a little inside that.
+constexpr double kLowestAimDeg = 12.0;
+constexpr double kAimStepDeg = 0.5;
+constexpr int kEnterFrames = 600;        // the level's opening, up to the shooter's first ball
+constexpr int kTurnFrames = 60 * 60;     // a turn longer than a minute of game time never ends
+constexpr int kEndFrames = 60 * 60;      // the win's bonus flight or the loss, up to its dialog
+constexpr int kMaxShots = 400;           // shots fired in one level, energy and revives included
+constexpr double kClearValue = 10000.0;  // any clear is worth more than any placement
+
+// Notifications counted since the run began: the turn's end and the level's.
+std::map<std::string, int>& posts() {
+    static std::map<std::string, int> counts;
+    return counts;
+}
+
+int posted(const char* name) {
+    auto it = posts().find(name);
+    return it == posts().end() ? 0 : it->second;
+}
+
+bool sameColour(const BaseBall* a, const BaseBall* b) {
+    return a && b && a->getKindType() == BaseBall::KIND_COLOR && b->getKindType() == BaseBall::KIND_COLOR &&
+           a->getBallValue() == b->getBallValue();
+}
+
+}  // namespace
+
+AutoPlayer::AutoPlayer(std::string assets, std::string dataDir, unsigned int seed)
+    : assets_(std::move(assets)), dataDir_(std::move(dataDir)), seed_(seed) {
+    if (!assets_.empty() && assets_.back() != '/') assets_ += '/';
+    if (!dataDir_.empty() && dataDir_.back() != '/') dataDir_ += '/';
+}
+
+void AutoPlayer::step() {
+    eng::Director::getInstance()->stepFrame(kFrame);
+    ++frames_;
+}
+
+// The engine headless as the game's launch sets it up, on the design screen, without a picture.
+bool AutoPlayer::boot() {
+    eng::setLogSink([](const std::string&) {});
+    auto* files = eng::FileUtils::getInstance();
+    files->setDefaultResourceRootPath(assets_);
+    files->setWritablePath(dataDir_);
+    files->addSearchPath(assets_ + "720p/");
+    files->setDataDecodeFun(wkp_DataDecodeFun);
+    files->setEnableDataCrypto("png", kDataCryptoKey);
+    files->setEnableDataCrypto("jpg", kDataCryptoKey);
+    eng::TextureCache::getInstance()->setSteppedDecode(true);
+    if (!pictures_.empty()) {
+        std::string error;
+        if (!BoardPicture::open(error)) {
+            std::fprintf(stderr, "plombaro-autoplay: no picture surface: %s\n", error.c_str());
+            pictures_.clear();
+        }
+    }
+    eng::Random::seed(seed_);
+    auto* director = eng::Director::getInstance();
+    director->setFrameSize(720.f, 1280.f);
+    director->setDesignResolutionSize(720.f, 1280.f, eng::ResolutionPolicy::SHOW_ALL);
+    eng::NotificationCenter::getInstance()->setPostRecorder(
+        [](const std::string& name, eng::Ref*) { ++posts()[name]; });
+    GameData* data = GameData::getInstance(false);
+    GameConfig::setDesignDeviceSize(data->getDesignDeviceSize());
+    GameConfig::getInstance();
+    GameConfig::adpativeScreen();
+    MultiLanguageManager::getInstance()->init("db/language_support.json");
+    return GameMgr::getInstance()->getScene() != nullptr;
+}
+
+bool AutoPlayer::enterLevel(int levelId, LevelRun& run) {
+    LevelDataMgr* levels = LevelDataMgr::getInstance();
+    levels->init();
+    if (!levels->existLevelData(levelId, false)) {
+        run.failure = "no level file";
+        return false;
+    }
+    GameData* data = GameData::getInstance(false);
+    LevelData* level = levels->getLevelData(levelId, false);
+    if (!level) {
+        run.failure = "the level file does not load";
+        return false;
+    }
+    run.targetType = level->targetType;
+    run.shotsGiven = level->bubbles;
+    data->setCurLevelId(levelId);
+    data->setLevelData(level);
+    // The pictures and sheets the launch and the level's wait screen load, before the play screen.
+    ResMgr* res = ResMgr::getInstance();
+    res->startLoadGameRes(true, nullptr);
+    for (int i = 0; i < kEnterFrames && res->isLoading(); ++i) step();
+    if (res->isLoading()) {
+        run.failure = "the level's pictures never finished loading";
+        return false;
+    }
+    GameMgr::getInstance()->joinGame(nullptr);
+    return true;
+}
+
+// Steps until the shooter takes a shot, closing a tutorial card the opening shows as a player would.
+bool AutoPlayer::waitReady(LevelRun& run, int shot) {
+    GameMgr* mgr = GameMgr::getInstance();
+    const int limit = shot == 0 ? kEnterFrames : kTurnFrames;
+    for (int i = 0; i < limit; ++i) {
+        GameBoard* board = mgr->getGameBoard();
+        ShooterView* shooter = mgr->getShooterView();
+        if (board && shot > 0 && (board->getLevelEnded() || board->isTaskFinish())) return true;
+        if (board && shooter && shooter->getWaitShootingBall() && shooter->canOprate()) return true;
+        if (BaseDialog* card = mgr->getDialog("CourseDialog")) mgr->closeDialog(card, nullptr);
+        step();
+    }
+    run.failure = shot == 0 ? "the shooter never became ready" : "the shooter never became ready again";
+    run.failureShot = shot;
+    return false;
+}
+
+// What a landing is worth to a player looking at the preview: a clear, and more what it drops, far
+// above a ball placed beside its own colour for a later clear; the level's goal balls above all.
+double AutoPlayer::aimValue(GameBoard* board) const {
+    const board::AimResult& aim = board->getLastAim();
+    if (!aim.landed || !board->getExistTipBall()) return -1.0;
+    const std::vector<_Pos> clears = board->previewClears();
+    const int target = board->getTargetType();
+    if (!clears.empty()) {
+        const std::vector<_Pos> drops = board->previewDrops(clears);
+        double goal = 0.0;
+        for (const auto* list : {&clears, &drops})
+            for (const _Pos& p : *list) {
+                const BaseBall* b = board->getBall(p);
+                if (target == LEVEL_TARGET_LOONG && b && b->getLoongState()) goal += 1.0;
+            }
+        return kClearValue + 10.0 * static_cast<double>(clears.size()) +
+               14.0 * static_cast<double>(drops.size()) + 400.0 * goal;
+    }
+    // No clear: beside balls of its colour, high up rather than hanging under the board.
+    const BaseBall* shot = board->getShooterView() ? board->getShooterView()->getWaitShootingBall() : nullptr;
+    int same = 0;
+    for (const _Pos& p : board->getRingPosVec2(aim.landing, 1)) same += sameColour(board->getBall(p), shot);
+    return 1000.0 + 100.0 * same - static_cast<double>(aim.landing.row);
+}
+
+AutoPlayer::Aim AutoPlayer::bestAim(GameBoard* board, ShooterView*) {
+    Aim best;
+    GameMgr* mgr = GameMgr::getInstance();
+    for (double deg = kLowestAimDeg; deg <= 180.0 - kLowestAimDeg + 1e-9; deg += kAimStepDeg) {
+        const float radian = static_cast<float>(deg * kPi / 180.0);
+        mgr->updateLaserLineRedian(radian);
+        double value = aimValue(board);
+        if (value < 0.0) continue;
+        // A small seeded jitter parts equal aims, so a seed plays its own game.
+        value += eng::Random::rand_0_1() * 0.5;
+        if (value > best.value) best = {radian, value, value >= kClearValue};
+    }
+    board->resetClearTipInfoMap();
+    mgr->updateLaserLineRedian(0.f);
+    return best;
+}
+
+bool AutoPlayer::soakFailure(LevelRun& run, int shot, const char* when) {
+    GameMgr* mgr = GameMgr::getInstance();
+    std::string what;
+    GameBoard* board = mgr->getGameBoard();
+    if (board && board->isTurnActive()) what = "the turn barrier is still raised";
+    if (eng::Scene* scene = mgr->getScene(); scene && scene->getChildByName("invalid_touch_node"))
+        what = "a touch block is left";
+    for (const auto& miss : eng::MissRecorder::getInstance()->getMisses()) {
+        what = std::string("the asset tree lacks ") + eng::MissRecorder::kindName(miss.kind) + " \"" +
+               miss.what + "\" (asked from " + miss.where + ")";
+        break;
+    }
+    if (what.empty()) return false;
+    run.failure = what + " " + when;
+    run.failureShot = shot;
+    return true;
+}
+
+// Fires one shot and steps until the board hands out the next ball or the level ends.
+bool AutoPlayer::playTurn(LevelRun& run, int shot) {
+    GameMgr* mgr = GameMgr::getInstance();
+    GameBoard* board = mgr->getGameBoard();
+    ShooterView* shooter = mgr->getShooterView();
+    Aim aim = bestAim(board, shooter);
+    // A ball that clears nothing here may clear as the other ball of the ring: a tap swaps them.
+    if (!aim.clears && shooter->getBallVec().size() >= 2) {
+        shooter->swapShooterBall();
+        if (!waitReady(run, shot)) return false;
+        const Aim other = bestAim(board, shooter);
+        if (other.value > aim.value) {
+            aim = other;
+        } else {
+            shooter->swapShooterBall();
+            if (!waitReady(run, shot)) return false;
+        }
+    }
+    if (aim.value < 0.0) {
+        run.failure = "no aim lands anywhere";
+        run.failureShot = shot;
+        return false;
+    }
+    if (shotObserver_) shotObserver_(shot);
+    const int next = posted("shooter_create_next_ball");
+    const int over = posted("game_game_over\t");
+    if (!shooter->shootAt(aim.radian)) {
+        run.failure = "the shooter did not fire at its best aim";
+        run.failureShot = shot;
+        return false;
+    }
+    for (int i = 0; i < kTurnFrames; ++i) {
+        step();
+        if (posted("shooter_create_next_ball") > next || posted("game_game_over\t") > over) return true;
+        if (board->getLevelEnded()) return true;
+    }
+    run.failure = "the turn never ended";
+    run.failureShot = shot;
+    return false;
+}
+
+// Steps the level's end to its dialog: the win's bonus flight (left to run, as a patient player
+// does) up to the win dialog, or the loss's revive offer or fail dialog.
+void AutoPlayer::finish(LevelRun& run) {
+    GameMgr* mgr = GameMgr::getInstance();
+    // What the shots scored before the leftover ones fly for their bonus.
+    int playScore = mgr->getCurScore();
+    for (int i = 0; i < kEndFrames; ++i) {
+        GameBoard* board = mgr->getGameBoard();
+        if (board && !board->getWindupStarted()) playScore = mgr->getCurScore();
+        if (auto* win = dynamic_cast<NormalGameOverDialog*>(mgr->getDialog("NormalGameOverDialog"))) {
+            run.won = true;
+            run.score = win->getResult().score;
+            run.stars = win->getResult().newStars;
+            run.bonus = run.score - playScore;
+            step();
+            return;
+        }
+        if (mgr->existDialog("ReviveDialog") || mgr->existDialog("GameFailDialogN")) {
+            run.won = false;
+            run.score = mgr->getCurScore();
+            return;
+        }
+        step();
+    }
+    run.failure = "the level ended but no win or fail dialog opened";
+}
+
+void AutoPlayer::picture(int levelId, const char* moment, LevelRun& run) {
+    if (pictures_.empty()) return;
+    step();  // the frame drawn with what the last one decoded
+    char name[64];
+    std::snprintf(name, sizeof name, "/level%05d-%s.png", levelId, moment);
+    if (!BoardPicture::save(pictures_ + name) && run.failure.empty())
+        std::fprintf(stderr, "plombaro-autoplay: cannot write %s%s\n", pictures_.c_str(), name);
+}
+
+LevelRun AutoPlayer::play(int levelId) {
+    const std::clock_t start = std::clock();
+    LevelRun run;
+    run.levelId = levelId;
+    frames_ = 0;
+    posts().clear();
+    if (!boot()) {
+        run.failure = "the game did not start";
+        return run;
+    }
+    if (!enterLevel(levelId, run) || !waitReady(run, 0) || soakFailure(run, 0, "at the level's start")) {
+        run.frames = frames_;
+        run.cpuSeconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+        return run;
+    }
+    picture(levelId, "start", run);
+    GameMgr* mgr = GameMgr::getInstance();
+    int shot = 0;
+    bool clean = true;
+    while (clean) {
+        GameBoard* board = mgr->getGameBoard();
+        if (!board || board->getLevelEnded() || (shot > 0 && board->isTaskFinish())) break;
+        if (shot >= kMaxShots) {
+            run.failure = "the level never ended";
+            run.failureShot = shot;
+            clean = false;
+            break;
+        }
+        ++shot;
+        clean =
+            playTurn(run, shot) && waitReady(run, shot) &&
+            (mgr->getGameBoard()->getLevelEnded() || !soakFailure(run, shot, "when the shooter is ready"));
+    }
+    run.shotsUsed = shot;
+    if (clean) {
+        finish(run);
+        if (run.failure.empty()) soakFailure(run, shot, "at the level's end dialog");
+        picture(levelId, "end", run);
+    }
+    run.frames = frames_;
+    run.cpuSeconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    return run;
+}
