@@ -1,0 +1,449 @@
+#!/usr/bin/env python3
+"""Writes the level sources of levels 11 and up (assets/levels/levelNNNNN.level) and their rows
+in assets/db/levelData.json from the designs below: a board shape, a colour pattern, the number of
+colours, the goal and the dragons' places, rising by chapter. Levels 1 to 10 are hand-made and are
+kept as they are.
+
+    tools/levelgen/levelgen.py                     # writes the sources and the table
+    tools/levelgen/levelgen.py --tune RESULTS      # also sets shots and star scores from a results
+                                                   # table of plombaro-autoplay --table
+
+Shots and star scores come from tools/levelgen/tuning.json (level -> shots, score stages), which
+--tune rewrites from the automated player's results: the shots give a decent player some room
+(less as the levels rise) and three stars ask for a share of the shots to be left over, since each
+leftover shot scores 1000 more than the one before it at the level's end.
+"""
+
+import argparse
+import json
+import math
+import os
+import random
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+LEVELS = os.path.join(ROOT, "assets", "levels")
+TABLE = os.path.join(ROOT, "assets", "db", "levelData.json")
+TUNING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tuning.json")
+
+FIRST, LAST = 11, 160
+COLOURS = "RBYGPCO"
+CENTRE_X = 5.0
+ROW_H = 0.866
+
+
+def width(r):
+    return 11 if r % 2 == 0 else 10
+
+
+def cell_x(r, c):
+    return c + (0.5 if r % 2 else 0.0)
+
+
+def neighbours(r, c):
+    odd = r % 2
+    for dr, dc in ((0, -1), (0, 1), (-1, -1 + odd), (-1, odd), (1, -1 + odd), (1, odd)):
+        rr, cc = r + dr, c + dc
+        if rr >= 0 and 0 <= cc < width(rr):
+            yield rr, cc
+
+
+# --- shapes: which cells of a board of `rows` rows hold a ball --------------------------------
+
+def shape_wall(r, x, rows):
+    return True
+
+
+def shape_vee(r, x, rows):  # wide at the top, a point at the bottom
+    return abs(x - CENTRE_X) <= 5.6 - r * 5.0 / max(1, rows - 1)
+
+
+def shape_hang(r, x, rows):  # a narrow neck at the top holding a wide body: cut the neck
+    return abs(x - CENTRE_X) <= 1.1 + r * 4.4 / max(1, rows - 1)
+
+
+def shape_diamond(r, x, rows):
+    mid = (rows - 1) / 2.0
+    return abs(x - CENTRE_X) / 5.6 + abs(r - mid) / (mid + 0.6) <= 1.0 or r == 0 and abs(x - CENTRE_X) < 1.1
+
+
+def shape_hourglass(r, x, rows):  # a waist in the middle: cut it and the lower half falls
+    mid = (rows - 1) / 2.0
+    return abs(x - CENTRE_X) <= 1.3 + 4.3 * abs(r - mid) / max(1.0, mid)
+
+
+def shape_pillars(r, x, rows):  # two legs holding a bridge at the bottom
+    if r < 2 or r >= rows - 2:
+        return True
+    return x <= 2.6 or x >= 7.4
+
+
+def shape_arch(r, x, rows):  # a roof and two legs around a pocket
+    if r < 2:
+        return True
+    if r >= rows - 1:
+        return x <= 3.1 or x >= 6.9
+    return x <= 2.1 or x >= 7.9 or (r >= rows - 3 and abs(x - CENTRE_X) >= 1.6)
+
+
+def shape_chandelier(r, x, rows):  # three strings, each holding a lamp
+    if r == 0:
+        return abs(x - 1.5) < 0.6 or abs(x - CENTRE_X) < 0.6 or abs(x - 8.5) < 0.6
+    body = rows - 3
+    if r < body:
+        return abs(x - 1.5) < 0.6 or abs(x - CENTRE_X) < 0.6 or abs(x - 8.5) < 0.6
+    return abs(x - 1.5) < 1.6 or abs(x - CENTRE_X) < 1.6 or abs(x - 8.5) < 1.6
+
+
+def shape_ring(r, x, rows):  # a hoop under the roof with a hollow middle
+    if r == 0:
+        return True
+    mid = rows / 2.0
+    d = math.hypot((x - CENTRE_X) / 5.4, (r - mid) / (mid + 0.2))
+    return 0.48 <= d <= 1.0
+
+
+def shape_heart(r, x, rows):
+    u = (x - CENTRE_X) / 5.2
+    v = 1.15 - 2.3 * r / max(1, rows - 1)
+    return (u * u + v * v - 1) ** 3 - u * u * v ** 3 <= 0 or r == 0 and abs(x - CENTRE_X) > 1.5
+
+
+def shape_zigzag(r, x, rows):  # a snake down the board
+    if r == 0:
+        return True
+    return abs(x - (CENTRE_X + 3.3 * math.sin(r * 0.75))) <= 2.6
+
+
+def shape_pockets(r, x, rows):  # a wall with holes to bounce into
+    c = int(round(x - (0.5 if r % 2 else 0)))
+    return not (r % 3 == 2 and c % 4 == 1) and not (r % 3 == 0 and r > 0 and c % 4 == 3)
+
+
+def shape_stairs(r, x, rows):  # steps falling to the right
+    return x <= 4.5 + (rows - r) * 6.5 / rows or r < 2
+
+
+def shape_islands(r, x, rows):  # lumps hanging from a roof
+    if r < 2:
+        return True
+    for cx in (1.8, CENTRE_X, 8.2):
+        cy = 2 + (rows - 2) * (0.55 if cx == CENTRE_X else 0.4)
+        if math.hypot((x - cx) / 1.9, (r - cy) / ((rows - 2) * 0.5)) <= 1.0:
+            return True
+    return False
+
+
+def shape_cross(r, x, rows):
+    mid = (rows - 1) / 2.0
+    return r < 1 or abs(x - CENTRE_X) <= 1.6 or abs(r - mid) <= 1.2
+
+
+def shape_cups(r, x, rows):  # two cups that catch what falls from a shot into them
+    if r < 1 or r >= rows - 1:
+        return True
+    return x <= 1.1 or x >= 8.9 or abs(x - CENTRE_X) <= 0.6 or r >= rows - 2
+
+
+SHAPES = {
+    "wall": shape_wall, "vee": shape_vee, "hang": shape_hang, "diamond": shape_diamond,
+    "hourglass": shape_hourglass, "pillars": shape_pillars, "arch": shape_arch,
+    "chandelier": shape_chandelier, "ring": shape_ring, "heart": shape_heart, "zigzag": shape_zigzag,
+    "pockets": shape_pockets, "stairs": shape_stairs, "islands": shape_islands, "cross": shape_cross,
+    "cups": shape_cups,
+}
+
+
+# --- colour patterns: a colour index for a cell ------------------------------------------------
+
+# `fine` (0 early, 1 later) thins the stripes and rings: smaller groups, more shots to place well.
+
+def pat_bands(r, c, x, n, fine):
+    return (r // (2 - fine)) % n
+
+
+def pat_columns(r, c, x, n, fine):
+    return int(x // (2 - 0.5 * fine)) % n
+
+
+def pat_diagonal(r, c, x, n, fine):
+    return int((x + r * 0.5) // (2 - 0.5 * fine)) % n
+
+
+def pat_mirror(r, c, x, n, fine):
+    return int(abs(x - CENTRE_X) // (1.6 - 0.5 * fine) + r // (3 - fine)) % n
+
+
+def pat_rings(r, c, x, n, fine):
+    return int(math.hypot(x - CENTRE_X, r * ROW_H) // (1.7 - 0.6 * fine)) % n
+
+
+def pat_checker(r, c, x, n, fine):
+    return (int(x // (3 - fine)) + (r // (2 - fine))) % n
+
+
+PATTERNS = {
+    "bands": pat_bands, "columns": pat_columns, "diagonal": pat_diagonal, "mirror": pat_mirror,
+    "rings": pat_rings, "checker": pat_checker,
+}
+
+
+def clusters(cells, n, rng, size_lo, size_hi):
+    """Colours the cells in clumps of size_lo..size_hi grown from a seeded start, each clump a
+    colour unlike the clumps it touches where it can be."""
+    colour = {}
+    order = sorted(cells)
+    for start in order:
+        if start in colour:
+            continue
+        want = rng.randint(size_lo, size_hi)
+        clump = [start]
+        frontier = [start]
+        seen = {start}
+        while frontier and len(clump) < want:
+            cur = frontier.pop(rng.randrange(len(frontier)))
+            for nb in neighbours(*cur):
+                if nb in cells and nb not in colour and nb not in seen and len(clump) < want:
+                    seen.add(nb)
+                    clump.append(nb)
+                    frontier.append(nb)
+        touching = {colour[nb] for p in clump for nb in neighbours(*p) if nb in colour}
+        free = [i for i in range(n) if i not in touching] or list(range(n))
+        pick = rng.choice(free)
+        for p in clump:
+            colour[p] = pick
+    return colour
+
+
+# --- levels -------------------------------------------------------------------------------------
+
+def connected(cells):
+    """Only the cells that hang from the top row: a ball held by nothing would fall at once."""
+    keep = set()
+    stack = [p for p in cells if p[0] == 0]
+    keep.update(stack)
+    while stack:
+        cur = stack.pop()
+        for nb in neighbours(*cur):
+            if nb in cells and nb not in keep:
+                keep.add(nb)
+                stack.append(nb)
+    return keep
+
+
+def build_board(design, rng):
+    rows = design["rows"]
+    shape = SHAPES[design["shape"]]
+    cells = set()
+    for r in range(rows):
+        for c in range(width(r)):
+            if shape(r, cell_x(r, c), rows):
+                cells.add((r, c))
+    if design.get("mirrored"):
+        cells = {(r, width(r) - 1 - c) for r, c in cells}
+    cells = connected(cells)
+    n = design["colours"]
+    palette = design["palette"]
+    if design["pattern"] == "clumps":
+        index = clusters(cells, n, rng, design.get("clump_lo", 3), design.get("clump_hi", 5))
+    else:
+        pat = PATTERNS[design["pattern"]]
+        index = {p: pat(p[0], p[1], cell_x(*p), n, design["fine"]) for p in cells}
+    # A keystone: the neck of a hanging shape in one colour, so that one good shot drops the rest.
+    for p in design.get("keys", []):
+        if p in cells:
+            index[p] = design["key_colour"]
+    grid = {p: palette[index[p]] for p in cells}
+    dragons = design.get("dragons", 0)
+    if dragons:
+        # Dragons sit high, under the rest of the board: the player digs up to them or cuts them
+        # loose, spread across the board so that one shot does not save them all.
+        high = sorted((p for p in cells if p[0] >= 1), key=lambda p: (p[0] < 2, p[0], abs(cell_x(*p) - CENTRE_X)))
+        spots = []
+        for p in high:
+            if len(spots) == dragons:
+                break
+            if all(abs(cell_x(*p) - cell_x(*q)) > 2.5 for q in spots):
+                spots.append(p)
+        for p in spots:
+            grid[p] = grid[p].lower()
+    return rows, grid
+
+
+def keystones(shape, rows):
+    """The neck cells of the shapes that hang from a few balls."""
+    if shape == "hang":
+        return [(0, 4), (0, 5), (0, 6), (1, 4), (1, 5)]
+    if shape == "hourglass":
+        mid = (rows - 1) // 2
+        return [(mid, c) for c in range(3, 8)]
+    if shape == "chandelier":
+        return [(1, 1), (1, 5), (1, 8)]
+    return []
+
+
+# Chapters of ten levels: the shapes they play with and the patterns they colour them with.
+CHAPTERS = [
+    # 11-20: three and four colours, big groups, short boards.
+    (["wall", "vee", "hang", "diamond", "pockets"], ["bands", "columns", "mirror"]),
+    # 21-30
+    (["hourglass", "arch", "wall", "heart", "stairs"], ["columns", "diagonal", "checker"]),
+    # 31-40
+    (["chandelier", "ring", "zigzag", "cups", "islands"], ["mirror", "rings", "clumps"]),
+    # 41-50
+    (["cross", "hang", "pillars", "pockets", "diamond"], ["checker", "clumps", "bands"]),
+    # 51-60
+    (["heart", "hourglass", "vee", "stairs", "arch"], ["clumps", "diagonal", "rings"]),
+    # 61-70
+    (["islands", "zigzag", "wall", "ring", "chandelier"], ["clumps", "mirror", "columns"]),
+    # 71-80
+    (["pockets", "cups", "diamond", "hang", "cross"], ["clumps", "checker", "diagonal"]),
+    # 81-90
+    (["pillars", "heart", "stairs", "hourglass", "vee"], ["clumps", "rings", "bands"]),
+    # 91-100
+    (["arch", "islands", "wall", "zigzag", "ring"], ["clumps", "mirror", "checker"]),
+    # 101-110
+    (["chandelier", "pockets", "diamond", "cups", "heart"], ["clumps", "diagonal", "columns"]),
+    # 111-120
+    (["hang", "cross", "stairs", "pillars", "wall"], ["clumps", "rings", "mirror"]),
+    # 121-130
+    (["hourglass", "vee", "islands", "arch", "zigzag"], ["clumps", "checker", "bands"]),
+    # 131-140
+    (["ring", "pockets", "heart", "chandelier", "diamond"], ["clumps", "diagonal", "rings"]),
+    # 141-150
+    (["cups", "wall", "hang", "stairs", "cross"], ["clumps", "mirror", "columns"]),
+    # 151-160
+    (["pillars", "islands", "hourglass", "zigzag", "heart"], ["clumps", "checker", "diagonal"]),
+]
+
+# Tutorial cards: the level that first shows each thing, by its course name.
+COURSES = {
+    12: "anim05_Salong",         # save the dragons, in earnest
+    14: "anim25_Propblast",      # the bomb booster
+    18: "anim26_Propcolour",     # the colour-clear booster
+    23: "anim27_Proplightning",  # the lightning booster
+    27: "anim28_Proplaser",      # the laser booster
+}
+
+
+def design_of(level):
+    i = level - FIRST
+    chapter = min(i // 10, len(CHAPTERS) - 1)
+    shapes, patterns = CHAPTERS[chapter]
+    k = i % 10
+    shape = shapes[k % len(shapes)]
+    pattern = patterns[(k + k // len(shapes)) % len(patterns)]
+    d = i / float(LAST - FIRST)  # 0 .. 1 over the set
+    colours = 3 if level < 16 else 4 if level < 46 else 5 if level < 101 else 6
+    if level >= 16 and level < 21 and k % 2 == 0:
+        colours = 3  # the first steps up are taken back between times
+    rows = 6 + int(round(d * 12)) + (1 if k in (4, 9) else 0)
+    if shape in ("chandelier", "ring", "hourglass", "islands", "pillars", "arch", "cups", "zigzag"):
+        rows = max(rows, 7)
+    target = "loong" if (level == 12 or (level > 12 and k in (2, 7))) else "clear"
+    dragons = 0
+    if target == "loong":
+        dragons = 2 + min(3, chapter // 3)
+    offset = (level * 3) % len(COLOURS)
+    palette = [COLOURS[(offset + j) % len(COLOURS)] for j in range(colours)]
+    design = {
+        "level": level, "shape": shape, "pattern": pattern, "rows": rows, "colours": colours,
+        "palette": palette, "target": target, "dragons": dragons,
+        "clump_lo": 4 if d < 0.2 else 3 if d < 0.5 else 2,
+        "clump_hi": 6 if d < 0.2 else 5 if d < 0.5 else 4 if d < 0.8 else 3, "mirrored": k >= 5,
+        "fine": 1 if d >= 0.3 else 0,
+    }
+    keys = keystones(shape, rows)
+    if keys:
+        design["keys"] = keys
+        design["key_colour"] = level % colours
+    return design
+
+
+DESCRIPTIONS = {
+    "wall": "a full wall", "vee": "a wall narrowing to a point", "hang": "a wide body on a narrow neck",
+    "diamond": "a diamond", "hourglass": "an hourglass: cut the waist", "pillars": "two legs and a bridge",
+    "arch": "an arch over a pocket", "chandelier": "three lamps on strings", "ring": "a hoop",
+    "heart": "a heart", "zigzag": "a snake", "pockets": "a wall full of pockets", "stairs": "stairs",
+    "islands": "lumps under a roof", "cross": "a cross", "cups": "two cups",
+}
+
+
+def write_level(design):
+    rng = random.Random(design["level"] * 7919)
+    rows, grid = build_board(design, rng)
+    lines = ["# %s, %s, %d colours%s." % (
+        DESCRIPTIONS[design["shape"]][0].upper() + DESCRIPTIONS[design["shape"]][1:], design["pattern"],
+        design["colours"], ", %d dragons to save" % design["dragons"] if design["dragons"] else "")]
+    lines += ["id %d" % design["level"], "target %s" % design["target"], "nyan none", "nexts", "map"]
+    while rows > 1 and not any((rows - 1, c) in grid for c in range(width(rows - 1))):
+        rows -= 1
+    for r in range(rows):
+        cells = [grid.get((r, c), ".") for c in range(width(r))]
+        lines.append((" " if r % 2 else "") + " ".join(cells))
+    path = os.path.join(LEVELS, "level%05d.level" % design["level"])
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    return sum(1 for _ in grid)
+
+
+def bonus(spare):
+    return 1000 * spare * (spare + 1) // 2
+
+
+def tune(results, tuning):
+    """Shots and star scores from the automated player's table: the shots it used with room to
+    spare (a half more early on, a fifth more at the end), and three stars for finishing with
+    about a third of the shots left."""
+    for line in open(results):
+        parts = [p.strip() for p in line.strip().strip("|").split("|")]
+        if len(parts) < 9 or not parts[0].isdigit():
+            continue
+        level, used, score, won_bonus, result = int(parts[0]), int(parts[2]), int(parts[6]), int(parts[7]), parts[8]
+        if level < FIRST or result != "won":
+            continue
+        d = (level - FIRST) / float(LAST - FIRST)
+        old = tuning.get(str(level), {})
+        # Shots are set once, from a run with shots to spare; later runs only set the stars.
+        shots = old.get("bubbles") or max(used + 4, int(math.ceil(used * (1.7 - 0.5 * d))))
+        play = max(500, score - won_bonus)
+        s1 = max(300, int(play * 0.5) // 100 * 100)
+        s2 = max(s1 + 100, (int(play * 0.95) + bonus(max(1, shots // 8))) // 100 * 100)
+        s3 = max(s2 + 100, (play + bonus(max(2, shots // 3))) // 100 * 100)
+        tuning[str(level)] = {"bubbles": shots, "score1": s1, "score2": s2, "score3": s3}
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--tune", metavar="RESULTS", help="a results table of plombaro-autoplay --table")
+    args = ap.parse_args()
+    tuning = json.load(open(TUNING)) if os.path.exists(TUNING) else {}
+    if args.tune:
+        tune(args.tune, tuning)
+        with open(TUNING, "w") as f:
+            json.dump(tuning, f, indent=1, sort_keys=True)
+            f.write("\n")
+    table = json.load(open(TABLE))
+    rows = {row["id"]: row for row in table if row["id"] < FIRST}
+    for level in range(FIRST, LAST + 1):
+        design = design_of(level)
+        balls = write_level(design)
+        t = tuning.get(str(level), {})
+        shots = t.get("bubbles", 99)
+        rows[level] = {
+            "id": level, "bg": "", "course": COURSES.get(level, ""), "bubbles": shots, "logic": 4,
+            "score1": t.get("score1", 1000), "score2": t.get("score2", 3000), "score3": t.get("score3", 6000),
+            "reward0": 1, "num0": 10, "reward1": 1, "num1": 10, "reward2": 1, "num2": 20, "reward3": 1, "num3": 30,
+        }
+        if balls < 20:
+            print("level %d has only %d balls" % (level, balls), file=sys.stderr)
+    with open(TABLE, "w") as f:
+        f.write("[\n")
+        ids = sorted(rows)
+        for n, level in enumerate(ids):
+            f.write("  " + json.dumps(rows[level]) + ("," if n + 1 < len(ids) else "") + "\n")
+        f.write("]\n")
+
+
+if __name__ == "__main__":
+    main()
