@@ -20,10 +20,11 @@ protected:
     }
 };
 
-TEST_F(ShippedLevels, FirstTenLevelsAreCompleteAndCoverTheGoals) {
-    ASSERT_EQ(LevelConfigMgr::getInstance(false)->getMaxLevel(), 10);
+TEST_F(ShippedLevels, EveryLevelIsCompleteAndTheGoalsAreCovered) {
+    const int count = LevelConfigMgr::getInstance(false)->getMaxLevel();
+    ASSERT_GE(count, 150);
     std::set<int> goals;
-    for (int id = 1; id <= 10; ++id) {
+    for (int id = 1; id <= count; ++id) {
         SCOPED_TRACE(id);
         auto level = LevelDataMgr::getInstance(false)->loadFromLocal(id, false);
         ASSERT_NE(level, nullptr);

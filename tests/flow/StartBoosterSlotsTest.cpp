@@ -148,6 +148,10 @@ protected:
     void SetUp() override {
         FlowFixture::SetUp();
         launch(std::string(29, '3'));  // levels 1-29 won: level 30 is the first unpassed
+        // What the map offers a player this far (the rate dialog) is put away first.
+        advance(3.f);
+        mgr()->closeAllDialogs();
+        stepFrames(2);
     }
     GameData* data() { return GameData::getInstance(false); }
     NextLevelDialog* open(int level) {
@@ -184,7 +188,7 @@ TEST_F(PlayCommit, PaysForTheChosenBoostersCountsTheTryAndStartsTheLevel) {
 TEST_F(PlayCommit, StreakBoostersAndAReplayCostNothingAndCountNoTry) {
     streak = {108, 110};
     data()->setTryCnt(4);
-    NextLevelDialog* d = open(12);
+    NextLevelDialog* d = open(11);  // a replay without a tutorial card, which would lock the boosters
     EXPECT_EQ(d->getSlots().findSlot(108)->getChildByName("btn")->getTag(), 1);  // preselected by the streak
     d->onClickPlay(nullptr);
     EXPECT_TRUE(data()->getPropLightBallUseState());
