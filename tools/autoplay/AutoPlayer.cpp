@@ -20,10 +20,13 @@
 #include "engine/platform/Random.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Widget.h"
 #include "game/balls/BaseBall.h"
 #include "game/board/BoardGeometry.h"
 #include "game/board/GameBoard.h"
 #include "ui/base/BaseDialog.h"
+#include "ui/base/CsbNode.h"
+#include "ui/dialog/CourseDialog.h"
 #include "ui/dialog/LevelWinCommit.h"
 #include "ui/dialog/NormalGameOverDialog.h"
 #include "ui/game/ShooterView.h"
@@ -134,6 +137,14 @@ bool AutoPlayer::enterLevel(int levelId, LevelRun& run) {
     return true;
 }
 
+// The tutorial card's play button, pressed as the player presses it: the card closes and the level
+// goes on.
+void AutoPlayer::pressPlay(CourseDialog* card) {
+    CsbNode* layout = card->getCsbNode();
+    auto* button = layout ? dynamic_cast<eng::ui::Widget*>(layout->getSubNode("btn")) : nullptr;
+    card->onBtnClicked(button);
+}
+
 // Steps until the shooter takes a shot, closing a tutorial card the opening shows as a player would.
 bool AutoPlayer::waitReady(LevelRun& run, int shot) {
     GameMgr* mgr = GameMgr::getInstance();
@@ -143,7 +154,7 @@ bool AutoPlayer::waitReady(LevelRun& run, int shot) {
         ShooterView* shooter = mgr->getShooterView();
         if (board && shot > 0 && (board->getLevelEnded() || board->isTaskFinish())) return true;
         if (board && shooter && shooter->getWaitShootingBall() && shooter->canOprate()) return true;
-        if (BaseDialog* card = mgr->getDialog("CourseDialog")) mgr->closeDialog(card, nullptr);
+        if (auto* card = dynamic_cast<CourseDialog*>(mgr->getDialog("CourseDialog"))) pressPlay(card);
         step();
     }
     run.failure = shot == 0 ? "the shooter never became ready" : "the shooter never became ready again";

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+class CourseDialog;
 class GameBoard;
 class ShooterView;
 
@@ -51,6 +52,7 @@ private:
     bool boot();
     bool enterLevel(int levelId, LevelRun& run);
     bool waitReady(LevelRun& run, int shot);
+    void pressPlay(CourseDialog* card);
     Aim bestAim(GameBoard* board, ShooterView* shooter);
     double aimValue(GameBoard* board) const;
     bool playTurn(LevelRun& run, int shot);

@@ -214,7 +214,9 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--assets" && i + 1 < argc) {
-            assets = argv[++i];
+            // The game's file layer wants the tree's full path (pictures are read from it by path).
+            std::error_code ec;
+            assets = std::filesystem::absolute(argv[++i], ec).string();
         } else if (a == "--seed" && i + 1 < argc) {
             char* end = nullptr;
             const unsigned long s = std::strtoul(argv[++i], &end, 10);
