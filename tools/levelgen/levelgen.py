@@ -5,8 +5,9 @@ colours, the goal and the dragons' places, rising by chapter. Levels 1 to 10 are
 kept as they are.
 
     tools/levelgen/levelgen.py                     # writes the sources and the table
-    tools/levelgen/levelgen.py --tune RESULTS      # also sets shots and star scores from a results
-                                                   # table of plombaro-autoplay --table
+    tools/levelgen/levelgen.py --tune R1 [R2...]   # also sets shots and star scores from results
+                                                   # tables of plombaro-autoplay --table (one a seed)
+    tools/levelgen/levelgen.py --reshoot           # forgets the shots (calibrate with 99 shots)
 
 Shots and star scores come from tools/levelgen/tuning.json (level -> shots, score stages), which
 --tune rewrites from the automated player's results: the shots give a decent player some room
@@ -391,33 +392,48 @@ def bonus(spare):
     return 1000 * spare * (spare + 1) // 2
 
 
-def tune(results, tuning):
-    """Shots and star scores from the automated player's table: the shots it used with room to
-    spare (a half more early on, a fifth more at the end), and three stars for finishing with
-    about a third of the shots left."""
-    for line in open(results):
+def read_results(path):
+    """The won levels of a results table: level -> (shots used, score, leftover-shot bonus)."""
+    runs = {}
+    for line in open(path):
         parts = [p.strip() for p in line.strip().strip("|").split("|")]
-        if len(parts) < 9 or not parts[0].isdigit():
+        if len(parts) < 9 or not parts[0].isdigit() or parts[8] != "won":
             continue
-        level, used, score, won_bonus, result = int(parts[0]), int(parts[2]), int(parts[6]), int(parts[7]), parts[8]
-        if level < FIRST or result != "won":
+        runs[int(parts[0])] = (int(parts[2]), int(parts[6]), int(parts[7]))
+    return runs
+
+
+def tune(paths, tuning):
+    """Shots and star scores from the automated player's tables (one per seed, the first the seed
+    CI plays): the most shots any seed used, with room to spare (a half more early on, a fifth
+    more at the end); one star for a plain win, two with a fifth of the shots left, three with
+    half of them left, since each leftover shot scores 1000 more than the one before it."""
+    tables = [read_results(p) for p in paths]
+    for level in sorted(tables[0]):
+        if level < FIRST:
             continue
+        used, score, won_bonus = tables[0][level]
         d = (level - FIRST) / float(LAST - FIRST)
         old = tuning.get(str(level), {})
-        # Shots are set once, from a run with shots to spare; later runs only set the stars.
-        shots = old.get("bubbles") or max(used + 4, int(math.ceil(used * (1.7 - 0.5 * d))))
+        most = max(t[level][0] for t in tables if level in t)
+        # Shots are set once, from runs with shots to spare; later runs only set the stars.
+        shots = old.get("bubbles") or max(most + 4, int(math.ceil(most * (1.6 - 0.4 * d))))
         play = max(500, score - won_bonus)
         s1 = max(300, int(play * 0.5) // 100 * 100)
-        s2 = max(s1 + 100, (int(play * 0.95) + bonus(max(1, shots // 8))) // 100 * 100)
-        s3 = max(s2 + 100, (play + bonus(max(2, shots // 3))) // 100 * 100)
+        s2 = max(s1 + 100, (int(play * 0.95) + bonus(max(1, shots // 5))) // 100 * 100)
+        s3 = max(s2 + 100, (play + bonus(max(2, shots // 2))) // 100 * 100)
         tuning[str(level)] = {"bubbles": shots, "score1": s1, "score2": s2, "score3": s3}
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--tune", metavar="RESULTS", help="a results table of plombaro-autoplay --table")
+    ap.add_argument("--tune", metavar="RESULTS", nargs="+",
+                    help="results tables of plombaro-autoplay --table, one per seed, CI's seed first")
+    ap.add_argument("--reshoot", action="store_true", help="forget the shots set before (a new calibration)")
     args = ap.parse_args()
     tuning = json.load(open(TUNING)) if os.path.exists(TUNING) else {}
+    if args.reshoot:
+        tuning = {}
     if args.tune:
         tune(args.tune, tuning)
         with open(TUNING, "w") as f:
