@@ -317,13 +317,11 @@ CHAPTERS = [
     (["pillars", "islands", "hourglass", "zigzag", "heart"], ["clumps", "checker", "diagonal"]),
 ]
 
-# Tutorial cards: the level that first shows each thing, by its course name.
+# Tutorial cards: the level that first shows each thing, by its course name. The board boosters'
+# cards ("anim25_Propblast" ...) would also set the level each booster unlocks at; they wait for the
+# boosters to play on the board, so that until then every booster stays open from the start.
 COURSES = {
-    12: "anim05_Salong",         # save the dragons, in earnest
-    14: "anim25_Propblast",      # the bomb booster
-    18: "anim26_Propcolour",     # the colour-clear booster
-    23: "anim27_Proplightning",  # the lightning booster
-    27: "anim28_Proplaser",      # the laser booster
+    12: "anim05_Salong",  # save the dragons, in earnest
 }
 
 
@@ -417,7 +415,7 @@ def tune(paths, tuning):
         old = tuning.get(str(level), {})
         most = max(t[level][0] for t in tables if level in t)
         # Shots are set once, from runs with shots to spare; later runs only set the stars.
-        shots = old.get("bubbles") or max(most + 4, int(math.ceil(most * (1.6 - 0.4 * d))))
+        shots = old.get("bubbles") or max(most + 5, int(math.ceil(most * (1.6 - 0.25 * d))))
         play = max(500, score - won_bonus)
         s1 = max(300, int(play * 0.5) // 100 * 100)
         s2 = max(s1 + 100, (int(play * 0.95) + bonus(max(1, shots // 5))) // 100 * 100)
