@@ -41,6 +41,7 @@
 #include "feature/starbox/StarBoxDataMgr.h"
 #include "feature/streak/StreakConfig.h"
 #include "game/board/GameBoard.h"
+#include "game/board/SpriteFlyMgr.h"
 #include "sdk/AdsDelegate.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/BaseDialog.h"
@@ -829,7 +830,7 @@ void GameMgr::runConfigStep(int step) {
             SpinConfigMgr::getInstance(true)->init(nullptr);
             break;
         case 11:
-            // The flying-sprite weights belong to the board's module, which rebuilds them itself.
+            SpriteFlyMgr::getInstance(true)->init(nullptr);
             break;
         default: {
             StreakConfig::getIntance(true);

@@ -9,7 +9,7 @@ class BlackHoleBall : public BaseBall {
 public:
     BlackHoleBall();
     static constexpr KindType kKind = static_cast<KindType>(8);
-    // Swallows the shot; `done` runs when it is gone. The look of the swallow comes with the kind's own
-    // animations.
+    static constexpr float kSwallowTime = 0.25f;
+    // Swallows the shot into the hole's centre, shrinking; `done` runs as it vanishes (at once for no shot).
     virtual void devour(BaseBall* shot, std::function<void()> done);
 };

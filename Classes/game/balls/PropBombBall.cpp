@@ -1,4 +1,7 @@
 #include "game/balls/PropBombBall.h"
+
+#include "game/balls/PropBallClear.h"
+#include "utils/Audio.h"
 PropBombBall::PropBombBall() {
     imgPath = "res/game/img/bubbles/prop01.png";
     clearAnimType = 4;
@@ -16,4 +19,10 @@ void PropBombBall::initView() {
 
 void PropBombBall::updateValue() {
     laserColorId = 99;
+}
+
+void PropBombBall::playClearBallAnim() {
+    BaseBall::playClearBallAnim();
+    Audio::getInstance()->playEffect("audio/p_Bomb");
+    removeAfterClear(this);
 }

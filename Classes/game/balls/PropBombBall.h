@@ -9,4 +9,5 @@ public:
     static constexpr KindType kKind = static_cast<KindType>(23);
     void initView() override;
     void updateValue() override;
+    void playClearBallAnim() override;
 };

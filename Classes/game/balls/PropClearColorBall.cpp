@@ -1,4 +1,7 @@
 #include "game/balls/PropClearColorBall.h"
+
+#include "game/balls/PropBallClear.h"
+#include "utils/Audio.h"
 PropClearColorBall::PropClearColorBall() {
     imgPath = "res/game/img/bubbles/prop02.png";
     clearAnimType = 5;
@@ -16,4 +19,10 @@ void PropClearColorBall::initView() {
 
 void PropClearColorBall::updateValue() {
     laserColorId = 99;
+}
+
+void PropClearColorBall::playClearBallAnim() {
+    BaseBall::playClearBallAnim();
+    Audio::getInstance()->playEffect("audio/p_Bomb");
+    removeAfterClear(this);
 }

@@ -1,4 +1,6 @@
 #include "game/balls/PropLaserBall.h"
+
+#include "game/balls/PropBallClear.h"
 PropLaserBall::PropLaserBall() {
     imgPath = "res/game/img/bubbles/prop04.png";
     clearAnimType = 6;
@@ -19,4 +21,9 @@ void PropLaserBall::initView() {
 
 void PropLaserBall::updateValue() {
     laserColorId = 99;
+}
+
+void PropLaserBall::playClearBallAnim() {
+    BaseBall::playClearBallAnim();
+    removeAfterClear(this);
 }

@@ -9,4 +9,5 @@ public:
     static constexpr KindType kKind = static_cast<KindType>(26);
     void initView() override;
     void updateValue() override;
+    void playClearBallAnim() override;
 };

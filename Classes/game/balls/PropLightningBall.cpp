@@ -1,4 +1,7 @@
 #include "game/balls/PropLightningBall.h"
+
+#include "game/balls/LightningBall.h"
+#include "game/balls/PropBallClear.h"
 PropLightningBall::PropLightningBall() {
     imgPath = "res/game/img/bubbles/prop03.png";
     clearAnimType = 7;
@@ -17,4 +20,10 @@ void PropLightningBall::initView() {
 
 void PropLightningBall::updateValue() {
     laserColorId = 99;
+}
+
+void PropLightningBall::playClearBallAnim() {
+    LightningBall::playSceneLightning(this, kBoltCsb);
+    BaseBall::playClearBallAnim();
+    removeAfterClear(this);
 }

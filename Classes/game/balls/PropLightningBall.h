@@ -7,6 +7,8 @@ class PropLightningBall : public BaseBall {
 public:
     PropLightningBall();
     static constexpr KindType kKind = static_cast<KindType>(24);
+    static constexpr const char* kBoltCsb = "res/game/ui/Animation/ball/anim103_PropLightning_2.csb";
     void initView() override;
     void updateValue() override;
+    void playClearBallAnim() override;
 };

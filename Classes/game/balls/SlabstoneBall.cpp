@@ -1,5 +1,6 @@
 #include "game/balls/SlabstoneBall.h"
 
+#include "engine/scene/Sprite.h"
 #include "game/board/BoardGeometry.h"
 using board::neighbourCell;
 
@@ -13,6 +14,10 @@ SlabstoneBall::SlabstoneBall() {
 void SlabstoneBall::initView() {
     BaseBall::initView();
     applyPicture(imgPath);
+}
+
+void SlabstoneBall::updateValue() {
+    if (ballSprite) ballSprite->setRotation(static_cast<float>(ballValue) * 60.f);
 }
 
 void SlabstoneBall::setPos(_Pos p) {

@@ -10,6 +10,7 @@ public:
     SlabstoneBall();
     static constexpr KindType kKind = static_cast<KindType>(16);
     void initView() override;
+    void updateValue() override;  // the slab lies along its direction
     using BaseBall::setPos;
     void setPos(_Pos p) override;  // also works out the cells its partners take
     virtual std::vector<_Pos> getSubPosOffsetVec() const { return subPosOffsetVec; }

@@ -48,6 +48,10 @@ GameBoard::GameBoard() {
     data->setCurGameReviveCnt(0);
     data->clearReviveMap();
     clearRecord.assign(static_cast<size_t>(kMaxRows * kMaxCols), 0);
+    // A window taller than the design's 1440 shows more rows; fly sprites aim at all of them.
+    const float winH = eng::Director::getInstance()->getWinSize().height;
+    if (winH > 1440.f) spriteRows = 10 + static_cast<int>((winH - 1440.f) / kRowPitch);
+    bigGoldOffsetHandler = [this](const eng::Vec2& offset) { onBigGoldOffset(offset); };
 }
 
 GameBoard::~GameBoard() {

@@ -318,7 +318,7 @@ public:
     virtual bool checkAndMoveNyan() {
         return false;
     }
-    virtual void playFlySpriteAnim() {}
+    virtual void playFlySpriteAnim();
 
     // --- level start and end (the parts the board's opening and closing stand on) ----------------
     void playTargetTypeAnim();      // the goal banner, then the tutorial card or the opening
@@ -364,18 +364,33 @@ public:
     }
 
     // --- board effects (boosters, fly sprites) that land with their own features ------------------
-    void drawToColorBall(eng::Ref*) {}
+    void drawToColorBall(eng::Ref* ball);  // draw balls beside a cleared colour ball take its colour
     void onChangeBall(eng::Ref* ball);
-    void onAddWaitFlySprite(eng::Ref*) {}
+    void onAddWaitFlySprite(eng::Ref* sprite);
     void onWatchAllBallsOn(eng::Ref*) {}
     void onWatchAllBallsOff(eng::Ref*) {}
     void onWaitUseProp(eng::Ref*) {}
     void onCancelUseProp(eng::Ref*) {}
-    void onAddLightBall(eng::Ref*) {}
+    void onAddLightBall(eng::Ref* icon);  // the start booster turns two low colour balls into lightning
     virtual void clearBallsByPropBomb(BaseBall* ball);
     virtual void clearBallsByPropLighting(BaseBall* ball);
     virtual void clearBallsByPropClearColor(BaseBall* ball);
     virtual void clearBallsByPropLaser(BaseBall* ball);
+    void calculatePropClearBalls(BaseBall* ball);  // one ball hit by a booster joins the power waves
+    void addDirectClearBalls(_Pos cell, int dir);  // an arrow's line from its cell
+    void forceColorBalls(const std::vector<_Pos>& cells, int colourId);
+    // The cells on the laser's straight path up to the top of the window, by row then column.
+    std::vector<_Pos> getLaserPosVec(float angle) const;
+    BaseBall* getSpriteHitBall();  // a waiting fly sprite's target; null: it flies off the top
+    void playSpriteHitAnim(BaseBall* ball);
+    size_t getWaitingSpriteCount() const {
+        return waitingSprites.size();
+    }
+    // Moves the ball layer with the big gold ball's light (a short lag behind it).
+    void onBigGoldOffset(const eng::Vec2& offset);
+    const std::function<void(const eng::Vec2&)>& getBigGoldOffsetHandler() const {
+        return bigGoldOffsetHandler;
+    }
 
     // The three process-wide flags; every board's constructor resets them.
     static bool mapMoving;
@@ -497,6 +512,13 @@ private:
     int firstVisibleRow = 0;
     std::vector<BaseBall*> switchDropBalls;
     std::vector<_Pos> changedCells;
+    std::vector<eng::WeakRef<eng::Node>> waitingSprites;  // fly sprites of this turn, on the ball layer
+    std::function<void(const eng::Vec2&)> bigGoldOffsetHandler;
+    int spriteRows = 10;  // the bottom rows a fly sprite aims at: more on a taller window
+    void startPropBall(BaseBall* b);
+    void hitByProp(BaseBall* b, bool byBomb);
+    void addToFirstWave(Waves& queue, BaseBall* b);
+    void flySprite(eng::Node* sprite);
     bool levelEnded = false;
     int helmsTurning = 0;
 

@@ -255,25 +255,8 @@ void GameBoard::showClearRangeTipBalls() {
 void GameBoard::showLaserClearRangeTipBalls() {
     if (!TipBallsRootUI_) return;
     std::memset(clearTipMarks, 0, sizeof clearTipMarks);
-    const float t = std::tan(aimAngle);
-    const float s = std::sin(aimAngle);
-    const float r = std::fabs(kBallRadius / s);
-    const float top =
-        BallParent->convertToNodeSpace(eng::Vec2(0.f, eng::Director::getInstance()->getWinSize().height)).y;
-    for (int row = rowCount - 1; row >= 0; --row) {
-        const float yt = cellY(row);
-        const float x = (yt - aimOriginY) / t;
-        if (yt - kBallRadius > top) break;
-        if (x < -357.5f || x > 357.5f) continue;
-        const float m = (row & 1) ? 0.f : -kBallRadius;
-        const float right = x + kHalfWallSpan + (r - kBallRadius) + 5.f / s - m;
-        if (right < 0.f) continue;
-        const int last = std::min(rowWidth(row) - 1, static_cast<int>(std::floor(right / kColPitch)));
-        const int first =
-            std::max(0, static_cast<int>((x + kHalfWallSpan - (r - kBallRadius) - m - 5.f / s) / kColPitch));
-        for (int c = first; c <= last; ++c)
-            if (ballGrid[row][c]) setClearTipState(_Pos(row, c), true);
-    }
+    for (const _Pos& p : getLaserPosVec(aimAngle))
+        if (ballGrid[p.row][p.col]) setClearTipState(p, true);
     markAndShowPreview(3, false);
 }
 

@@ -42,6 +42,10 @@ void GameBoard::onRemoveClearBall(eng::Ref*) {
         clearBallsVecCheck();
         changedCells.clear();
     }
+    if (!waitingSprites.empty()) {
+        playFlySpriteAnim();
+        return;
+    }
     if (queued || checkAndMoveNyan()) return;
     if (AlreadySwicthBallState) {
         onSecondClearFinish();
@@ -405,21 +409,4 @@ void GameBoard::showAlphaBtns(bool) {}
 
 void GameBoard::onChangeBall(eng::Ref* object) {
     if (auto* b = dynamic_cast<BaseBall*>(object)) changedCells.push_back(b->getPos());
-}
-
-void GameBoard::clearBallsByPropBomb(BaseBall* ball) {
-    if (ball) ball->removeFromParent();
-}
-void GameBoard::clearBallsByPropLighting(BaseBall* ball) {
-    if (ball) ball->removeFromParent();
-}
-void GameBoard::clearBallsByPropClearColor(BaseBall* ball) {
-    if (ball) ball->removeFromParent();
-}
-void GameBoard::clearBallsByPropLaser(BaseBall* ball) {
-    if (ball) ball->removeFromParent();
-    // The laser never flies, so it opens and closes its own turn.
-    turnActive = true;
-    noti()->postNotification("game_add_clear_ball");
-    delay_func([]() { noti()->postNotification("game_sub_clear_ball"); }, 0.2f, this);
 }
