@@ -12,6 +12,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/balls/BaseBall.h"
+#include "game/balls/BallFactory.h"
+#include "game/board/EffectUI.h"
 #include "game/board/GameBoard.h"
 #include "game/board/TipBall.h"
 #include "game/board/TipBallsRootUI.h"
@@ -248,6 +250,46 @@ TEST_F(BallShot, AFreedDragonFliesToTheGoalIcon) {
     shoot("balls_dragon_flight");
     stepFrames(180);
     EXPECT_EQ(countOf("game_save_one_loong"), 2);  // as it reaches the icon, and as it goes
+// The special kinds on one board, then a lightning booster striking its fifth row: both pictures
+// are left in the test output to be looked at.
+TEST_F(BoardShot, SpecialKindsAndALightningBoosterStrike) {
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/game/plist/ball.plist");
+    LevelData level;
+    level.id = 1;
+    const int slab = 16, sub = 17, coin = 20, part = 21, arrowUp = 15 | (1 << 6), helmRight = 18 | (2 << 6);
+    const int wood2 = 4 | (2 << 6), wood1 = 4 | (1 << 6);
+    auto c = [](int colour) { return 1 | (colour << 6); };
+    level.map = {{c(1), c(2), c(3), c(4), c(5), c(6), c(7), c(1), c(2), c(3), c(4)},
+                 {part, part, sub, slab, sub, arrowUp, 18 | (1 << 6), helmRight, 8, c(3)},
+                 {part, coin, part, wood2, wood1, 7, 9, 14, 12, 3, c(1)},
+                 {part, part, c(5), 15, 19, 19, 11, 2, c(2), c(4)},
+                 {c(1), c(5), 5, c(6), 6, c(2), wood2, c(3), c(4), c(1), c(2)},
+                 {c(2), c(2), c(3), c(3), c(4), c(4), c(1), c(1), c(5), c(5)}};
+    GameData::getInstance(false)->setLevelData(&level);
+    GameBoard* board = GameBoard::create();
+    board->setPosition(360.f, 640.f + board->getPositionY());
+    gameScene()->addChild(board);
+    mgr()->setGameBoard(board);
+    stepFrames(30);
+    ASSERT_EQ(board->getRowCount(), 6);
+    shoot("board_special_kinds");
+    BaseBall* bolt = BallFactory::createBall(static_cast<int>(BaseBall::KIND_PROP_LIGHTNING));
+    board->getBallParent()->addChild(bolt);
+    bolt->setPos(_Pos(4, 5));
+    bolt->setPosition(board::cellCentre(4, 5));
+    board->clearBallsByPropLighting(bolt);
+    board->startClearBalls();
+    stepFrames(9);
+    EXPECT_FALSE(board->getEffectUI()->getChildren().empty());  // the bolt
+    shoot("board_lightning_strike");
+    stepFrames(120);
+    EXPECT_EQ(board->getBall(4, 0), nullptr);  // the whole row went
+    EXPECT_EQ(board->getBall(4, 2), nullptr);  // the stone too
+    EXPECT_EQ(board->getBall(4, 6), nullptr);  // and the wood, whatever its hits left
+    EXPECT_NE(board->getBall(1, 3), nullptr);  // the slab stands
+    board->removeFromParent();
+    GameData::getInstance(false)->setLevelData(nullptr);
+    stepFrames(2);
 }
 
 }  // namespace

@@ -153,19 +153,28 @@ void GameBoard::rotateHelmBalls() {
             if (!b) continue;
             const size_t j = odd ? (i + places.size() - 1) % places.size() : (i + 1) % places.size();
             b->stopActionByTag(10001);
+            b->setPosition(cellCentre(places[i].row, places[i].col));
+            b->setOriginPosition(b->getPosition());
             moves.push_back({b, places[j]});
         }
         if (moves.empty()) continue;
         WaitRotateHelm = true;
         ++helmsTurning;
         eng::WeakRef<HelmBall> self(helm);
-        // The clouds and knots of the turning balls turn with them and settle in their new cells.
-        auto follow = [this, moves](eng::Node*) {
+        // The neighbours ride on the turning wheel, their clouds and knots with them; the end puts
+        // each into its new cell.
+        const eng::Vec2 hub = cellCentre(centre.row, centre.col);
+        auto follow = [this, moves, hub](eng::Node* wheel) {
+            const float a = wheel->getRotation() * kPi / 180.f;  // clockwise on screen
+            const float c = std::cos(a), s = std::sin(a);
             for (const Move& m : moves)
-                if (BaseBall* b = m.ball)
+                if (BaseBall* b = m.ball) {
+                    const eng::Vec2 v = b->getOriginPosition() - hub;
+                    b->setPosition(hub + eng::Vec2(v.x * c + v.y * s, -v.x * s + v.y * c));
                     for (BaseCsbStateRootUI* layer : {static_cast<BaseCsbStateRootUI*>(KnotStateRootUI_),
                                                       static_cast<BaseCsbStateRootUI*>(CloudStateRootUI_)})
                         if (layer) layer->updateHelmRotateState(b);
+                }
         };
         helm->playRotateAnim(follow, [this, self, moves, centre]() {
             std::vector<_Pos> to;
