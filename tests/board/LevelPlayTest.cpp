@@ -83,3 +83,55 @@ TEST_F(LevelPlay, LevelOneIsPlayedThroughTheShooterToItsEnd) {
     EXPECT_EQ(mgr()->getRetainTaskBall(), 0) << "level 1 not won in " << shots << " shots";
     EXPECT_LE(shots, 25);
 }
+
+// A level holding every special kind, played through the shooter until it ends: every turn hands
+// out its next ball (no special kind leaves a turn hanging) and the level ends with its counters at
+// zero, won or lost.
+TEST_F(LevelPlay, ALevelWithEverySpecialKindIsPlayedToItsEnd) {
+    LevelDataMgr::getInstance()->init();
+    GameData* data = GameData::getInstance(false);
+    data->setCurLevelId(1);
+    LevelData level = *LevelDataMgr::getInstance()->getLevelData(1, false);
+    auto c = [](int colour) { return 1 | (colour << 6); };
+    const int part = 21, sub = 17;
+    level.map = {{c(1), c(1), c(2), c(2), c(3), c(3), c(4), c(4), c(1), c(1), c(2)},
+                 {part, part, sub, 16, sub, 15 | (1 << 6), c(3), 18 | (1 << 6), c(4), c(4)},
+                 {part, 20, part, 4 | (2 << 6), c(2), 7, c(3), 9, c(1), 8, c(2)},
+                 {part, part, c(1), 5, c(2), 6, c(3), 11, c(4), 12},
+                 {c(2), c(3), 10, c(4), 14, c(1), 3, c(2), 2, c(3), 19},
+                 {c(4), c(1), c(2), 18 | (2 << 6), c(3), c(4), 15 | (3 << 6), c(1), c(2), c(3)},
+                 {c(1), c(2), c(3), c(4), c(1), c(2), c(3), c(4), c(1), c(2), c(3)}};
+    level.nexts.clear();
+    data->setLevelData(&level);
+    mgr()->joinGame(nullptr);
+    GameBoard* board = nullptr;
+    ShooterView* shooter = nullptr;
+    for (int i = 0; i < 240 && !(shooter && shooter->getWaitShootingBall() && shooter->canOprate()); ++i) {
+        step();
+        board = mgr()->getGameBoard();
+        shooter = mgr()->getShooterView();
+    }
+    ASSERT_NE(board, nullptr);
+    ASSERT_NE(shooter, nullptr);
+    int shots = 0;
+    while (countOf("game_game_over\t") == 0 && shots < 80) {
+        for (int i = 0; i < 180 && !shooter->canOprate(); ++i) step();
+        ASSERT_TRUE(shooter->canOprate()) << "shot " << shots;
+        ASSERT_TRUE(shooter->shootAt(bestAim(board))) << "shot " << shots;
+        ++shots;
+        int frames = 0;
+        const int next = countOf("shooter_create_next_ball");
+        while (countOf("shooter_create_next_ball") == next && countOf("game_game_over\t") == 0 &&
+               frames < 1800) {
+            step();
+            ++frames;
+        }
+        ASSERT_LT(frames, 1800) << "the turn of shot " << shots << " never ended";
+    }
+    stepFrames(60);
+    EXPECT_EQ(countOf("game_game_over\t"), 1) << shots << " shots";
+    EXPECT_TRUE(board->getLevelEnded());
+    EXPECT_EQ(board->getWaitClearBallCount(), 0);
+    EXPECT_EQ(board->getDropCount(), 0);
+    data->setLevelData(nullptr);
+}
