@@ -43,7 +43,7 @@ void HelmBall::playRotateAnim(std::function<void(eng::Node*)> onStep, std::funct
         kRotateKey);
     // The wheel turns with the timeline; at its end the timeline goes back to its first frame
     // and the face keeps the turn as its own rotation.
-    look->play(odd ? "left" : "right", false, [this, look, odd, onFinish](const std::string& event) {
+    look->play(odd ? "left" : "right", false, [look, odd, onFinish](const std::string& event) {
         if (event != "finish") return;
         look->unschedule(kRotateKey);
         look->runAction(
