@@ -19,7 +19,7 @@ void Add3Ball::playClearBallAnim() {
     handedOver = true;
     auto* nc = eng::NotificationCenter::getInstance();
     // The hand-over holds the level's falls open until the shooter has its three shots: the
-    // "add" here is met by the "sub" that goes with "add_3_ball", on either path.
+    // shooter meets this "add" with its "sub" once they are in; with no shooter the ball does.
     nc->postNotification("game_add_drop_ball", this);
     eng::Node* shooter = GameMgr::getInstance()->getShooterView();
     eng::Node* label = csbRoot ? csbRoot->getSubNode("anim53_PlusBall/Sprite_4") : nullptr;
@@ -28,7 +28,7 @@ void Add3Ball::playClearBallAnim() {
                            csbRoot ? csbRoot->getSubNode("anim53_PlusBall/Sprite_1") : nullptr};
     if (!shooter || !label || !changeParentNode(label, shooter, 0)) {
         nc->postNotification("add_3_ball");
-        nc->postNotification("game_sub_drop_ball", this);
+        if (!shooter) nc->postNotification("game_sub_drop_ball", this);
         BaseBall::playClearBallAnim();
         return;
     }
@@ -52,7 +52,6 @@ void Add3Ball::playClearBallAnim() {
         auto* n = eng::NotificationCenter::getInstance();
         n->postNotification("add_3_ball");
         n->postNotification("game_sub_clear_ball", self.get());
-        n->postNotification("game_sub_drop_ball", self.get());
     };
     bool arriving = false;
     for (int i = 0; i < 3; ++i) {
