@@ -250,6 +250,12 @@ TEST_F(BallShot, AFreedDragonFliesToTheGoalIcon) {
     shoot("balls_dragon_flight");
     stepFrames(180);
     EXPECT_EQ(countOf("game_save_one_loong"), 2);  // as it reaches the icon, and as it goes
+}
+
+}  // namespace
+
+namespace {
+
 // The special kinds on one board, then a lightning booster striking its fifth row: both pictures
 // are left in the test output to be looked at.
 TEST_F(BoardShot, SpecialKindsAndALightningBoosterStrike) {

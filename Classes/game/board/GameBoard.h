@@ -513,7 +513,6 @@ private:
     std::vector<BaseBall*> switchDropBalls;
     std::vector<_Pos> changedCells;
     std::vector<eng::WeakRef<eng::Node>> waitingSprites;  // fly sprites of this turn, on the ball layer
-    std::function<void(const eng::Vec2&)> bigGoldOffsetHandler;
     int spriteRows = 10;  // the bottom rows a fly sprite aims at: more on a taller window
     void startPropBall(BaseBall* b);
     void hitByProp(BaseBall* b, bool byBomb);
