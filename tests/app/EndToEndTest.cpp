@@ -131,9 +131,11 @@ TEST(EndToEnd, ANewPlayerLandsOnLevelOne) {
 TEST(EndToEnd, AReturningPlayerLandsOnTheHomeScreen) {
     const std::string data = freshDataFolder("e2e_returning_data");
     {
-        // Four levels won: the best new level is 5.
+        // Four levels won: the best new level is 5. The star chest their 12 stars fill was offered
+        // on an earlier visit, so the map opens with no dialog over it.
         eng::FileUtils::getInstance()->setWritablePath(data);
         QZUserDefault::getInstance()->setStringForKey("level_finish_state", "3333");
+        QZUserDefault::getInstance()->setBoolForKey("mUnlockStarBoxState", true);
         QZUserDefault::destroyInstance();
         eng::UserDefault::destroyInstance();
         eng::FileUtils::destroyInstance();

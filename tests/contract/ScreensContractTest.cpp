@@ -82,6 +82,7 @@ struct Player {
     const char* name;
     const char* levelFinishState;  // the saved stars of the levels won
     bool home;                     // the first screen is the home screen (else level 1's play screen)
+    const char* offered;           // the dialog the map offers on arrival, "" for none
 };
 
 void PrintTo(const Player& p, std::ostream* os) {
@@ -197,6 +198,14 @@ TEST_P(ScreensContract, StartUpAndEveryDialogAskForNothingTheTreeLacks) {
     ASSERT_TRUE(onFirstScreen(p.home)) << p.name << ": no first screen after " << frames << " frames";
     stepFrames(60);  // the first screen's own entrance
     takeMisses("start-up");
+    if (*p.offered) {
+        stepFrames(120);  // the map's entry sequence, then its queue
+        EXPECT_TRUE(mgr()->existDialog(p.offered)) << p.name;
+        mgr()->closeAllDialogs();
+        stepFrames(60);
+        takeMisses(p.offered);
+    }
+    ASSERT_TRUE(mgr()->getDialogStack().empty()) << p.name;
 
     for (const auto& d : dialogs()) {
         BaseDialog* dialog = d.make();
@@ -225,8 +234,9 @@ TEST_P(ScreensContract, StartUpAndEveryDialogAskForNothingTheTreeLacks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, ScreensContract,
-                         ::testing::Values(Player{"new_player", "", false},
-                                           Player{"returning_player", "3333", true}),
+                         ::testing::Values(Player{"new_player", "", false, ""},
+                                           // 12 stars: the first star chest can be opened
+                                           Player{"returning_player", "3333", true, "SatrBoxEarnDialog"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Each lookup of the game's code that can miss keeps exactly its miss in the recorder, also when the

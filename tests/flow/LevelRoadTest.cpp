@@ -61,10 +61,13 @@ TEST_F(LevelRoad, StartPlayWinAndClaim) {
     const int coins = win->getPendingCoins();
     EXPECT_GT(coins, 0);
     tap(part(win->getClaimBar(), "btn1"));
-    advance(5.f);
+    // Back home, the three stars fly into level 1 and on to the star chest's button before level 2
+    // unlocks and the map's queue runs.
+    advance(8.f);
     EXPECT_EQ(data()->getStarNum(1), 3);
     EXPECT_EQ(data()->getCurGold(), coins);
     EXPECT_TRUE(onHome());
+    EXPECT_NE(mgr()->getStarBoxUI(), nullptr);
     // Back on the map after a first win, the map offers the next level's start dialog.
     ASSERT_EQ(mgr()->getDialogStack().size(), 1u);
     EXPECT_EQ(mgr()->getDialogStack()[0]->getClassName(), "NextLevelDialog");

@@ -148,10 +148,13 @@ protected:
     void SetUp() override {
         FlowFixture::SetUp();
         launch(std::string(29, '3'));  // levels 1-29 won: level 30 is the first unpassed
-        // What the map offers a player this far (the rate dialog) is put away first.
-        advance(3.f);
-        mgr()->closeAllDialogs();
-        stepFrames(2);
+        // The map's arrival offers (the daily tasks, the star chest) come first; the player closes
+        // each, so the dialogs under test are the only ones open.
+        for (int i = 0; i < 4; ++i) {
+            advance(1.5f);
+            closeEverything();
+        }
+        ASSERT_TRUE(mgr()->getDialogStack().empty());
     }
     GameData* data() { return GameData::getInstance(false); }
     NextLevelDialog* open(int level) {

@@ -6,6 +6,7 @@
 #include "HomeFixture.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/ui/ScrollView.h"
+#include "feature/starbox/StarBoxUI.h"
 #include "sdk/RemoteDataMgr.h"
 #include "ui/base/CsbNode.h"
 #include "ui/base/SpriteText.h"
@@ -27,20 +28,23 @@ TEST_F(HomeBars, ColumnsStandBelowTheBarAndSlideOutWhileTheMapScrolls) {
     HomeTopView* top = openHome()->getHomeTopView();
     ASSERT_NE(top, nullptr);
     eng::Node* a = eng::Node::create();
-    top->addFuncBtn(a, true);
+    top->addFuncBtn(a, true);  // below the star chest
+    ASSERT_EQ(top->getLeftColumn().size(), 2u);
+    eng::Node* chest = top->getLeftColumn()[0];
     stepFrames(150);  // the pop-ins, and the scroll observers 2 s after the bar was built
     post("noti_map_scrol_begin");
     stepFrames(30);
-    EXPECT_EQ(a->getPosition(), HomeTopView::columnPosition(true, 0, true));
+    EXPECT_EQ(chest->getPosition(), HomeTopView::columnPosition(true, 0, true));
+    EXPECT_EQ(a->getPosition(), HomeTopView::columnPosition(true, 1, true));
     EXPECT_EQ(top->getCsbNode()->getPosition(), eng::Vec2(0.f, 200.f));
     post("noti_map_scrol_end");
     stepFrames(30);
-    EXPECT_EQ(a->getPosition(), HomeTopView::columnPosition(true, 0, false));
+    EXPECT_EQ(a->getPosition(), HomeTopView::columnPosition(true, 1, false));
     EXPECT_EQ(top->getCsbNode()->getPosition(), eng::Vec2::ZERO);
 }
 
 struct Rebalance {
-    int left, right;  // buttons before
+    int left, right;  // buttons before, the star chest at the top of the left column among them
     bool removeLeft;  // which column loses its first button
     int wantLeft, wantRight;
 };
@@ -51,8 +55,10 @@ TEST_P(RemovingButtons, ClosesUpAndKeepsTheColumnsWithinOneOfEachOther) {
     RemoteDataMgr::getInstance()->setLoginId("linked");  // no cloud-save button of its own
     won("3");
     HomeTopView* top = openHome()->getHomeTopView();
-    std::vector<eng::Node*> left, right;
-    for (int i = 0; i < c.left; ++i) top->addFuncBtn(left.emplace_back(eng::Node::create()), true);
+    ASSERT_EQ(top->getLeftColumn().size(), 1u);  // the star chest, always there
+    ASSERT_TRUE(top->getRightColumn().empty());
+    std::vector<eng::Node*> left = {top->getLeftColumn()[0]}, right;
+    for (int i = 1; i < c.left; ++i) top->addFuncBtn(left.emplace_back(eng::Node::create()), true);
     for (int i = 0; i < c.right; ++i) top->addFuncBtn(right.emplace_back(eng::Node::create()), false);
     eng::Node* gone = c.removeLeft ? left.front() : right.front();
     top->removeFuncBtn(gone);
@@ -78,6 +84,71 @@ TEST_P(RemovingButtons, ClosesUpAndKeepsTheColumnsWithinOneOfEachOther) {
 INSTANTIATE_TEST_SUITE_P(Columns, RemovingButtons,
                          ::testing::Values(Rebalance{4, 3, false, 3, 3}, Rebalance{4, 2, false, 3, 2},
                                            Rebalance{1, 3, true, 1, 2}, Rebalance{2, 2, true, 1, 2}));
+
+// The feature buttons a player sees at a best level, top to bottom in each column.
+struct Columns {
+    const char* name;
+    int won;                        // levels won with three stars
+    bool christmas;                 // the day is in the Christmas season
+    std::vector<std::string> left;  // class names
+    std::vector<std::string> right;
+};
+void PrintTo(const Columns& c, std::ostream* os) {
+    *os << c.name;
+}
+class FeatureColumns : public HomeBars, public ::testing::WithParamInterface<Columns> {};
+
+std::vector<std::string> classNames(const std::vector<eng::Node*>& column) {
+    std::vector<std::string> names;
+    for (eng::Node* button : column) {
+        auto* view = dynamic_cast<BaseView*>(button);
+        names.push_back(view ? view->getClassName() : "?");
+    }
+    return names;
+}
+
+TEST_P(FeatureColumns, ComeWithTheBestLevelInTheirOrder) {
+    const Columns& c = GetParam();
+    setLevels(60);
+    if (c.christmas) now_ = kDecemberNoon;
+    RemoteDataMgr::getInstance()->setLoginId("");  // no account linked: the cloud-save button shows
+    RemoteDataMgr::getInstance()->setPlayerId("");
+    won(std::string(c.won, '3'));
+    HomeTopView* top = openHome()->getHomeTopView();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(classNames(top->getLeftColumn()), c.left);
+    EXPECT_EQ(classNames(top->getRightColumn()), c.right);
+    for (size_t i = 0; i < top->getLeftColumn().size(); ++i)
+        EXPECT_EQ(top->getLeftColumn()[i]->getPosition(),
+                  HomeTopView::columnPosition(true, static_cast<int>(i), false));
+    for (size_t i = 0; i < top->getRightColumn().size(); ++i)
+        EXPECT_EQ(top->getRightColumn()[i]->getPosition(),
+                  HomeTopView::columnPosition(false, static_cast<int>(i), false));
+    EXPECT_EQ(top->getHomeBonusIcon() != nullptr, c.won >= 3);
+    // The star chest is the target of the stars that fly in from the map.
+    EXPECT_EQ(mgr()->getStarBoxUI(), dynamic_cast<StarBoxUI*>(top->getLeftColumn()[c.won >= 3 ? 1 : 0]));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BestLevels, FeatureColumns,
+    ::testing::Values(Columns{"level_1", 0, false, {"StarBoxUI"}, {"ArchiveUI"}},
+                      Columns{"level_4", 3, false, {"HomeBonusIcon", "StarBoxUI"}, {"ArchiveUI"}},
+                      Columns{"level_15",
+                              14,
+                              false,
+                              {"HomeBonusIcon", "StarBoxUI", "DailyTasksUI"},
+                              {"EarnGoldUI", "SpinUI", "ArchiveUI"}},
+                      Columns{"level_35",
+                              34,
+                              false,
+                              {"HomeBonusIcon", "StarBoxUI", "DailyTasksUI", "ChallengeUI"},
+                              {"EarnGoldUI", "SpinUI", "StreakBtnUI", "ArchiveUI"}},
+                      Columns{"level_35_at_christmas",
+                              34,
+                              true,
+                              {"HomeBonusIcon", "StarBoxUI", "DailyTasksUI", "ChallengeUI"},
+                              {"EarnGoldUI", "SpinUI", "StreakBtnUI", "ChristmasUI", "ArchiveUI"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HomeBars, LoggingInTakesTheCloudSaveButtonAway) {
     won("3");

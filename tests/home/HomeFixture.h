@@ -1,21 +1,40 @@
 #pragma once
 
+#include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "data/LevelConfigMgr.h"
+#include "data/LocalDay.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/ui/Button.h"
+#include "feature/challenge/ChallengeConfigMgr.h"
+#include "feature/christmas/ChristmasMgr.h"
+#include "feature/dailybonus/DailyRewardConfig.h"
+#include "feature/dailytasks/DailyTasksMgr.h"
+#include "feature/shop/ShopConfigMgr.h"
+#include "feature/spin/SpinConfigMgr.h"
+#include "feature/starbox/StarBoxDataMgr.h"
+#include "feature/streak/StreakConfig.h"
 #include "tests/app/AppFixture.h"
 #include "ui/home/HomeView.h"
 #include "ui/home/MapView.h"
 
 // The app fixture with the home screen's sheets loaded, a level table of a chosen length and a
-// saved star list, as a returning player has them.
+// saved star list, as a returning player has them; the game clock stands still in UTC on a day
+// outside the Christmas season, and the feature managers are read afresh when the home opens.
 class HomeFixture : public AppFixture {
 protected:
+    static constexpr std::time_t kMarchNoon = 1773144000;     // 2026-03-10 12:00:00 UTC
+    static constexpr std::time_t kDecemberNoon = 1797768000;  // 2026-12-20 12:00:00 UTC
+
     void SetUp() override {
         AppFixture::SetUp();
+        setenv("TZ", "UTC", 1);
+        tzset();
+        now_ = kMarchNoon;
+        setGameClock([this] { return now_; });
         // As in the headless game: pictures loaded in the background decode at the next frame.
         eng::TextureCache::getInstance()->setSteppedDecode(true);
         MultiLanguageManager::getInstance()->init("db/language_support.json");
@@ -29,6 +48,7 @@ protected:
         mgr()->closeAllDialogs();
         step();
         LevelConfigMgr::getInstance(true);
+        setGameClock(nullptr);
         AppFixture::TearDown();
     }
 
@@ -44,7 +64,21 @@ protected:
         QZUserDefault::getInstance()->setIntegerForKey("max_pass_lv", static_cast<int>(stars.size()));
         return GameData::getInstance(true);
     }
+    // The star chest's dialog was offered on an earlier visit, so an earnable chest asks for nothing.
+    static void chestOffered() { QZUserDefault::getInstance()->setBoolForKey("mUnlockStarBoxState", true); }
+    // The feature managers as the launch's configuration steps leave them, over the saved state now.
+    static void loadFeatures() {
+        StarBoxDataMgr::getInstance(true)->init(nullptr);
+        ChallengeConfigMgr::getInstance(true)->init(nullptr);
+        ChristmasMgr::getInstance(true)->loadLocalConfigs(nullptr);
+        DailyRewardConfig::getInstance(true)->load(nullptr);
+        DailyTasksMgr::getInstance(true)->loadLocalConfigs(nullptr);
+        ShopConfigMgr::getInstance(true)->init(nullptr);
+        SpinConfigMgr::getInstance(true)->init(nullptr);
+        StreakConfig::getIntance(true);
+    }
     HomeView* openHome() {
+        loadFeatures();
         HomeView* home = HomeView::create();
         mgr()->getHomeRootNode()->addChild(home);
         return home;
@@ -68,4 +102,6 @@ protected:
         for (eng::Node* child : node->getChildren()) n += countNodes(child);
         return n;
     }
+
+    std::time_t now_ = kMarchNoon;
 };

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "HomeFixture.h"
+#include "host/services/DesktopServices.h"
+#include "sdk/AdsDelegate.h"
 #include "ui/base/BaseDialog.h"
 #include "ui/dialog/RateDialog.h"
 #include "ui/home/MapEntryQueue.h"
@@ -152,6 +154,7 @@ class MapQueue : public HomeFixture {};
 TEST_F(MapQueue, TheRateDialogIsOfferedAtLevelElevenAndClosingItGoesOn) {
     setLevels(20);
     won("3333333333");
+    chestOffered();
     openHome();
     stepFrames(90);
     ASSERT_TRUE(mgr()->existDialog("RateDialog"));
@@ -166,6 +169,7 @@ TEST_F(MapQueue, TheRateDialogIsOfferedAtLevelElevenAndClosingItGoesOn) {
 TEST_F(MapQueue, ADialogAlreadyOpenIsRefusedAndTheQueueEndsQuietly) {
     setLevels(20);
     won("3333333333");
+    chestOffered();
     mgr()->showDialog(RateDialog::create());
     openHome();
     stepFrames(90);
@@ -174,6 +178,60 @@ TEST_F(MapQueue, ADialogAlreadyOpenIsRefusedAndTheQueueEndsQuietly) {
     stepFrames(30);
     EXPECT_TRUE(mgr()->getDialogStack().empty());
 }
+
+// On the real map with the real feature managers: the dialog a returning player is offered on arrival.
+struct Arrival {
+    const char* name;
+    int won;        // levels won with three stars
+    bool rewardAd;  // a rewarded ad is loaded
+    const char* offered;
+};
+void PrintTo(const Arrival& a, std::ostream* os) {
+    *os << a.name;
+}
+class MapArrival : public MapQueue, public ::testing::WithParamInterface<Arrival> {
+protected:
+    void SetUp() override {
+        MapQueue::SetUp();
+        host::HostConfig c;
+        c.answerDelay = 0.1f;
+        host::installDesktopServices(c, writablePath());
+    }
+    void TearDown() override {
+        mgr()->closeAllDialogs();
+        step();
+        host::uninstallDesktopServices();
+        MapQueue::TearDown();
+    }
+};
+
+TEST_P(MapArrival, OffersTheDueFeatureDialog) {
+    const Arrival& a = GetParam();
+    setLevels(40);
+    won(std::string(a.won, '3'));
+    if (a.rewardAd) {
+        AdsDelegate::getInstance()->initAds(nullptr);
+        AdsDelegate::getInstance()->loadRewardAds();
+        stepFrames(30);
+        ASSERT_TRUE(AdsDelegate::getInstance()->isRewardAdsLoaded());
+    }
+    openHome();
+    stepFrames(120);
+    std::vector<std::string> open;
+    for (BaseDialog* d : mgr()->getDialogStack()) open.push_back(d->getClassName());
+    if (*a.offered)
+        EXPECT_EQ(open, std::vector<std::string>{a.offered});
+    else
+        EXPECT_TRUE(open.empty()) << open.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Players, MapArrival,
+    ::testing::Values(Arrival{"an_earnable_star_chest", 4, false, "SatrBoxEarnDialog"},
+                      Arrival{"the_daily_bonus_at_level_4_with_an_ad", 3, true, "DailybonusDialog"},
+                      Arrival{"no_daily_bonus_without_an_ad", 3, false, ""},
+                      Arrival{"the_daily_tasks_at_level_13_before_the_chest", 12, true, "DailyTasksDialog"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MapQueue, AfterFiveStarsTheRateDialogIsNeverOfferedAgain) {
     setLevels(100);

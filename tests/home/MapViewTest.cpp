@@ -218,6 +218,7 @@ protected:
 TEST_F(MapTaps, ATapOpensTheLevelUnlessItEndedADrag) {
     setLevels(100);
     won("33333333");
+    chestOffered();
     MapView* view = openHome()->getMapView();
     stepFrames(90);
     tapLevel(view, 7);

@@ -4,14 +4,24 @@
 #include "data/GameData.h"
 #include "data/LocalDay.h"
 #include "feature/challenge/ChallengeConfigMgr.h"
+#include "feature/challenge/ChallengeDialog.h"
+#include "feature/challenge/ChallengeUI.h"
+#include "feature/christmas/ChristmasDialog.h"
 #include "feature/christmas/ChristmasMgr.h"
+#include "feature/christmas/ChristmasUI.h"
+#include "feature/dailybonus/DailybonusDialog.h"
+#include "feature/dailybonus/HomeBonusIcon.h"
+#include "feature/dailytasks/DailyTasksDialog.h"
 #include "feature/dailytasks/DailyTasksMgr.h"
+#include "feature/dailytasks/DailyTasksUI.h"
 #include "feature/shop/EarnGoldUI.h"
 #include "feature/shop/ShopConfigMgr.h"
 #include "feature/shop/ShopDialog.h"
+#include "feature/spin/SpinUI.h"
 #include "feature/starbox/SatrBoxEarnDialog.h"
 #include "feature/starbox/StarBoxDataMgr.h"
 #include "feature/starbox/StarBoxUI.h"
+#include "feature/streak/StreakBtnUI.h"
 #include "feature/streak/StreakConfig.h"
 #include "feature/streak/StreakDialog.h"
 #include "sdk/AdsDelegate.h"
@@ -25,10 +35,8 @@ namespace {
 
 using Factory = BaseDialog* (*)();
 
-// One offer of the queue. A feature whose dialog is not built yet (no factory) is never due, so it
-// never takes the place of another offer; its rule is not even asked, as some rules mark the day.
+// One offer of the queue: its rule is asked only when its turn comes, as some rules mark the day.
 MapEntryOffer offer(const char* name, std::function<bool()> due, std::function<bool()> sole, Factory make) {
-    if (!make) return {name, [] { return false; }, [] { return false; }, [] { return nullptr; }};
     return {name, std::move(due), std::move(sole), make};
 }
 
@@ -52,21 +60,39 @@ bool christmasDue(int mapBest) {
            christmas->canEarnGift();
 }
 
-// The dialogs of the features that are not built yet.
-constexpr Factory kDailyTasksDialog = nullptr;
-constexpr Factory kDailybonusDialog = nullptr;
-constexpr Factory kChallengeDialog = nullptr;
-constexpr Factory kChristmasDialog = nullptr;
+constexpr Factory kDailyTasksDialog = []() -> BaseDialog* { return DailyTasksDialog::create(); };
+constexpr Factory kDailybonusDialog = []() -> BaseDialog* { return DailybonusDialog::create(); };
+constexpr Factory kChallengeDialog = []() -> BaseDialog* { return ChallengeDialog::create(); };
+constexpr Factory kChristmasDialog = []() -> BaseDialog* {
+    // The tree counts its openings of the day afresh when the map offers it.
+    ChristmasMgr::getInstance()->setChristmasOneDayOpenTimes(0);
+    return ChristmasDialog::create();
+};
 
 }  // namespace
 
 eng::Node* makeFeatureButton(FeatureButton kind) {
     switch (kind) {
+        case FeatureButton::DailyBonus:
+            return HomeBonusIcon::create();
+        case FeatureButton::StarBox:
+            return StarBoxUI::create();
+        case FeatureButton::DailyTasks:
+            return DailyTasksUI::create();
+        case FeatureButton::Challenge:
+            return ChallengeUI::create();
+        case FeatureButton::EarnGold:
+            return EarnGoldUI::create();
+        case FeatureButton::Spin:
+            return SpinUI::create();  // null when the wheel's table cannot turn
+        case FeatureButton::Streak:
+            return StreakBtnUI::create();
+        case FeatureButton::Christmas:
+            return ChristmasUI::create();
         case FeatureButton::Archive:
             return ArchiveUI::create();
-        default:
-            return nullptr;  // the feature's home button is not built yet
     }
+    return nullptr;
 }
 
 bool christmasOpen() {

@@ -11,8 +11,8 @@ class BaseDialog;
 
 // Where the home screen meets the reward features: their home buttons, the dialogs the map offers on
 // arrival with the rules that make them due, the win-streak report and the level-start dialog. A
-// feature whose button or dialog is not built yet answers null or "not due", and the home screen
-// simply goes without it.
+// feature with nothing to show (a wheel without a table, a dialog that fails to build) answers null,
+// and the home screen simply goes without it.
 namespace home_links {
 
 enum class FeatureButton {

@@ -413,6 +413,7 @@ void MapView::playCliaimStarAnim(int a) {
         playNextLevelAnim();
         return;
     }
+    eng::log("MapView: %d new stars fly to level %d", a, curLevel_);
     for (int g = 0, i = first; i < s; ++g, ++i) {
         eng::Node* star = StarNodes[i];
         const eng::Vec2 rest = star->getPosition();
@@ -564,6 +565,7 @@ void MapView::playNextLevelAnim() {
         return;
     }
     mapBest_ = nb;
+    eng::log("MapView: level %d unlocked", nb);
     eng::Node* item = levelItem(nb);
     updatetLevelState(item);
     if (item && item->getTag() != nb) {
@@ -668,6 +670,7 @@ void MapView::checkAndShowDialog(eng::Ref*) {
     BaseDialog* dialog = dialogQueue_.front();
     dialogQueue_.erase(dialogQueue_.begin());
     const std::string& name = dialog->getClassName();
+    eng::log("MapView: offers %s", name.c_str());
     if (name != "NextLevelDialog" && name != "ChallengeDialog") {
         dialog->removeCallback = [] {
             eng::NotificationCenter::getInstance()->postNotification("noti_map_check_and_show_dialog");
