@@ -137,6 +137,13 @@ std::vector<DialogMaker> dialogs() {
              if (d && gifts.size() > 1) d->setChristmasConfig(gifts[1]);
              return d;
          }},
+        {"ChristmasGiftEarnDialog",
+         [] {
+             auto* d = ChristmasGiftEarnDialog::create(1, false, 0);  // no doubled claim
+             const auto& gifts = ChristmasMgr::getInstance(false)->getConfigs();
+             if (d && !gifts.empty()) d->setChristmasConfig(gifts[0]);
+             return d;
+         }},
         {"ChallengeDialog", [] { return ChallengeDialog::create(); }},
         {"ChallengeSuccessDialog", [] { return ChallengeSuccessDialog::create(12); }},
         {"CalendarDialog", [] { return CalendarDialog::create(); }},

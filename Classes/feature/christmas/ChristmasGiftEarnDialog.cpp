@@ -54,9 +54,13 @@ void ChristmasGiftEarnDialog::onInitView() {
     claimButton_ = csb->getSubNode("root/btns/btn1");
     if (box_) box_->setScale(0.9f);
     if (auto* particle = dynamic_cast<eng::ParticleSystemQuad*>(particle_)) particle->stopSystem();
-    char odds[16];
-    std::snprintf(odds, sizeof odds, "*%d", offered_);
-    convertToSpriteText(csb->getSubNode("root/btns/btnx/txt"), "res/dialog/stars/img/fnt_odds/", odds, 0.f);
+    if (offered_ >= 2) {
+        // The one-button layout (nothing to multiply) has no doubled claim to label.
+        char odds[16];
+        std::snprintf(odds, sizeof odds, "*%d", offered_);
+        convertToSpriteText(csb->getSubNode("root/btns/btnx/txt"), "res/dialog/stars/img/fnt_odds/", odds,
+                            0.f);
+    }
     const bool delayedClaim = claimLabel_ == 1 && offered_ > 1;
     lanTextMap[delayedClaim ? "label_btn_claim3" : "label_btn_claim"] =
         dynamic_cast<eng::ui::Text*>(csb->getSubNode("root/btns/btn1/sig"));
