@@ -8,13 +8,17 @@
 #include "engine/layout/MissRecorder.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/ScrollView.h"
+#include "host/services/DesktopServices.h"
+#include "sdk/AdsDelegate.h"
 #include "tests/support/GlSurface.h"
 #include "ui/dialog/LangaugeDialog.h"
 #include "ui/dialog/RateDialog.h"
 #include "ui/dialog/SetDialog.h"
 #include "ui/dialog/SyncDataDialog.h"
+#include "ui/home/HomeTopView.h"
 
 namespace {
 
@@ -93,6 +97,74 @@ TEST_F(HomeShots, TheMapAndTheHomeDialogs) {
     EXPECT_TRUE(eng::MissRecorder::getInstance()->getMisses().empty());
     for (const auto& m : eng::MissRecorder::getInstance()->getMisses())
         ADD_FAILURE() << m.what << " (" << m.where << ")";
+}
+
+// The first button of a feature button's layout: what the finger hits.
+eng::ui::Widget* buttonIn(eng::Node* node) {
+    if (auto* button = dynamic_cast<eng::ui::Button*>(node)) return button;
+    for (eng::Node* child : node->getChildren())
+        if (eng::ui::Widget* found = buttonIn(child)) return found;
+    return nullptr;
+}
+
+// The home screen at the best levels where the feature buttons arrive, and each button tapped by a
+// finger: every one but the free coins opens its dialog, and the free coins fly to the gold.
+TEST_F(HomeShots, TheFeatureButtonsAndTheDialogsTheyOpen) {
+    host::HostConfig host;
+    host.answerDelay = 0.05f;
+    host.reward.seconds = 0.5f;
+    host::installDesktopServices(host, writablePath());
+    setLevels(60);
+    now_ = kDecemberNoon;
+    for (int won : {0, 14}) {
+        HomeFixture::won(std::string(won, '3'));
+        HomeView* home = openHome();
+        stepFrames(150);
+        mgr()->closeAllDialogs();
+        stepFrames(40);
+        shoot("home_level_" + std::to_string(won + 1));
+        home->removeFromParent();
+        step();
+    }
+    HomeFixture::won(std::string(34, '3'));
+    HomeView* home = openHome();
+    stepFrames(150);
+    mgr()->closeAllDialogs();  // what the map offered on arrival
+    stepFrames(40);
+    shoot("home_level_35");
+    AdsDelegate::getInstance()->initAds(nullptr);
+    AdsDelegate::getInstance()->loadRewardAds();
+    stepFrames(30);
+    HomeTopView* top = home->getHomeTopView();
+    std::vector<eng::Node*> buttons = top->getLeftColumn();
+    buttons.insert(buttons.end(), top->getRightColumn().begin(), top->getRightColumn().end());
+    ASSERT_EQ(buttons.size(), 9u);
+    for (eng::Node* button : buttons) {
+        const std::string name = dynamic_cast<BaseView*>(button)->getClassName();
+        eng::ui::Widget* hit = buttonIn(button);
+        ASSERT_NE(hit, nullptr) << name;
+        const eng::Size size = hit->getContentSize();
+        const eng::Vec2 at = hit->convertToWorldSpace(eng::Vec2(size.width / 2.f, size.height / 2.f));
+        const int gold = GameData::getInstance(false)->getCurGold();
+        touchDown(1, at);
+        step();
+        touchUp(1, at);
+        stepFrames(90);
+        if (name == "EarnGoldUI") {
+            stepFrames(60);  // the ad, then the coins
+            EXPECT_EQ(GameData::getInstance(false)->getCurGold(), gold + 100);
+            shoot("home_button_" + name);
+            stepFrames(180);
+            continue;
+        }
+        ASSERT_FALSE(mgr()->getDialogStack().empty()) << name << " opened nothing";
+        shoot("home_button_" + name);
+        mgr()->closeAllDialogs();
+        stepFrames(60);
+    }
+    for (const auto& m : eng::MissRecorder::getInstance()->getMisses())
+        ADD_FAILURE() << m.what << " (" << m.where << ")";
+    host::uninstallDesktopServices();
 }
 
 }  // namespace
