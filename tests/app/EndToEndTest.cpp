@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "data/QZUserDefault.h"
 #include "engine/platform/FileUtils.h"
@@ -27,14 +29,16 @@ std::string outputPath(const std::string& name) {
     return std::string(PLOMBARO_TEST_OUTPUT) + "/" + name;
 }
 
-GameRun runGame(const std::string& dataDir, int frames, const std::string& shot) {
+// `extra` adds options (a script, another asset tree) to the run.
+GameRun runGame(const std::string& dataDir, int frames, const std::string& shot,
+                const std::string& extra = "") {
     const std::string logFile = outputPath(shot + ".log");
     // The pictures come from the GL driver that SDL loads and unloads at exit; the leak checker
     // then reports the driver's allocations from an unknown module. The game code itself is
     // checked by the in-process suites; here only the driver's run is excused.
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(PLOMBARO_BINARY) +
                                 " --headless --frames " + std::to_string(frames) + " --seed 7 --screenshot " +
-                                outputPath(shot) + " --data " + dataDir + " > " + logFile + " 2>&1";
+                                outputPath(shot) + " --data " + dataDir + extra + " > " + logFile + " 2>&1";
     GameRun run;
     run.code = std::system(command.c_str());
     std::ifstream in(logFile);
@@ -88,6 +92,76 @@ std::string freshDataFolder(const std::string& name) {
     return dir;
 }
 
+// Reads or writes the saved state of a data folder as the game keeps it, outside any run.
+void withSavedState(const std::string& dataDir, const std::function<void(QZUserDefault*)>& use) {
+    eng::FileUtils::getInstance()->setWritablePath(dataDir);
+    use(QZUserDefault::getInstance());
+    QZUserDefault::destroyInstance();
+    eng::UserDefault::destroyInstance();
+    eng::FileUtils::destroyInstance();
+}
+
+// A scripted run's input file in the test output, one command a line.
+std::string scriptFile(const std::string& name, const std::string& script) {
+    const std::string file = outputPath(name + ".script");
+    std::ofstream(file) << script;
+    return file;
+}
+
+int count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// The built asset tree, with the level table grown to `levels` when it holds fewer: the extra
+// levels repeat the shipped boards under their new ids. Everything else is linked, not copied.
+std::string assetsWithLevels(int levels) {
+    namespace fs = std::filesystem;
+    const fs::path shipped = PLOMBARO_ASSET_ROOT;
+    std::ifstream in(shipped / "db" / "levelData.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<std::string> rows;
+    const std::string table = text.str();
+    for (size_t at = table.find('{'); at != std::string::npos; at = table.find('{', at + 1))
+        rows.push_back(table.substr(at, table.find('}', at) - at + 1));
+    if (static_cast<int>(rows.size()) >= levels) return "";
+    const fs::path tree = outputPath("e2e_assets_" + std::to_string(levels));
+    fs::remove_all(tree);
+    fs::create_directories(tree / "db" / "levels");
+    for (const auto& entry : fs::directory_iterator(shipped)) {
+        if (entry.path().filename() != "db")
+            fs::create_directory_symlink(entry.path(), tree / entry.path().filename());
+    }
+    for (const auto& entry : fs::directory_iterator(shipped / "db")) {
+        const auto name = entry.path().filename();
+        if (name == "levels" || name == "levelData.json") continue;
+        if (entry.is_directory())
+            fs::create_directory_symlink(entry.path(), tree / "db" / name);
+        else
+            fs::create_symlink(entry.path(), tree / "db" / name);
+    }
+    for (const auto& entry : fs::directory_iterator(shipped / "db" / "levels"))
+        fs::create_symlink(entry.path(), tree / "db" / "levels" / entry.path().filename());
+    const size_t shippedCount = rows.size();
+    std::string grown = "[\n";
+    for (int id = 1; id <= levels; ++id) {
+        std::string row = rows[(id - 1) % shippedCount];
+        const size_t at = row.find("\"id\"");
+        const size_t from = row.find(':', at) + 1, to = row.find(',', at);
+        row = row.substr(0, from) + " " + std::to_string(id) + row.substr(to);
+        grown += row + (id < levels ? ",\n" : "\n");
+        char file[32], source[32];
+        std::snprintf(file, sizeof file, "level%05d.pb", id);
+        std::snprintf(source, sizeof source, "level%05d.pb", static_cast<int>((id - 1) % shippedCount) + 1);
+        if (!fs::exists(tree / "db" / "levels" / file))
+            fs::create_symlink(shipped / "db" / "levels" / source, tree / "db" / "levels" / file);
+    }
+    std::ofstream(tree / "db" / "levelData.json") << grown << "]\n";
+    return tree.string() + "/";
+}
+
 // The frame at which the log says the screen was reached, or -1.
 long frameOf(const std::string& log, const std::string& marker) {
     const size_t at = log.find(marker);
@@ -130,16 +204,12 @@ TEST(EndToEnd, ANewPlayerLandsOnLevelOne) {
 
 TEST(EndToEnd, AReturningPlayerLandsOnTheHomeScreen) {
     const std::string data = freshDataFolder("e2e_returning_data");
-    {
-        // Four levels won: the best new level is 5. The star chest their 12 stars fill was offered
-        // on an earlier visit, so the map opens with no dialog over it.
-        eng::FileUtils::getInstance()->setWritablePath(data);
-        QZUserDefault::getInstance()->setStringForKey("level_finish_state", "3333");
-        QZUserDefault::getInstance()->setBoolForKey("mUnlockStarBoxState", true);
-        QZUserDefault::destroyInstance();
-        eng::UserDefault::destroyInstance();
-        eng::FileUtils::destroyInstance();
-    }
+    // Four levels won: the best new level is 5. The star chest their 12 stars fill was offered on an
+    // earlier visit, so the map opens with no dialog over it.
+    withSavedState(data, [](QZUserDefault* saved) {
+        saved->setStringForKey("level_finish_state", "3333");
+        saved->setBoolForKey("mUnlockStarBoxState", true);
+    });
     const GameRun run = runGame(data, 600, "e2e_returning_player.png");
     ASSERT_EQ(run.code, 0) << run.log;
     EXPECT_NE(run.log.find("GameMgr: home screen at frame"), std::string::npos) << run.log;
@@ -155,6 +225,84 @@ TEST(EndToEnd, AReturningPlayerLandsOnTheHomeScreen) {
         720 * 510 / 4)
         << "the map's grass";
     EXPECT_LT(shot.all(nearBlack), 720 * 1280 / 100);
+}
+
+// Design points of the taps (720 x 1280, y up): the bottom bar's next-level button, the level-start
+// dialog's Play and close buttons, the win dialog's Claim, the daily tasks and bonus dialogs' close
+// buttons.
+constexpr const char* kNextLevelButton = "400 85";
+constexpr const char* kPlay = "285 368";
+constexpr const char* kCloseLevelStart = "645 1035";
+constexpr const char* kClaim = "225 414";
+constexpr const char* kCloseDailyTasks = "652 1158";
+constexpr const char* kCloseDailyBonus = "652 1093";
+
+// A returning player opens the next level from the home screen, wins it (the developer's pass key
+// stands in for the shots) through the win dialog, and lands back on the map: the level's new stars
+// fly in, the next level unlocks and its start dialog follows, which the player closes.
+TEST(EndToEnd, AReturningPlayerWinsTheNextLevelAndSeesItOnTheMap) {
+    const std::string data = freshDataFolder("e2e_next_level_data");
+    withSavedState(data, [](QZUserDefault* saved) { saved->setStringForKey("level_finish_state", "3"); });
+    const std::string script = std::string("200 tap ") + kNextLevelButton + "\n+90 tap " + kPlay +
+                               "\n+240 key F3\n+750 tap " + kClaim + "\n+600 screenshot " +
+                               outputPath("e2e_next_level_offer.png") + "\n+1 tap " + kCloseLevelStart +
+                               "\n+60 screenshot " + outputPath("e2e_next_level_map.png") + "\n";
+    const GameRun run =
+        runGame(data, 60, "e2e_next_level_won.png", " --script " + scriptFile("e2e_next_level", script));
+    ASSERT_EQ(run.code, 0) << run.log;
+    EXPECT_NE(run.log.find("GameMgr: play screen of level 2 at frame"), std::string::npos) << run.log;
+    EXPECT_EQ(count(run.log, "GameMgr: home screen at frame"), 2) << run.log;
+    EXPECT_NE(run.log.find("MapView: 3 new stars fly to level 2"), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("MapView: level 3 unlocked"), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("MapView: offers NextLevelDialog"), std::string::npos) << run.log;
+    withSavedState(data, [](QZUserDefault* saved) {
+        EXPECT_EQ(saved->getStringForKey("level_finish_state", ""), "33");
+    });
+    // On the map: level 2 gold with its stars, level 3 the green next level, no dialog dimming it.
+    Shot shot;
+    ASSERT_TRUE(shot.read("e2e_next_level_map.png"));
+    EXPECT_GT(
+        shot.count(420, 975, 476, 1025, [](int r, int g, int b) { return r > 200 && g > 130 && b < 90; }),
+        500)
+        << "level 2 passed";
+    EXPECT_GT(
+        shot.count(505, 920, 561, 970, [](int r, int g, int b) { return g > 150 && r < 140 && b < 120; }),
+        500)
+        << "level 3 next";
+}
+
+// The daily loop seen from the home screen: a player at level 22 (daily tasks and the win streak
+// open) closes the day's tasks offered on arrival, bounces two shots off the side walls (30 degrees either
+// side) in level 22 and wins it; the bounce task's counter and the streak rise, and the map reports the
+// streak.
+TEST(EndToEnd, AWinRaisesTheDailyTaskCounterAndTheStreak) {
+    const std::string data = freshDataFolder("e2e_daily_loop_data");
+    withSavedState(data, [](QZUserDefault* saved) {
+        saved->setStringForKey("level_finish_state", std::string(21, '3'));
+        saved->setBoolForKey("mUnlockStarBoxState", true);
+    });
+    const std::string assets = assetsWithLevels(30);
+    const std::string script =
+        std::string("200 screenshot ") + outputPath("e2e_daily_loop_arrival.png") + "\n+1 tap " +
+        kCloseDailyTasks + "\n+60 tap " + kNextLevelButton + "\n+90 screenshot " +
+        outputPath("e2e_daily_loop_start.png") + "\n+1 tap " + kPlay + "\n+240 screenshot " +
+        outputPath("e2e_daily_loop_level.png") +
+        "\n+1 drag 360 600 706 610 10 10\n+150 drag 360 600 14 610 10 10\n+60 screenshot " +
+        outputPath("e2e_daily_loop_shots.png") + "\n" + "+150 key F3\n+750 tap " + kClaim +
+        "\n+600 screenshot " + outputPath("e2e_daily_loop_back.png") + "\n+1 tap " + kCloseDailyBonus +
+        "\n+60 tap " + kCloseLevelStart + "\n+60 screenshot " + outputPath("e2e_daily_loop_home.png") + "\n";
+    const GameRun run = runGame(
+        data, 60, "e2e_daily_loop_end.png",
+        " --script " + scriptFile("e2e_daily_loop", script) + (assets.empty() ? "" : " --assets " + assets));
+    ASSERT_EQ(run.code, 0) << run.log;
+    EXPECT_NE(run.log.find("MapView: offers DailyTasksDialog"), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("GameMgr: play screen of level 22 at frame"), std::string::npos) << run.log;
+    EXPECT_EQ(count(run.log, "GameMgr: home screen at frame"), 2) << run.log;
+    withSavedState(data, [](QZUserDefault* saved) {
+        EXPECT_EQ(saved->getStringForKey("level_finish_state", "").size(), 22u);
+        EXPECT_EQ(saved->getIntegerForKey("mLocalDailyBounceCnt", 0), 2);
+        EXPECT_EQ(saved->getIntegerForKey("TAG_StreakWinCnt", 0), 1);
+    });
 }
 
 TEST(EndToEnd, TheLoadingScreenMidBar) {
