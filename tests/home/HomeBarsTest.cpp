@@ -18,6 +18,15 @@ namespace {
 class HomeBars : public HomeFixture {
 protected:
     static void post(const char* name) { eng::NotificationCenter::getInstance()->postNotification(name); }
+    // Every button of both columns stands at its slot.
+    static void expectPlaced(HomeTopView* top) {
+        for (size_t i = 0; i < top->getLeftColumn().size(); ++i)
+            EXPECT_EQ(top->getLeftColumn()[i]->getPosition(),
+                      HomeTopView::columnPosition(true, static_cast<int>(i), false));
+        for (size_t i = 0; i < top->getRightColumn().size(); ++i)
+            EXPECT_EQ(top->getRightColumn()[i]->getPosition(),
+                      HomeTopView::columnPosition(false, static_cast<int>(i), false));
+    }
 };
 
 TEST_F(HomeBars, ColumnsStandBelowTheBarAndSlideOutWhileTheMapScrolls) {
@@ -65,12 +74,7 @@ TEST_P(RemovingButtons, ClosesUpAndKeepsTheColumnsWithinOneOfEachOther) {
     EXPECT_EQ(gone, nullptr);
     EXPECT_EQ(static_cast<int>(top->getLeftColumn().size()), c.wantLeft);
     EXPECT_EQ(static_cast<int>(top->getRightColumn().size()), c.wantRight);
-    for (size_t i = 0; i < top->getLeftColumn().size(); ++i)
-        EXPECT_EQ(top->getLeftColumn()[i]->getPosition(),
-                  HomeTopView::columnPosition(true, static_cast<int>(i), false));
-    for (size_t i = 0; i < top->getRightColumn().size(); ++i)
-        EXPECT_EQ(top->getRightColumn()[i]->getPosition(),
-                  HomeTopView::columnPosition(false, static_cast<int>(i), false));
+    expectPlaced(top);
     // A button already gone, or none at all, changes nothing.
     eng::Node* none = nullptr;
     top->removeFuncBtn(none);
@@ -118,12 +122,7 @@ TEST_P(FeatureColumns, ComeWithTheBestLevelInTheirOrder) {
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(classNames(top->getLeftColumn()), c.left);
     EXPECT_EQ(classNames(top->getRightColumn()), c.right);
-    for (size_t i = 0; i < top->getLeftColumn().size(); ++i)
-        EXPECT_EQ(top->getLeftColumn()[i]->getPosition(),
-                  HomeTopView::columnPosition(true, static_cast<int>(i), false));
-    for (size_t i = 0; i < top->getRightColumn().size(); ++i)
-        EXPECT_EQ(top->getRightColumn()[i]->getPosition(),
-                  HomeTopView::columnPosition(false, static_cast<int>(i), false));
+    expectPlaced(top);
     EXPECT_EQ(top->getHomeBonusIcon() != nullptr, c.won >= 3);
     // The star chest is the target of the stars that fly in from the map.
     EXPECT_EQ(mgr()->getStarBoxUI(), dynamic_cast<StarBoxUI*>(top->getLeftColumn()[c.won >= 3 ? 1 : 0]));
