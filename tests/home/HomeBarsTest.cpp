@@ -6,6 +6,7 @@
 #include "HomeFixture.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/ui/ScrollView.h"
+#include "feature/reward/RewardDialog.h"
 #include "feature/starbox/StarBoxUI.h"
 #include "sdk/RemoteDataMgr.h"
 #include "ui/base/CsbNode.h"
@@ -185,6 +186,26 @@ TEST_F(HomeBars, FreeCoinsAreSavedAtOnceAndCountedUpOnTheLabel) {
     stepFrames(120);
     // Touch is free again once the animation is over.
     EXPECT_EQ(gameScene()->getChildByName("invalid_touch_node"), nullptr);
+}
+
+// A dialog with its own coin counter, opened over the home screen, shows it exactly on the home
+// bar's counter: one counter, not two a little apart.
+TEST_F(HomeBars, ARewardDialogsCoinCounterCoversTheHomeBarsOwn) {
+    won("3");
+    HomeTopView* top = openHome()->getHomeTopView();
+    stepFrames(10);
+    auto* dialog = RewardDialog::create({{1, 50}}, 1, false, 0);
+    ASSERT_NE(dialog, nullptr);
+    mgr()->showDialog(dialog);
+    stepFrames(40);
+    eng::Node* homeGold = top->getCsbNode()->getSubNode("gold");
+    ASSERT_NE(homeGold, nullptr);
+    ASSERT_NE(dialog->getGoldRoot(), nullptr);
+    const eng::Vec2 home = homeGold->getParent()->convertToWorldSpace(homeGold->getPosition());
+    const eng::Vec2 own =
+        dialog->getGoldRoot()->getParent()->convertToWorldSpace(dialog->getGoldRoot()->getPosition());
+    EXPECT_NEAR(own.x, home.x, 0.5f);
+    EXPECT_NEAR(own.y, home.y, 0.5f);
 }
 
 TEST_F(HomeBars, TheBottomBarShowsTheNextLevelCappedAtTheLastAndSlidesAway) {

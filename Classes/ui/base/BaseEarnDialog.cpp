@@ -45,8 +45,13 @@ void BaseEarnDialog::onInitView() {
     if (!top) return;
     topView_ = top;
     addChild(top);
-    // The bar hangs just below the top edge, as on the home screen.
-    top->setPosition(0.f, GameMgr::getInstance()->getTopY() - kTopBarDrop);
+    // Over the home screen the bar stands exactly on the home bar's own counter, so one counter shows;
+    // over a level it hangs below the level's top bar.
+    GameMgr* mgr = GameMgr::getInstance();
+    eng::Node* home = mgr->getHomeRootNode();
+    eng::Node* level = mgr->getGameRootNode();
+    const bool overHome = home && !home->getChildren().empty() && (!level || level->getChildren().empty());
+    top->setPosition(0.f, mgr->getTopY() - (overHome ? 0.f : kTopBarDrop));
     goldRoot_ = top->getSubNode("gold");
     if (goldRoot_) {
         goldIcon_ = dynamic_cast<eng::Sprite*>(top->getSubNode("ico", goldRoot_));
