@@ -149,9 +149,11 @@ TEST(PlayEndToEnd, AFreeBombIsTakenForAnAdAndEachBoosterIsChosenAndFired) {
 namespace {
 
 TEST(PlayEndToEnd, TheEnergySlotFedFromTheRingHandsOverAnEnergyBallThatIsFired) {
-    // Levels 1 to 5 won: the map's Play opens level 6's start dialog, whose Play starts the level,
-    // where the energy slot stands beside the shooter. Six ring balls fed to it (18 each) fill it.
+    // Levels 1 to 5 won: the map first offers the star chest their 15 stars fill, which the player
+    // closes; the map's Play opens level 6's start dialog, whose Play starts the level, where the
+    // energy slot stands beside the shooter. Six ring balls fed to it (18 each) fill it.
     std::string script =
+        "250 tap 650 1062   # close the star chest's dialog\n"
         "300 tap 400 85   # Play 6 on the map\n420 tap 285 368   # Play in the start dialog\n";
     for (int i = 0; i < 7; ++i) script += std::to_string(700 + 90 * i) + " tap 160 355   # the slot\n";
     script += aimLine(1450, 80.f);
