@@ -312,6 +312,9 @@ void GameMgr::showDialog(BaseDialog* dialog) {
     dialog->retain();
     dialogs_.push_back(dialog);
     renumberDialogs();
+    // One line a dialog, so that a scripted run shows which screens followed each other.
+    eng::log("GameMgr: %s opened at frame %llu", dialog->getClassName().c_str(),
+             static_cast<unsigned long long>(eng::Director::getInstance()->getTotalFrames()));
 }
 
 void GameMgr::renumberDialogs() {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/QZUserDefault.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 
@@ -29,8 +30,9 @@ std::string outputPath(const std::string& name) {
 // `wonLevels` levels already won with three stars (through cloud-sync, as the game records a win):
 // the game opens on the home map rather than in level 1.
 // `savedInts` are written into the saved state before the game starts.
+// The run goes on to `frames` when the script ends earlier.
 GameRun play(const std::string& name, const std::string& script, int wonLevels = 0,
-             const std::vector<std::pair<std::string, int>>& savedInts = {}) {
+             const std::vector<std::pair<std::string, int>>& savedInts = {}, long frames = 0) {
     const std::string data = outputPath(name + "_data/");
     std::filesystem::remove_all(data);
     std::filesystem::create_directories(data);
@@ -51,8 +53,9 @@ GameRun play(const std::string& name, const std::string& script, int wonLevels =
     // Only the GL driver that SDL loads for pictures is excused from the leak checker; the game code
     // is checked in process by the other suites.
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(PLOMBARO_BINARY) +
-                                " --headless --seed 7 --data " + data + " --script " + scriptFile + " > " +
-                                logFile + " 2>&1";
+                                " --headless --seed 7 --data " + data +
+                                (frames > 0 ? " --frames " + std::to_string(frames) : std::string()) +
+                                " --script " + scriptFile + " > " + logFile + " 2>&1";
     GameRun run;
     run.code = std::system(command.c_str());
     std::ifstream in(logFile);
@@ -87,10 +90,100 @@ TEST(PlayEndToEnd, AimingAtAShallowAngleDrawsTheLineWithTwoBounces) {
     EXPECT_EQ(count(run.log, "ShooterView: shot"), 0);  // the finger is still down
 }
 
-TEST(PlayEndToEnd, LevelOneIsLostByFiringEveryShot) {
+// What the run left in its data folder, read as the game reads it (with the game's defaults).
+struct SavedState {
+    std::string stars;  // one character a passed level
+    int gold = 0, tries = 0, pendingGold = 0;
+    std::string analytics;  // the host's event log, one JSON object a line
+};
+
+SavedState savedState(const std::string& name) {
+    const std::string data = outputPath(name + "_data/");
+    SavedState saved;
+    eng::FileUtils::getInstance()->setWritablePath(data);
+    QZUserDefault* store = QZUserDefault::getInstance();
+    saved.stars = store->getStringForKey("level_finish_state", "");
+    saved.gold = store->getIntegerForKey("cur_gold_num", 0);
+    saved.tries = store->getIntegerForKey("level_try_cnt", 0);
+    saved.pendingGold = store->getIntegerForKey("SAVE_WAIT_OVER_EARN_GOLD", 0);
+    QZUserDefault::destroyInstance();
+    eng::UserDefault::destroyInstance();
+    eng::FileUtils::destroyInstance();
+    std::ifstream in(data + "analytics.jsonl");
+    std::stringstream text;
+    text << in.rdbuf();
+    saved.analytics = text.str();
+    return saved;
+}
+
+// The analytics line of an event with an integer parameter of that value, or "".
+std::string eventWith(const std::string& log, const std::string& event, const std::string& param, int value) {
+    std::istringstream lines(log);
+    const std::string wanted =
+        "{\"name\":\"" + param + "\",\"type\":\"int\",\"value\":" + std::to_string(value) + "}";
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("\"event\":\"" + event + "\"") != std::string::npos &&
+            line.find(wanted) != std::string::npos)
+            return line;
+    return "";
+}
+
+// The frame a log line names ("... at frame N"), or -1 when the line is missing; `after` skips the
+// lines of earlier frames.
+long frameOf(const std::string& log, const std::string& what, long after = 0) {
+    for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) {
+        const size_t frame = log.find(" at frame ", at);
+        if (frame == std::string::npos) return -1;
+        const long n = std::atol(log.c_str() + frame + 10);
+        if (n > after) return n;
+    }
+    return -1;
+}
+
+// Where the dialogs' buttons sit on the 720 x 1280 design screen.
+constexpr const char* kClaim = "225 412";  // the win dialog's claim, beside the x2 ad claim
+constexpr const char* kPlay = "285 368";   // the level-start dialog's play, the fail dialog's retry
+constexpr const char* kFreeRevive = "500 470";
+
+TEST(PlayEndToEnd, LevelOneIsWonClaimedAndTheNextLevelIsStartedWonAndClaimed) {
+    // Level 1 in four shots at the aims that clear the most (seed 7), each once the turn before
+    // has ended; the win dialog's claim; the map's start dialog of level 2; a shot there and the
+    // developer key F3 that passes it; its claim.
+    const long claim = 1300, play2 = 1650, pass2 = 2050, claim2 = 2700;
+    std::string script = aimLine(125, 38.f) + aimLine(255, 45.f) + aimLine(385, 50.f) + aimLine(515, 152.f);
+    script += std::to_string(claim) + " tap " + kClaim + "\n" + std::to_string(play2) + " tap " + kPlay +
+              "\n" + aimLine(1900, 90.f) + std::to_string(pass2) + " key F3\n" + std::to_string(claim2) +
+              " tap " + kClaim + "\n";
+    const GameRun run = play("play_win", script, 0, {}, claim2 + 200);
+    ASSERT_EQ(run.code, 0) << run.log;
+    EXPECT_EQ(count(run.log, "ShooterView: shot"), 5) << run.log;
+    EXPECT_NE(run.log.find("ShooterView: shot at 152.0 degrees, 21 left"), std::string::npos);
+    const long won = frameOf(run.log, "GameMgr: NormalGameOverDialog opened");
+    ASSERT_GT(won, 515) << run.log;
+    EXPECT_LT(won, claim) << "the win dialog follows the fourth shot";
+    const long home = frameOf(run.log, "GameMgr: home screen");
+    EXPECT_GT(home, claim) << "the claim leads back to the map";
+    const long start = frameOf(run.log, "GameMgr: NextLevelDialog opened");
+    EXPECT_GT(start, home) << "the map offers the next level";
+    EXPECT_LT(start, play2);
+    EXPECT_GT(frameOf(run.log, "GameMgr: play screen of level 2"), play2);
+    EXPECT_GT(frameOf(run.log, "GameMgr: NormalGameOverDialog opened", won), pass2) << run.log;
+    EXPECT_GT(frameOf(run.log, "GameMgr: home screen", home), claim2) << "the second claim";
+
+    const SavedState saved = savedState("play_win");
+    EXPECT_EQ(saved.stars, "33");
+    EXPECT_EQ(saved.gold, 120) << "60 coins a level, claimed once each";
+    EXPECT_EQ(saved.pendingGold, 0);
+    // The report counts the shots left when the win bonus began, not the none left after it.
+    EXPECT_NE(eventWith(saved.analytics, "finish_level", "ball_finish", 21), "") << saved.analytics;
+    EXPECT_NE(eventWith(saved.analytics, "finish_level", "level", 2), "");
+}
+
+TEST(PlayEndToEnd, LevelOneIsLostRevivedByAnAdLostAgainAndRetried) {
     // 25 shots alternately left and right of straight up, a turn every 2.5 s; after the 15th the
-    // colour-blind offer of a new player is declined.
-    std::string script;
+    // colour-blind offer of a new player is declined. F9 has the stand-in ad network load a
+    // rewarded ad for the revive.
+    std::string script = "100 key F9\n";
     long frame = 150;
     for (int i = 0; i < 25; ++i) {
         if (i == 15) {
@@ -100,10 +193,30 @@ TEST(PlayEndToEnd, LevelOneIsLostByFiringEveryShot) {
         script += aimLine(frame, i % 2 == 0 ? 70.f : 110.f);
         frame += 150;
     }
-    const GameRun run = play("play_loss", script);
+    // The revive for an ad (3 s), the five shots it gives, then the fail dialog's retry.
+    script += std::string("4000 tap ") + kFreeRevive + "\n";
+    for (int i = 0; i < 5; ++i) script += aimLine(4300 + 150 * i, i % 2 == 0 ? 70.f : 110.f);
+    script += std::string("5050 tap ") + kPlay + "\n";
+    const GameRun run = play("play_loss", script, 0, {}, 5200);
     ASSERT_EQ(run.code, 0) << run.log;
-    EXPECT_EQ(count(run.log, "ShooterView: shot"), 25) << run.log;
+    EXPECT_EQ(count(run.log, "ShooterView: shot"), 30) << run.log;
     EXPECT_NE(run.log.find("ShooterView: shot at 70.0 degrees, 0 left"), std::string::npos);
+    const long revive = frameOf(run.log, "GameMgr: ReviveDialog opened");
+    EXPECT_GT(revive, 3810) << "the revive offer follows the last shot";
+    EXPECT_LT(revive, 4000) << run.log;
+    EXPECT_NE(run.log.find("ShooterView: shot at 70.0 degrees, 4 left"), std::string::npos) << "five more";
+    EXPECT_EQ(count(run.log, "GameMgr: ReviveDialog opened"), 1) << "one ad revive a level, no coins";
+    const long fail = frameOf(run.log, "GameMgr: GameFailDialogN opened");
+    EXPECT_GT(fail, 4900) << run.log;
+    EXPECT_LT(fail, 5050);
+    EXPECT_GT(frameOf(run.log, "GameMgr: play screen of level 1", fail), fail) << "the retry starts it again";
+
+    const SavedState saved = savedState("play_loss");
+    EXPECT_EQ(saved.stars, "") << "no level passed";
+    EXPECT_EQ(saved.gold, 0);
+    EXPECT_EQ(saved.tries, 1) << "the retry counts a try";
+    EXPECT_NE(eventWith(saved.analytics, "revive_ad", "now_level", 1), "") << saved.analytics;
+    EXPECT_NE(saved.analytics.find("\"event\":\"level_fail\""), std::string::npos);
 }
 
 }  // namespace

@@ -28,10 +28,17 @@
 namespace {
 
 constexpr float kCountInterval = 1.f / 60.f;
+constexpr const char* kCommonSheet = "res/common/plist/common";
 
 int shooterShotsLeft() {
     ShooterView* shooter = GameMgr::getInstance()->getShooterView();
     return shooter ? shooter->getRetainCount() : 0;
+}
+
+// The shots that were left when the board began the win bonus (it has flown them by now).
+int shooterShotsLeftAtWin() {
+    ShooterView* shooter = GameMgr::getInstance()->getShooterView();
+    return shooter ? shooter->getLeftBalls() : 0;
 }
 
 }  // namespace
@@ -50,9 +57,10 @@ NormalGameOverDialog::NormalGameOverDialog() {
     UtilsDelegate::getInstance()->crashlyticsLog("NormalGameOverDialog");
     setClassName("NormalGameOverDialog");
     csbPath = "res/game/ui/Animation/anim14_FlyGold.csb";
-    setUsedPlistVec({"plist/common", "plist/over"});
-    setUsedResInfoVec({{ResInfo::kSheet, "plist/common"}, {ResInfo::kSheet, "plist/over"}});
-    leftBallsAtWin_ = shooterShotsLeft();
+    // The common sheet lives at its full path in the asset tree (it is resident anyway).
+    setUsedPlistVec({kCommonSheet, "plist/over"});
+    setUsedResInfoVec({{ResInfo::kSheet, kCommonSheet}, {ResInfo::kSheet, "plist/over"}});
+    leftBallsAtWin_ = shooterShotsLeftAtWin();
     GameData* data = GameData::getInstance(false);
     levelId_ = data->getCurLevelId();
     score_ = data->getCurScore();
