@@ -101,13 +101,16 @@ def booster(pid, size):
     return {"size": [size, size], "layers": layers}
 
 
-def digits(prefix, chars, size, fill, outline, face="DejaVuSans-Bold"):
+def digits(prefix, chars, size, fill, outline, face="DejaVuSans-Bold", glyphs=None):
+    # glyphs: what a character's picture shows when it is not the character itself (the odds font
+    # draws its "*" as a times sign, so "*2" reads "x2").
+    glyphs = glyphs or {}
     out = {}
     for ch in chars:
         w = int(size * (0.72 if ch not in "1:.-" else 0.5)) + 6
-        if ch in "%Lx*": w = int(size * 0.9) + 6
+        if ch in "%Lx*" and ch not in glyphs: w = int(size * 0.9) + 6
         out["%s%d.png" % (prefix, ord(ch))] = {"size": [w, size + 8], "layers": [
-            {"shape": "text", "text": ch, "font": face, "size": size, "center": [w / 2, (size + 8) / 2], "fill": fill, "outline": {"width": max(2, size // 10), "paint": outline}}]}
+            {"shape": "text", "text": glyphs.get(ch, ch), "font": face, "size": size, "center": [w / 2, (size + 8) / 2], "fill": fill, "outline": {"width": max(2, size // 10), "paint": outline}}]}
     return out
 
 
@@ -338,7 +341,7 @@ def over_frames():
          OV + "gold_bar.png": {"size": [240, 64], "layers": [{"shape": "rect", "at": [0, 0], "size": [240, 64], "radius": 30, "fill": "#4a2a10c0", "outline": {"width": 4, "paint": "#ffd070"}}]},
          OV + "video.png": next_frames()[NL + "video.png"],
          OV + "number_bg.png": {"size": [260, 80], "layers": [{"shape": "rect", "at": [0, 0], "size": [260, 80], "radius": 36, "fill": "#ffffffa0", "outline": {"width": 3, "paint": "#e0c48a"}}]}}
-    f.update(digits("res/dialog/stars/img/fnt_odds/", "*0123456789", 36, "#ffffff", "#8a3a00"))
+    f.update(digits("res/dialog/stars/img/fnt_odds/", "*0123456789", 36, "#ffffff", "#8a3a00", glyphs={"*": "x"}))
     return f
 
 

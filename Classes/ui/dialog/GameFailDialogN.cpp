@@ -16,8 +16,6 @@
 #include "sdk/AdsDelegate.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
-#include "ui/dialog/CCInt.h"
-#include "ui/dialog/NextHelpDialog.h"
 #include "ui/dialog/NextLevelDialog.h"
 #include "ui/dialog/RewardedAd.h"
 #include "utils/Audio.h"
@@ -49,7 +47,8 @@ GameFailDialogN::GameFailDialogN() : slots_(this, StartBoosterSlots::Variant::Le
     setClassName("GameFailDialogN");
     csbPath = "res/dialog/over/ui/GameFailDialogN.csb";
     setDialogType(GAME_DIALOG_NONE);
-    setUsedPlistVec({"plist/common", "plist/over", "plist/next"});
+    // The common sheet lives at its full path in the asset tree (it is resident anyway).
+    setUsedPlistVec({"res/common/plist/common", "plist/over", "plist/next"});
     GameData* data = GameData::getInstance(false);
     nextLevelId_ = data->getCurLevelId();
     starNum_ = data->getStarNum(nextLevelId_);
@@ -138,38 +137,13 @@ void GameFailDialogN::onEnterView() {
 
 void GameFailDialogN::onExitView() {
     unschedule(kCycleKey);
-    slots_.onExit();
-    AdsDelegate::getInstance()->addRewardAdsClosedListener(nullptr);
-}
-
-void GameFailDialogN::onPropAdded(int propId, eng::Ref* count) {
-    auto* added = dynamic_cast<CCInt*>(count);
-    if (!added) return;
-    GameData::getInstance(false)->addItemCount(propId, added->value);
-    updateItem(propId);
+    slots_.onDialogExit();
 }
 
 void GameFailDialogN::onBtnClicked(eng::ui::Widget* button) {
-    if (!button) return;
-    forbidTouch(true);
-    switch (button->getTag()) {
-        case 10001:
-            onClickClose(button);
-            break;
-        case 20001:
-            onClickPlay(button);
-            break;
-        case 20002:
-            onClickAds(button);
-            break;
-        case 20003:
-            showDialog(NextHelpDialog::create());
-            forbidTouch(false);
-            break;
-        default:
-            forbidTouch(false);
-            break;
-    }
+    slots_.onButton(button,
+                    {[this](eng::Ref* b) { onClickClose(b); }, [this](eng::Ref* b) { onClickPlay(b); },
+                     [this](eng::Ref* b) { onClickAds(b); }});
 }
 
 void GameFailDialogN::onClickPlay(eng::Ref*) {
