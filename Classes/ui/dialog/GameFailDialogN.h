@@ -48,10 +48,9 @@ public:
     void setStreakQuery(StartBoosterSlots::StreakQuery query) { streak_ = std::move(query); }
 
 private:
-    void onPropAdded(int propId, eng::Ref* count);
-    void onSlotAdd(eng::Ref* count) { onPropAdded(106, count); }
-    void onLightBallAdd(eng::Ref* count) { onPropAdded(108, count); }
-    void onEnergyAdd(eng::Ref* count) { onPropAdded(107, count); }
+    void onSlotAdd(eng::Ref* count) { slots_.addBought(106, count); }
+    void onLightBallAdd(eng::Ref* count) { slots_.addBought(108, count); }
+    void onEnergyAdd(eng::Ref* count) { slots_.addBought(107, count); }
     void startAdButtonCycle();
     void onRetryAdWatched();
 

@@ -11,9 +11,7 @@
 #include "sdk/AdsDelegate.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
-#include "ui/dialog/CCInt.h"
 #include "ui/dialog/LevelDialogText.h"
-#include "ui/dialog/NextHelpDialog.h"
 #include "ui/dialog/RewardedAd.h"
 #include "utils/Audio.h"
 #include "utils/Global_Func.h"
@@ -119,39 +117,13 @@ void NextLevelDialog::onEnterView() {
 }
 
 void NextLevelDialog::onExitView() {
-    slots_.onExit();
-    // A reward arriving after the dialog went must not start a level from a dead dialog.
-    AdsDelegate::getInstance()->addRewardAdsClosedListener(nullptr);
-}
-
-void NextLevelDialog::onPropAdded(int propId, eng::Ref* count) {
-    auto* added = dynamic_cast<CCInt*>(count);
-    if (!added) return;
-    GameData::getInstance(false)->addItemCount(propId, added->value);
-    updateItem(propId);
+    slots_.onDialogExit();
 }
 
 void NextLevelDialog::onBtnClicked(eng::ui::Widget* button) {
-    if (!button) return;
-    forbidTouch(true);
-    switch (button->getTag()) {
-        case 10001:
-            onClickClose(button);
-            break;
-        case 20001:
-            onClickPlay(button);
-            break;
-        case 20002:
-            onClickAds(button);
-            break;
-        case 20003:
-            showDialog(NextHelpDialog::create());
-            forbidTouch(false);
-            break;
-        default:
-            forbidTouch(false);
-            break;
-    }
+    slots_.onButton(button,
+                    {[this](eng::Ref* b) { onClickClose(b); }, [this](eng::Ref* b) { onClickPlay(b); },
+                     [this](eng::Ref* b) { onClickAds(b); }});
 }
 
 void NextLevelDialog::onClickClose(eng::Ref*) {

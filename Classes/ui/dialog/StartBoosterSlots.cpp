@@ -20,12 +20,16 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
 #include "feature/streak/StreakConfig.h"
+#include "sdk/AdsDelegate.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/BaseDialog.h"
 #include "ui/base/CsbNode.h"
 #include "ui/base/SpriteText.h"
+#include "ui/dialog/CCInt.h"
 #include "ui/dialog/LevelDialogText.h"
+#include "ui/dialog/NextHelpDialog.h"
 #include "ui/dialog/NextShopDialog.h"
 #include "utils/Audio.h"
 #include "utils/CStrinCfg.h"
@@ -379,6 +383,45 @@ void StartBoosterSlots::onExit() {
         handBlocking_ = false;
         GameMgr::getInstance()->forbidTouch(false);
     }
+}
+
+void StartBoosterSlots::addBought(int propId, eng::Ref* count) {
+    auto* added = dynamic_cast<CCInt*>(count);
+    if (!added) return;
+    GameData::getInstance(false)->addItemCount(propId, added->value);
+    updateItem(propId, variant_ == Variant::LevelStart);
+}
+
+void StartBoosterSlots::onButton(eng::ui::Widget* button, const ButtonActions& actions) {
+    if (!button) return;
+    owner_->forbidTouch(true);
+    const std::function<void(eng::Ref*)>* action = nullptr;
+    switch (button->getTag()) {
+        case 10001:
+            action = &actions.close;
+            break;
+        case 20001:
+            action = &actions.play;
+            break;
+        case 20002:
+            action = &actions.ads;
+            break;
+        case 20003:
+            owner_->showDialog(NextHelpDialog::create());
+            break;
+        default:
+            break;
+    }
+    if (action && *action) {
+        (*action)(button);
+        return;
+    }
+    owner_->forbidTouch(false);
+}
+
+void StartBoosterSlots::onDialogExit() {
+    onExit();
+    AdsDelegate::getInstance()->addRewardAdsClosedListener(nullptr);
 }
 
 void StartBoosterSlots::addTipTouchClose(eng::Node* tip) {

@@ -7,7 +7,11 @@
 
 namespace eng {
 class Node;
+class Ref;
+namespace ui {
+class Widget;
 }
+}  // namespace eng
 class BaseDialog;
 class CsbNode;
 
@@ -77,6 +81,20 @@ public:
     void showInvalidTip(eng::Node* slot);
     void closeInvalidTip();
     void onExit();  // lifts the tutorial hand's touch block when the dialog goes mid-way
+
+    // What both dialogs do alike. A booster bought elsewhere (its count comes as a CCInt) is added
+    // to the wallet and its slot redrawn: selected in the level-start dialog, keeping its selection
+    // in the fail dialog.
+    void addBought(int propId, eng::Ref* count);
+    // The dialog's buttons by tag: 10001 close, 20001 play (retry), 20002 the +5 ad, 20003 the help
+    // card. Touches stay blocked while an action goes on; the help card and other tags lift them.
+    struct ButtonActions {
+        std::function<void(eng::Ref*)> close, play, ads;
+    };
+    void onButton(eng::ui::Widget* button, const ButtonActions& actions);
+    // The dialog leaves the screen: besides onExit, a reward still pending is dropped so that it
+    // cannot start a level from a dialog that is gone.
+    void onDialogExit();
 
     int getHandTipPropId() const { return handTipPropId_; }
     eng::Node* getUnlockTip() const { return unlockTip_; }
