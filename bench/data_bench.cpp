@@ -92,6 +92,20 @@ void BM_RestoreArchive500Keys(benchmark::State& state) {
 }
 BENCHMARK(BM_RestoreArchive500Keys)->Unit(benchmark::kMicrosecond);
 
+// The usual restore: the cloud copy is what the store already holds (a second device, a reinstall
+// that restores what it just uploaded). The store writes none of the unchanged values again.
+void BM_RestoreUnchangedArchive500Keys(benchmark::State& state) {
+    BenchFolder folder;
+    QZUserDefault* store = QZUserDefault::getInstance();
+    fillStore(store, 0);
+    const std::string same = store->getChangedBase64String();
+    for (auto _ : state) {
+        bool ok = store->loadConfigByBase64String(same);
+        benchmark::DoNotOptimize(ok);
+    }
+}
+BENCHMARK(BM_RestoreUnchangedArchive500Keys)->Unit(benchmark::kMicrosecond);
+
 // Ten settings changed together (as at a level's end): one batch, one commit.
 void BM_TenSettingsInOneBatch(benchmark::State& state) {
     BenchFolder folder;

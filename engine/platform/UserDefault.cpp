@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <ctime>
 #include <exception>
 #include <filesystem>
@@ -48,6 +49,12 @@ struct UserDefault::Impl {
         int64_t i = 0;
         double d = 0.0;
         std::string s;
+        bool onDisk = false;  // the file holds exactly this value (committed or in the open batch)
+
+        bool sameValue(const Entry& o) const {
+            // Reals by their bits, so that a NaN equals itself and 0.0 is not -0.0.
+            return type == o.type && i == o.i && std::memcmp(&d, &o.d, sizeof d) == 0 && s == o.s;
+        }
     };
 
     std::mutex mutex;
@@ -175,6 +182,7 @@ struct UserDefault::Impl {
             } else {
                 continue;  // a type this game does not know: left in the file, unseen
             }
+            e.onDisk = true;
             cache[std::string(key ? key : "", static_cast<size_t>(keyBytes))] = std::move(e);
         }
         sqlite3_finalize(st);
@@ -346,8 +354,20 @@ void UserDefault::store(const char* key, int type, Fill fill) {
         Impl::Entry e;
         e.type = type;
         fill(e);
-        impl_->write(name, e);
-        impl_->cache[name] = std::move(e);  // this run sees the value even when the disk refused it
+        // A value the file already holds is not written again: a restore sets every setting of
+        // the archive, and most of them are what the store has.
+        auto held = impl_->cache.find(name);
+        if (held == impl_->cache.end() || !held->second.onDisk || !held->second.sameValue(e)) {
+            e.onDisk = impl_->write(name, e);
+            // A refused write may have taken the open batch with it: nothing is taken as held.
+            if (!e.onDisk)
+                for (auto& entry : impl_->cache) entry.second.onDisk = false;
+            // This run sees the value even when the disk refused it.
+            if (held != impl_->cache.end())
+                held->second = std::move(e);
+            else
+                impl_->cache.emplace(name, std::move(e));
+        }
         ++writeCounts_[name];
     }
     notifyWritten(key);
@@ -375,6 +395,8 @@ void UserDefault::commitBatch() {
     if (!impl_->exec("COMMIT")) {
         eng::log("UserDefault: cannot commit a batch: %s", sqlite3_errmsg(impl_->db));
         impl_->exec("ROLLBACK");
+        // What the batch wrote is gone from the file: every value is written again when next set.
+        for (auto& held : impl_->cache) held.second.onDisk = false;
     }
 }
 

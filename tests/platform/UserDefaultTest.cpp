@@ -178,6 +178,25 @@ TEST_F(StoreTest, ABatchCommitsItsValuesTogetherWhenTheOutermostBatchCloses) {
     EXPECT_EQ(store->getStringForKey("b"), "two");
 }
 
+// A value the file already holds is not written again; one the file refused is, even when it is
+// set to what the run already reads.
+TEST_F(StoreTest, AValueSetAgainAfterTheFileRefusedItIsWritten) {
+    UserDefault* store = UserDefault::getInstance();
+    store->setIntegerForKey("kept", 7);
+    store->setIntegerForKey("kept", 7);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(storeFile().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store->setIntegerForKey("late", 1);  // the other writer holds the file: refused after the wait
+    EXPECT_EQ(store->getIntegerForKey("late"), 1) << "the run still reads it";
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    store->setIntegerForKey("late", 1);
+    store = reopen();
+    EXPECT_EQ(store->getIntegerForKey("late"), 1);
+    EXPECT_EQ(store->getIntegerForKey("kept"), 7);
+}
+
 TEST_F(StoreTest, AStoreClosedInsideABatchKeepsTheBatchsValues) {
     UserDefault* store = UserDefault::getInstance();
     store->beginBatch();
