@@ -125,6 +125,10 @@ void LoadingView::onEnterView() {
         ResMgr::getInstance()->startLoadGameRes(true, progress);
     else
         ResMgr::getInstance()->startLoadHomeRes(true, progress);
+    // Every sound is decoded now, one every 0.05 s beside the loading, so that no frame of play
+    // stalls on decoding a sound the first time it is heard (the goal and win jingles play in the
+    // frame the last ball clears).
+    ResMgr::getInstance()->preLoadAllAudios();
     if (!isScheduled(schedule_selector(LoadingView::onUpdateBar)))
         schedule(schedule_selector(LoadingView::onUpdateBar));
 }
