@@ -8,25 +8,12 @@
 #include <climits>
 #include <string>
 
-#include "GameConfig.h"
-#include "GameMgr.h"
-#include "data/QZUserDefault.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/MainThreadQueue.h"
 #include "engine/platform/UserDefault.h"
-#include "engine/render/TextureCache.h"
-#include "engine/scene/SpriteFrameCache.h"
-#include "sdk/AdsDelegate.h"
-#include "sdk/GDPRChecker.h"
-#include "sdk/JavaCallFuncMgr.h"
-#include "utils/Audio.h"
-#include "utils/CSHandler.h"
-#include "utils/CStrinCfg.h"
-#include "utils/MultiLanguageManager.h"
-#include "utils/ResMgr.h"
+#include "tests/support/GameServices.h"
 
 namespace bench_game {
 
@@ -40,24 +27,11 @@ inline std::string assetRoot() {
 }
 
 inline void forgetGame() {
-    GameMgr::destroyInstance();
-    GameConfig::destroyInstance();
-    Audio::purgeInstance();
-    ResMgr::destroyInstance();
-    MultiLanguageManager::destroyInstance();
-    CStrinCfg::destroyInstance();
-    CSHandler::destroyInstance();
-    AdsDelegate::destroyInstance();
-    GDPRChecker::destroyInstance();
-    JavaCallFuncMgr::destroyInstance();
-    QZUserDefault::destroyInstance();
-    eng::MainThreadQueue::instance().clear();
+    game_services::forget();
     eng::Director::reset();
     eng::NotificationCenter::destroyInstance();
     eng::UserDefault::destroyInstance();
     eng::FileUtils::destroyInstance();
-    eng::SpriteFrameCache::destroyInstance();
-    eng::TextureCache::destroyInstance();
     eng::AutoreleasePool::current().clear();
 }
 

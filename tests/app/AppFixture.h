@@ -19,6 +19,7 @@
 #include "sdk/GDPRChecker.h"
 #include "sdk/JavaCallFuncMgr.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/GameServices.h"
 #include "utils/Audio.h"
 #include "utils/CSHandler.h"
 #include "utils/CStrinCfg.h"
@@ -54,22 +55,7 @@ protected:
         forget();
         EngineFixture::TearDown();
     }
-    static void forget() {
-        GameMgr::destroyInstance();
-        GameConfig::destroyInstance();
-        Audio::purgeInstance();
-        ResMgr::destroyInstance();
-        MultiLanguageManager::destroyInstance();
-        CStrinCfg::destroyInstance();
-        CSHandler::destroyInstance();
-        AdsDelegate::destroyInstance();
-        GDPRChecker::destroyInstance();
-        JavaCallFuncMgr::destroyInstance();
-        QZUserDefault::destroyInstance();
-        eng::MainThreadQueue::instance().clear();
-        eng::SpriteFrameCache::destroyInstance();
-        eng::TextureCache::destroyInstance();
-    }
+    static void forget() { game_services::forget(); }
 
     GameMgr* mgr() { return GameMgr::getInstance(); }
     eng::Scene* gameScene() { return mgr()->getScene(); }
