@@ -149,10 +149,10 @@ TEST(PlayEndToEnd, LevelOneIsWonClaimedAndTheNextLevelIsStartedWonAndClaimed) {
     // Level 1 in four shots at the aims that clear the most (seed 7), each once the turn before
     // has ended; the win dialog's claim; the map's start dialog of level 2; a shot there and the
     // developer key F3 that passes it; its claim.
-    const long claim = 1300, play2 = 1650, pass2 = 2050, claim2 = 2700;
+    const long claim = 1300, play2 = 1800, pass2 = 2200, claim2 = 2950;
     std::string script = aimLine(125, 38.f) + aimLine(255, 45.f) + aimLine(385, 50.f) + aimLine(515, 152.f);
     script += std::to_string(claim) + " tap " + kClaim + "\n" + std::to_string(play2) + " tap " + kPlay +
-              "\n" + aimLine(1900, 90.f) + std::to_string(pass2) + " key F3\n" + std::to_string(claim2) +
+              "\n" + aimLine(2050, 90.f) + std::to_string(pass2) + " key F3\n" + std::to_string(claim2) +
               " tap " + kClaim + "\n";
     const GameRun run = play("play_win", script, 0, {}, claim2 + 200);
     ASSERT_EQ(run.code, 0) << run.log;
