@@ -278,7 +278,7 @@ TEST_F(BoardShot, SpecialKindsAndALightningBoosterStrike) {
     mgr()->setGameBoard(board);
     stepFrames(30);
     ASSERT_EQ(board->getRowCount(), 6);
-    shoot("board_special_kinds");
+    shoot("board_ball_kinds");
     BaseBall* bolt = BallFactory::createBall(static_cast<int>(BaseBall::KIND_PROP_LIGHTNING));
     board->getBallParent()->addChild(bolt);
     bolt->setPos(_Pos(4, 5));

@@ -19,9 +19,9 @@
 #include "ui/base/CsbNode.h"
 #include "ui/game/ShooterView.h"
 
-// The special kinds, the power balls and the boosters on small boards written as the level sources
-// write them: what each one hits, and that every turn it takes part in ends with the board's clear
-// and fall counters back at zero.
+// Wood, arrows, helms, black holes, spirits, force and +3 balls, the bursting balls and the boosters,
+// each on a small board written as the level sources write them: what each one hits, and that every
+// turn it takes part in ends with the board's clear and fall counters back at zero.
 
 namespace {
 eng::NotificationCenter* nc() {
@@ -36,7 +36,7 @@ std::set<std::pair<int, int>> cellsOf(const std::vector<_Pos>& v) {
 
 // --- rules of single balls, no board ----------------------------------------------------------------
 
-TEST(SpecialKinds, ArrowsFlipBetweenMirroredDirections) {
+TEST(KindRules, ArrowsFlipBetweenMirroredDirections) {
     const std::pair<int, int> cases[] = {{0, 3}, {3, 0}, {1, 2}, {2, 1}, {4, 5}, {5, 4}};
     for (auto [from, to] : cases) EXPECT_EQ(ArrowBall::flippedValue(from), to) << from;
 }
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PartnerCase{20, 0, {2, 3}, {{2, 2}, {1, 2}, {1, 3}, {2, 4}, {3, 3}, {3, 2}}},
                       PartnerCase{20, 0, {3, 3}, {{3, 2}, {2, 3}, {2, 4}, {3, 4}, {4, 4}, {4, 3}}}));
 
-TEST(SpecialKinds, TheForceRingsWalkFromTheLeftAndKeepToTheGrid) {
+TEST(KindRules, TheForceRingsWalkFromTheLeftAndKeepToTheGrid) {
     // Ring 1 of an even-row cell, in walking order: lower-left first, the left cell last.
     EXPECT_EQ(ForceBall::aroundPosVec({4, 5}, 1),
               (std::vector<_Pos>{{5, 4}, {5, 5}, {4, 6}, {3, 5}, {3, 4}, {4, 4}}));
@@ -139,7 +139,7 @@ TEST_F(SpriteFlyPick, TheShippedTableIsReadAtStartUp) {
 
 // --- on the board -----------------------------------------------------------------------------------
 
-class Special : public BoardFixture {
+class BallRules : public BoardFixture {
 protected:
     void TearDown() override {
         SpriteFlyMgr::getInstance(true);
@@ -201,7 +201,7 @@ struct AreaCase {
     std::vector<_Pos> hit;  // every cell the booster hits; they are all empty afterwards
     std::vector<_Pos> stay;
 };
-class BoosterArea : public Special, public ::testing::WithParamInterface<AreaCase> {};
+class BoosterArea : public BallRules, public ::testing::WithParamInterface<AreaCase> {};
 TEST_P(BoosterArea, ClearsItsAreaAndEndsWithTheBarrierAtZero) {
     const AreaCase c = GetParam();
     board(c.map);
@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {{0, 1}, {0, 2}}}));
 
-TEST_F(Special, TheLaserHitsItsPathUpToTheTopAndTheSlabStands) {
+TEST_F(BallRules, TheLaserHitsItsPathUpToTheTopAndTheSlabStands) {
     board({"R R R R R 17 16 17 R R R", " B B B B B B B B B B", "G G G G G G G G G G G"}, true);
     board_->updateLaserLineRedian(3.14159265f / 2.f);  // straight up from the shooter
     const std::vector<_Pos> path = board_->getLaserPosVec(3.14159265f / 2.f);
@@ -301,7 +301,7 @@ struct ArrowCase {
     int dir;
     std::vector<_Pos> hit;
 };
-class ArrowLine : public Special, public ::testing::WithParamInterface<ArrowCase> {};
+class ArrowLine : public BallRules, public ::testing::WithParamInterface<ArrowCase> {};
 TEST_P(ArrowLine, AnArrowClearsItsLineToTheEdgeOfTheBoard) {
     const ArrowCase c = GetParam();
     board(c.map);
@@ -322,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
                   5,
                   {{1, 2}, {2, 2}, {3, 1}}}));
 
-TEST_F(Special, AWoodBallCracksOnItsFirstHitAndBreaksOnTheNext) {
+TEST_F(BallRules, AWoodBallCracksOnItsFirstHitAndBreaksOnTheNext) {
     board({"R W R", " B B"});
     BaseBall* wood = board_->getBall(0, 1);
     board_->clearBalls(wood);
@@ -334,7 +334,7 @@ TEST_F(Special, AWoodBallCracksOnItsFirstHitAndBreaksOnTheNext) {
     EXPECT_EQ(board_->getBall(0, 1), nullptr);
 }
 
-TEST_F(Special, ADestroyedArrowClearsTheLineItPointsAlong) {
+TEST_F(BallRules, ADestroyedArrowClearsTheLineItPointsAlong) {
     board({"R R 15 R R R", " B B B B B"});  // an arrow pointing left
     board_->clearBalls(board_->getBall(0, 2));
     expectBarrierAtZero("arrow");
@@ -343,7 +343,7 @@ TEST_F(Special, ADestroyedArrowClearsTheLineItPointsAlong) {
     EXPECT_NE(board_->getBall(0, 3), nullptr);
 }
 
-TEST_F(Special, AnArrowTurnsToItsMirrorAtTheTurnsEnd) {
+TEST_F(BallRules, AnArrowTurnsToItsMirrorAtTheTurnsEnd) {
     board({"R R 15 R R R", " B B B B B"});
     auto* arrow = dynamic_cast<ArrowBall*>(board_->getBall(0, 2));
     ASSERT_NE(arrow, nullptr);
@@ -356,7 +356,7 @@ TEST_F(Special, AnArrowTurnsToItsMirrorAtTheTurnsEnd) {
     EXPECT_FLOAT_EQ(arrow->getCsbRoot()->getRotation(), 180.f);
 }
 
-TEST_F(Special, AHelmTurnsItsWheelAndItsFaceKeepsTheTurn) {
+TEST_F(BallRules, AHelmTurnsItsWheelAndItsFaceKeepsTheTurn) {
     for (int value : {1, 2}) {
         board({"R R " + std::to_string(18 | (value << 6)) + " R", " B B B"});
         auto* helm = dynamic_cast<HelmBall*>(board_->getBall(0, 2));
@@ -378,7 +378,7 @@ TEST_F(Special, AHelmTurnsItsWheelAndItsFaceKeepsTheTurn) {
     }
 }
 
-TEST_F(Special, ABlackHoleSwallowsIntoItsCentreAndRunsDoneEvenWithoutABall) {
+TEST_F(BallRules, ABlackHoleSwallowsIntoItsCentreAndRunsDoneEvenWithoutABall) {
     board({"R 8 R", " B B"});
     auto* hole = dynamic_cast<BlackHoleBall*>(board_->getBall(0, 1));
     ASSERT_NE(hole, nullptr);
@@ -395,7 +395,7 @@ TEST_F(Special, ABlackHoleSwallowsIntoItsCentreAndRunsDoneEvenWithoutABall) {
     EXPECT_TRUE(done);
 }
 
-TEST_F(Special, APlusThreeBallWithoutAShooterHandsItsShotsOverAtOnce) {
+TEST_F(BallRules, APlusThreeBallWithoutAShooterHandsItsShotsOverAtOnce) {
     board({"R 9 R", " B B"});
     clearPosts();
     board_->clearBalls(board_->getBall(0, 1));
@@ -403,7 +403,7 @@ TEST_F(Special, APlusThreeBallWithoutAShooterHandsItsShotsOverAtOnce) {
     EXPECT_EQ(countOf("add_3_ball"), 1);
 }
 
-TEST_F(Special, APlusThreeBallFliesItsShotsIntoTheShooter) {
+TEST_F(BallRules, APlusThreeBallFliesItsShotsIntoTheShooter) {
     board({"R 9 R B B B B B B B B", " B B B B B B B B B B"}, true);
     ASSERT_NE(board_->getShooterView(), nullptr);
     clearPosts();
@@ -416,7 +416,7 @@ TEST_F(Special, APlusThreeBallFliesItsShotsIntoTheShooter) {
     EXPECT_EQ(board_->getShooterView()->getRetainCount(), shots + 3);
 }
 
-TEST_F(Special, AFreedSpiritFliesToAWeightedBallAndHitsIt) {
+TEST_F(BallRules, AFreedSpiritFliesToAWeightedBallAndHitsIt) {
     SpriteFlyMgr::getInstance(true)->parse("[{\"type\": 5, \"gravity\": 1}]");  // only stones
     board({"R 7 R R R", " B B B B", "R R R S R"});
     BaseBall* spiritBall = board_->getBall(0, 1);
@@ -433,7 +433,7 @@ TEST_F(Special, AFreedSpiritFliesToAWeightedBallAndHitsIt) {
     EXPECT_EQ(board_->getBall(2, 3), nullptr);  // the stone it hit
 }
 
-TEST_F(Special, ASpiritWithoutATargetFliesOffTheTop) {
+TEST_F(BallRules, ASpiritWithoutATargetFliesOffTheTop) {
     SpriteFlyMgr::getInstance(true)->parse("[]");
     board({"R 7 R R R", " B B B B"});
     board_->clearBalls(board_->getBall(0, 1));
@@ -441,7 +441,7 @@ TEST_F(Special, ASpiritWithoutATargetFliesOffTheTop) {
     EXPECT_EQ(ballsOnBoard(), 8);
 }
 
-TEST_F(Special, ADroppedSpiritBallClearsInPlaceAndFreesItsSpirit) {
+TEST_F(BallRules, ADroppedSpiritBallClearsInPlaceAndFreesItsSpirit) {
     SpriteFlyMgr::getInstance(true)->parse("[]");
     board({"R R R R", " B . . .", ". 7 . . ."});
     clearPosts();
@@ -451,7 +451,7 @@ TEST_F(Special, ADroppedSpiritBallClearsInPlaceAndFreesItsSpirit) {
     EXPECT_EQ(board_->getBall(2, 1), nullptr);
 }
 
-TEST_F(Special, TheSearchForASpiritsTargetLeavesNoMarksBehind) {
+TEST_F(BallRules, TheSearchForASpiritsTargetLeavesNoMarksBehind) {
     SpriteFlyMgr::getInstance(true)->parse("[{\"type\": 5, \"gravity\": 1}]");
     board({"R R R R", " B B B", "S R R R"});
     SpriteFlyMgr::getInstance()->parse("[]");
@@ -465,7 +465,7 @@ TEST_F(Special, TheSearchForASpiritsTargetLeavesNoMarksBehind) {
             }
 }
 
-TEST_F(Special, AForceBallTurnsItsRingsToTheShootersColour) {
+TEST_F(BallRules, AForceBallTurnsItsRingsToTheShootersColour) {
     board({"R R R R R R", " B B G B B", "Y Y 14 Y Y Y", " B B B B B", "G G G G G G"}, true);
     ShooterView* shooter = board_->getShooterView();
     ASSERT_NE(shooter, nullptr);
@@ -484,7 +484,7 @@ TEST_F(Special, AForceBallTurnsItsRingsToTheShootersColour) {
     EXPECT_EQ(board_->getBall(2, 5)->getBallValue(), 3);  // outside the rings
 }
 
-TEST_F(Special, DrawBallsBesideAClearedColourBallTakeItsColour) {
+TEST_F(BallRules, DrawBallsBesideAClearedColourBallTakeItsColour) {
     board({"R 12 B", " 12 B"});
     BaseBall* red = board_->getBall(0, 0);
     nc()->postNotification("draw_to_color_ball", red);
@@ -497,7 +497,7 @@ TEST_F(Special, DrawBallsBesideAClearedColourBallTakeItsColour) {
     EXPECT_EQ(board_->getBall(0, 2)->getBallValue(), 2);
 }
 
-TEST_F(Special, TheStartBoostersLightBallsLandInTwoBands) {
+TEST_F(BallRules, TheStartBoostersLightBallsLandInTwoBands) {
     // Ten rows: colour balls only in rows R-4..R-2 and R-7..R-5 (dragons elsewhere).
     std::vector<std::string> rows;
     for (int r = 0; r < 10; ++r) {
@@ -525,7 +525,7 @@ TEST_F(Special, TheStartBoostersLightBallsLandInTwoBands) {
     }
 }
 
-TEST_F(Special, ALeftoverEnergyBallBurstsAndIsCounted) {
+TEST_F(BallRules, ALeftoverEnergyBallBurstsAndIsCounted) {
     board({"R R R", " B B"});
     BaseBall* energy = booster(BaseBall::KIND_ENERGY, {-1, -1});
     clearPosts();
