@@ -37,6 +37,46 @@ protected:
         board->resetClearTipInfoMap();
         return best;
     }
+
+    // Steps until the game manager's board has a shooter ready with a ball, as a player waits.
+    void enterLevel(GameBoard*& board, ShooterView*& shooter) {
+        mgr()->joinGame(nullptr);
+        board = nullptr;
+        shooter = nullptr;
+        for (int i = 0; i < 240 && !(shooter && shooter->getWaitShootingBall() && shooter->canOprate());
+             ++i) {
+            step();
+            board = mgr()->getGameBoard();
+            shooter = mgr()->getShooterView();
+        }
+    }
+
+    // Shoots the best aim, turn after turn, until the level ends or maxShots are used; each turn
+    // must hand out its next ball within turnFrames. Answers the shots fired, or -1 (with a failure).
+    int playToTheEnd(GameBoard* board, ShooterView* shooter, int maxShots, int readyFrames, int turnFrames) {
+        int shots = 0;
+        while (countOf("game_game_over\t") == 0 && shots < maxShots) {
+            // The next ring ball scales in and the ring turns before the shooter takes a touch.
+            for (int i = 0; i < readyFrames && !shooter->canOprate(); ++i) step();
+            if (!shooter->canOprate() || !shooter->shootAt(bestAim(board))) {
+                ADD_FAILURE() << "shot " << shots << " was not fired";
+                return -1;
+            }
+            ++shots;
+            int frames = 0;
+            const int next = countOf("shooter_create_next_ball");
+            while (countOf("shooter_create_next_ball") == next && countOf("game_game_over\t") == 0 &&
+                   frames < turnFrames) {
+                step();
+                ++frames;
+            }
+            if (frames >= turnFrames) {
+                ADD_FAILURE() << "the turn of shot " << shots << " never ended";
+                return -1;
+            }
+        }
+        return shots;
+    }
 };
 
 TEST_F(LevelPlay, LevelOneIsPlayedThroughTheShooterToItsEnd) {
@@ -44,14 +84,9 @@ TEST_F(LevelPlay, LevelOneIsPlayedThroughTheShooterToItsEnd) {
     GameData* data = GameData::getInstance(false);
     data->setCurLevelId(1);
     data->setLevelData(LevelDataMgr::getInstance()->getLevelData(1, false));
-    mgr()->joinGame(nullptr);
     GameBoard* board = nullptr;
     ShooterView* shooter = nullptr;
-    for (int i = 0; i < 240 && !(shooter && shooter->getWaitShootingBall() && shooter->canOprate()); ++i) {
-        step();
-        board = mgr()->getGameBoard();
-        shooter = mgr()->getShooterView();
-    }
+    enterLevel(board, shooter);
     ASSERT_NE(board, nullptr);
     ASSERT_NE(shooter, nullptr);
     ASSERT_NE(shooter->getWaitShootingBall(), nullptr);
@@ -59,22 +94,8 @@ TEST_F(LevelPlay, LevelOneIsPlayedThroughTheShooterToItsEnd) {
     const int startBalls = mgr()->getRetainTaskBall();
     EXPECT_EQ(startBalls, 42);
 
-    int shots = 0;
-    while (countOf("game_game_over\t") == 0 && shots < 40) {
-        // The next ring ball scales in and the ring turns before the shooter takes a touch.
-        for (int i = 0; i < 120 && !shooter->canOprate(); ++i) step();
-        ASSERT_TRUE(shooter->canOprate()) << "shot " << shots;
-        ASSERT_TRUE(shooter->shootAt(bestAim(board))) << "shot " << shots;
-        ++shots;
-        int frames = 0;
-        const int next = countOf("shooter_create_next_ball");
-        while (countOf("shooter_create_next_ball") == next && countOf("game_game_over\t") == 0 &&
-               frames < 1200) {
-            step();
-            ++frames;
-        }
-        ASSERT_LT(frames, 1200) << "the turn of shot " << shots << " never ended";
-    }
+    const int shots = playToTheEnd(board, shooter, 40, 120, 1200);
+    ASSERT_GE(shots, 0);
     stepFrames(30);
     EXPECT_EQ(countOf("game_game_over\t"), 1);
     EXPECT_TRUE(board->getLevelEnded());
@@ -84,10 +105,10 @@ TEST_F(LevelPlay, LevelOneIsPlayedThroughTheShooterToItsEnd) {
     EXPECT_LE(shots, 25);
 }
 
-// A level holding every special kind, played through the shooter until it ends: every turn hands
-// out its next ball (no special kind leaves a turn hanging) and the level ends with its counters at
-// zero, won or lost.
-TEST_F(LevelPlay, ALevelWithEverySpecialKindIsPlayedToItsEnd) {
+// A level holding every kind of ball with a rule of its own, played through the shooter until it
+// ends: every turn hands out its next ball (none of them leaves a turn hanging) and the level ends
+// with its counters at zero, won or lost.
+TEST_F(LevelPlay, ALevelWithEveryKindOfBallIsPlayedToItsEnd) {
     LevelDataMgr::getInstance()->init();
     GameData* data = GameData::getInstance(false);
     data->setCurLevelId(1);
@@ -103,31 +124,13 @@ TEST_F(LevelPlay, ALevelWithEverySpecialKindIsPlayedToItsEnd) {
                  {c(1), c(2), c(3), c(4), c(1), c(2), c(3), c(4), c(1), c(2), c(3)}};
     level.nexts.clear();
     data->setLevelData(&level);
-    mgr()->joinGame(nullptr);
     GameBoard* board = nullptr;
     ShooterView* shooter = nullptr;
-    for (int i = 0; i < 240 && !(shooter && shooter->getWaitShootingBall() && shooter->canOprate()); ++i) {
-        step();
-        board = mgr()->getGameBoard();
-        shooter = mgr()->getShooterView();
-    }
+    enterLevel(board, shooter);
     ASSERT_NE(board, nullptr);
     ASSERT_NE(shooter, nullptr);
-    int shots = 0;
-    while (countOf("game_game_over\t") == 0 && shots < 80) {
-        for (int i = 0; i < 180 && !shooter->canOprate(); ++i) step();
-        ASSERT_TRUE(shooter->canOprate()) << "shot " << shots;
-        ASSERT_TRUE(shooter->shootAt(bestAim(board))) << "shot " << shots;
-        ++shots;
-        int frames = 0;
-        const int next = countOf("shooter_create_next_ball");
-        while (countOf("shooter_create_next_ball") == next && countOf("game_game_over\t") == 0 &&
-               frames < 1800) {
-            step();
-            ++frames;
-        }
-        ASSERT_LT(frames, 1800) << "the turn of shot " << shots << " never ended";
-    }
+    const int shots = playToTheEnd(board, shooter, 80, 180, 1800);
+    ASSERT_GE(shots, 0);
     stepFrames(60);
     EXPECT_EQ(countOf("game_game_over\t"), 1) << shots << " shots";
     EXPECT_TRUE(board->getLevelEnded());
