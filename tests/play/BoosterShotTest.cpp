@@ -14,6 +14,7 @@
 #include "ui/game/PropConfig.h"
 #include "ui/game/PropDialog.h"
 #include "ui/game/PropView.h"
+#include "utils/CStrinCfg.h"
 
 // The booster bar, the bar with the laser chosen and the bomb's buy dialog, drawn for real; the
 // pictures are left in the test output.
@@ -41,6 +42,9 @@ TEST_F(BoosterShot, TheBarALaserChosenAndTheBuyDialog) {
          {"res/game/plist/ball.plist", "res/game/plist/game.plist", "res/game/plist/shooter.plist",
           "res/game/plist/prop.plist", "res/common/plist/lan/english.plist", "res/common/plist/common.plist"})
         eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+    // The tips read as a player reads them, not as their keys.
+    CStrinCfg::getInstance()->setStringFile("db/language/english.xml");
+    CStrinCfg::getInstance()->loadString();
     PropConfig::getInstance(true)->loadConfig(nullptr);
     GameData* data = GameData::getInstance();
     data->setPropBombCount(0);
