@@ -451,7 +451,11 @@ void GameMgr::onGameResLoaded() {
     GameRootNode->addChild(view);
     eng::log("GameMgr: play screen of level %d at frame %llu", GameData::getInstance(false)->getCurLevelId(),
              static_cast<unsigned long long>(eng::Director::getInstance()->getTotalFrames()));
-    // The board's level-start slide belongs to the board; it starts itself once it exists.
+    // The board slides into place a moment after the play screen is up.
+    if (GameBoard* board = GameBoard_)
+        board->runAction(eng::Sequence::create(eng::DelayTime::create(0.6f), eng::CallFunc::create([board]() {
+                                                   board->playGameBroadLoadAnim();
+                                               })));
 }
 
 void GameMgr::exitGame(eng::Ref*) {

@@ -121,7 +121,7 @@ protected:
         scene()->addChild(board_);
         GameMgr::getInstance()->setGameBoard(board_);
         if (open) board_->onTargetTypeAnimFinish();
-        step();
+        stepFrames(open ? kShooterEntranceFrames : 1);
         return board_;
     }
     // Steps until the board hands out its next ball or ends the level (at most `seconds`).
@@ -140,6 +140,8 @@ protected:
         return n;
     }
 
+    // The shooter scales in for 0.4 s before it takes a touch.
+    static constexpr int kShooterEntranceFrames = 26;
     LevelData level_;
     GameBoard* board_ = nullptr;
 };

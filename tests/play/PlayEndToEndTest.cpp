@@ -149,17 +149,17 @@ TEST(PlayEndToEnd, LevelOneIsWonClaimedAndTheNextLevelIsStartedWonAndClaimed) {
     // Level 1 in four shots at the aims that clear the most (seed 7), each once the turn before
     // has ended; the win dialog's claim; the map's start dialog of level 2; a shot there and the
     // developer key F3 that passes it; its claim.
-    const long claim = 1300, play2 = 1800, pass2 = 2200, claim2 = 2950;
-    std::string script = aimLine(125, 38.f) + aimLine(255, 45.f) + aimLine(385, 50.f) + aimLine(515, 152.f);
+    const long claim = 1400, play2 = 1900, pass2 = 2300, claim2 = 3050;
+    std::string script = aimLine(225, 38.f) + aimLine(355, 45.f) + aimLine(485, 50.f) + aimLine(615, 152.f);
     script += std::to_string(claim) + " tap " + kClaim + "\n" + std::to_string(play2) + " tap " + kPlay +
-              "\n" + aimLine(2050, 90.f) + std::to_string(pass2) + " key F3\n" + std::to_string(claim2) +
+              "\n" + aimLine(2150, 90.f) + std::to_string(pass2) + " key F3\n" + std::to_string(claim2) +
               " tap " + kClaim + "\n";
     const GameRun run = play("play_win", script, 0, {}, claim2 + 200);
     ASSERT_EQ(run.code, 0) << run.log;
     EXPECT_EQ(count(run.log, "ShooterView: shot"), 5) << run.log;
     EXPECT_NE(run.log.find("ShooterView: shot at 152.0 degrees, 21 left"), std::string::npos);
     const long won = frameOf(run.log, "GameMgr: NormalGameOverDialog opened");
-    ASSERT_GT(won, 515) << run.log;
+    ASSERT_GT(won, 615) << run.log;
     EXPECT_LT(won, claim) << "the win dialog follows the fourth shot";
     const long home = frameOf(run.log, "GameMgr: home screen");
     EXPECT_GT(home, claim) << "the claim leads back to the map";

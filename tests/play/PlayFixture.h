@@ -54,7 +54,7 @@ protected:
         scene()->addChild(board_);
         GameMgr::getInstance()->setGameBoard(board_);
         board_->onTargetTypeAnimFinish();
-        step();
+        stepFrames(26);  // the shooter scales in for 0.4 s before it takes a touch
         return GameMgr::getInstance()->getShooterView();
     }
     ShooterView* shooter() const { return GameMgr::getInstance()->getShooterView(); }

@@ -1,3 +1,4 @@
+#include "game/board/CheckUI.h"
 #include "game/board/GameBoardParts.h"
 
 using namespace board;
@@ -115,8 +116,20 @@ void GameBoard::onInitView() {
     addChild(EffectUI_, 1000002);
     ScoreUI_ = ScoreUI::create();
     addChild(ScoreUI_, 1000003);
+    checkUI = CheckUI::create();
+    if (checkUI) {
+        checkUI->setVisible(false);
+        checkUI->setPosition(215.f, 310.f);
+        addChild(checkUI, 101);
+    }
 
+    // The other scroll layers follow the ball layer wherever it is moved.
+    BallParent->setOnPositionChanged([this](float, float y) {
+        for (eng::Node* layer : scrollLayers)
+            if (layer != BallParent) layer->setPositionY(y);
+    });
     for (eng::Node* layer : scrollLayers) layer->setPositionY(static_cast<float>(fills.loadStartY));
+    lowestMapY = static_cast<float>(fills.loadStartY);
     ballParentOrigin = eng::Vec2(0.f, static_cast<float>(fills.loadStartY));
     mapY = mapTargetY = static_cast<float>(fills.loadStartY);
     initMapBalls();
@@ -177,12 +190,13 @@ void GameBoard::onEnterView() {
     BaseView::onEnterView();
     BallKindMgr::getInstance()->setGameBoard(this);
     delay_func([]() { GameMgr::getInstance()->removeLoadingView(); }, 0.1f, this);
-    // The level opens once the board is in place: the goal banner, then the shooter.
-    delay_func([this]() { playTargetTypeAnim(); }, 0.6f, this);
 }
 
 void GameBoard::onExitView() {
     BallKindMgr::getInstance()->setGameBoard(nullptr);
+    // Leaving mid-slide after a touch must not leave the whole game at double speed.
+    removeSpeedListener();
+    eng::Director::getInstance()->getScheduler()->setTimeScale(1.f);
     AdsDelegate* ads = AdsDelegate::getInstance();
     ads->addInterstitialAdsClosedListener({});
     ads->addRewardAdsClosedListener({});

@@ -12,6 +12,10 @@
 #include "ui/base/BaseView.h"
 
 class CheckUI;
+namespace eng {
+class ClippingNode;
+class EventListenerTouchOneByOne;
+}  // namespace eng
 class CsbNode;
 class EffectUI;
 class GameAnimUI;
@@ -320,11 +324,70 @@ public:
     }
     virtual void playFlySpriteAnim();
 
-    // --- level start and end (the parts the board's opening and closing stand on) ----------------
+    // --- level start: the slide into place, the goal banner, the tutorial card, the entrances ----
+    void playGameBroadLoadAnim();  // the slide of the ball layer into place (the game manager starts it)
+    void addSpeedListener();       // a touch during the slide doubles the game's speed until it ends
+    void removeSpeedListener();
+    void onBallsMapMoveFinish();    // top bar, goal counter, goal banner
     void playTargetTypeAnim();      // the goal banner, then the tutorial card or the opening
     void onTargetTypeAnimFinish();  // brings in the shooter and the energy slot and starts the clears
+    void showShooter();
+    void addPowerSlotView();
+    void playVortexAnim();
+    void showVortex();
+    void hideVortex();
+    // The vortex takes in a fallen ball; `callback` runs once it is in (at once without a vortex).
+    virtual void playAbsorbBallAnim(BaseBall* ball, std::function<void()> callback);
+    void playVortexLightAnim();
+    void onMoveBallParent(float) {}
+    bool isSliding() const {
+        return sliding;
+    }
+    bool getSpeedUpArmed() const {
+        return speedListener != nullptr;
+    }
+    CsbNode* getVortexNode() const {
+        return vortexNode;
+    }
+    bool hasOpened() const {
+        return opened;
+    }  // the shooter has come in: play has begun
+
+    // --- side controls: the whole-board view, the ad buttons, the developer buttons --------------
+    CheckUI* getCheckUI() const {
+        return checkUI;
+    }
     void showBtnAdd5(bool show);
-    void showAlphaBtns(bool visible);
+    void showBtnEnergy(bool show);
+    void updateBtnsPostion();
+    void showAlphaBtns(bool dim);
+    void onWatchAllBallsOn(eng::Ref*);
+    void onWatchAllBallsOff(eng::Ref*);
+    void onWaitUseProp(eng::Ref*);
+    void onCancelUseProp(eng::Ref*);
+    CsbNode* getAdd5Button() const {
+        return add5Button;
+    }
+    CsbNode* getEnergyButton() const {
+        return energyButton;
+    }
+    int getAdd5Uses() const {
+        return add5Uses;
+    }
+    int getEnergyUses() const {
+        return energyUses;
+    }
+    const std::vector<eng::Vec2>& getSideButtonHomes() const {
+        return sideButtonHomes;
+    }
+    float getLowestMapY() const {
+        return lowestMapY;
+    }
+    float getLatestMapY() const {
+        return latestMapY;
+    }
+
+    // --- level end ---------------------------------------------------------------------------------
     void onGameOver(eng::Ref*);
     void onOneKeyPass(eng::Ref*);
     void onOneKeyFail(eng::Ref*);
@@ -339,13 +402,6 @@ public:
     void onShooterBallSettle(float dt);
     void settleShooterBallFinish();
     void hideShooter();
-    void hideVortex() {}
-    // The vortex under the board takes in a fallen ball; `done` runs once it is in (at once
-    // while the board has no vortex).
-    virtual void playAbsorbBallAnim(BaseBall* ball, std::function<void()> done) {
-        (void)ball;
-        if (done) done();
-    }
     // Told how far the big gold ball's burst has moved its coin, to pull the balls with it.
     std::function<void(const eng::Vec2&)> bigGoldOffsetHandler;
     int getBonusScore() const {
@@ -367,10 +423,6 @@ public:
     void drawToColorBall(eng::Ref* ball);  // draw balls beside a cleared colour ball take its colour
     void onChangeBall(eng::Ref* ball);
     void onAddWaitFlySprite(eng::Ref* sprite);
-    void onWatchAllBallsOn(eng::Ref*) {}
-    void onWatchAllBallsOff(eng::Ref*) {}
-    void onWaitUseProp(eng::Ref*) {}
-    void onCancelUseProp(eng::Ref*) {}
     void onAddLightBall(eng::Ref* icon);  // the start booster turns two low colour balls into lightning
     virtual void clearBallsByPropBomb(BaseBall* ball);
     virtual void clearBallsByPropLighting(BaseBall* ball);
@@ -462,6 +514,34 @@ private:
     int curLevelId = 0;
     std::vector<eng::Node*> scrollLayers;
     CheckUI* checkUI = nullptr;
+
+    // level start
+    void clickAdButton(bool add5);
+    void onAdButtonRewarded(bool add5);
+    void hideSideButtons();
+    void removeSideButton(CsbNode*& button);
+    void showSideButton(CsbNode*& button, bool add5);
+    eng::EventListenerTouchOneByOne* speedListener = nullptr;
+    void placeWithoutSlide();
+    void showNyan();
+    bool sliding = false;
+    bool slideStarted = false;
+    bool slideFinished = false;
+    bool opened = false;
+    CsbNode* vortexNode = nullptr;
+    eng::ClippingNode* vortexClip = nullptr;
+    CsbNode* vortexLight = nullptr;
+
+    // side controls
+    CsbNode* add5Button = nullptr;
+    CsbNode* energyButton = nullptr;
+    int add5Uses = 1, energyUses = 1;
+    std::vector<CsbNode*> sideButtons;
+    std::vector<eng::Vec2> sideButtonHomes;
+    bool sideButtonsDimmed = false;
+    eng::Node* watchDragLayer = nullptr;
+    float dragBaseY = 0.f;
+    float lowestMapY = 0.f;
     float latestMapY = 0.f;
     board::FillRows fills;
     BaseBall* ballGrid[board::kMaxRows][board::kMaxCols] = {};

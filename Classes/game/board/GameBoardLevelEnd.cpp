@@ -6,6 +6,7 @@
 #include "feature/challenge/ChallengeConfigMgr.h"
 #include "feature/challenge/ChallengeSuccessDialog.h"
 #include "feature/christmas/ChristmasMgr.h"
+#include "game/board/CheckUI.h"
 #include "game/board/GameBoardParts.h"
 #include "ui/dialog/GameFailDialogN.h"
 #include "ui/dialog/NormalGameOverDialog.h"
@@ -34,7 +35,8 @@ void GameBoard::onGameOver(eng::Ref*) {
 }
 
 void GameBoard::onOneKeyPass(eng::Ref*) {
-    if (levelEnded) return;
+    // Before the shooter has come in there is no play to end.
+    if (levelEnded || !opened) return;
     GameMgr::getInstance()->setRetainTaskBall(0);
     noti()->postNotification("game_game_task_finish");
     if (dropCount < 1 && dropQueue.empty() && isClearBallsFinish())
@@ -43,7 +45,7 @@ void GameBoard::onOneKeyPass(eng::Ref*) {
 
 void GameBoard::onOneKeyFail(eng::Ref*) {
     // The goal count is left alone: a goal already reached still ends as a win.
-    if (levelEnded) return;
+    if (levelEnded || !opened) return;
     if (dropCount < 1 && dropQueue.empty() && isClearBallsFinish())
         noti()->postNotification("game_game_over\t");
 }
@@ -58,6 +60,7 @@ void GameBoard::endLevel(bool won) {
         if (PowerSlotView_) PowerSlotView_->hideSlot();
         if (ShooterView_) ShooterView_->switchToNormalBall();
         if (PropView* bar = GameMgr::getInstance()->getPropView()) bar->hide();
+        hideSideButtons();
         ChristmasMgr* christmas = ChristmasMgr::getInstance();
         if (!isChallengeLevel(targetType) && curLevelId == data->getBestNewLevelId() && curLevelId >= 31 &&
             christmas->isOpen())
@@ -86,6 +89,7 @@ void GameBoard::decideLevelEnd() {
     GameMgr* mgr = GameMgr::getInstance();
     if (decidesLevel(mgr->getRetainTaskBall())) {
         if (!data->getAlreadyGameState()) data->setAlreadyGameState(true);
+        if (checkUI) checkUI->hide();
         playYouWinAnim();
         return;
     }
@@ -97,6 +101,7 @@ void GameBoard::decideLevelEnd() {
         mgr->forbidTouch(false);
         return;
     }
+    if (checkUI) checkUI->hide();
     if (!data->getAlreadyGameState()) data->setAlreadyGameState(true);
     // The callback only posts: the board may be gone by the time an ad closes.
     AdsDelegate::getInstance()->showInterstitialAds(
@@ -260,10 +265,6 @@ void GameBoard::onSkipWinAnim(eng::Ref*) {
         bonusScore += kBonusScoreStep;
         GameMgr::getInstance()->addScore(bonusScore);
     }
-}
-
-void GameBoard::hideShooter() {
-    if (ShooterView_) ShooterView_->setVisible(false);
 }
 
 void GameBoard::settleShooterBallFinish() {

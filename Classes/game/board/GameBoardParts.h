@@ -18,6 +18,7 @@
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/Random.h"
+#include "engine/platform/Scheduler.h"
 #include "engine/ui/Text.h"
 #include "feature/dailytasks/DailyTasksMgr.h"
 #include "game/balls/ArrowBall.h"
@@ -60,6 +61,11 @@ inline constexpr int kBigGoldBlastZ = 100001;
 inline constexpr const char* kClearStepKey = "GameBoard::onClearBalls";
 inline constexpr const char* kMapScrollKey = "GameBoard::updateMapPosition";
 
+inline constexpr int kVortexPopTag = 4201;
+
+inline eng::EventDispatcher* dispatcher() {
+    return eng::Director::getInstance()->getEventDispatcher();
+}
 inline eng::NotificationCenter* noti() {
     return eng::NotificationCenter::getInstance();
 }

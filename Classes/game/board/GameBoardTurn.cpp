@@ -366,56 +366,6 @@ bool GameBoard::isDropBallsFinish() const {
     return dropCount <= 0 && dropQueue.empty() && randomColorAnims <= 0 && isClearBallsFinish();
 }
 
-// --- level start and end ---------------------------------------------------------------------------
-
-void GameBoard::playTargetTypeAnim() {
-    onTargetTypeAnimFinish();
-}
-
-void GameBoard::onTargetTypeAnimFinish() {
-    if (!ShooterView_) {
-        ShooterView_ = ShooterView::create();
-        if (ShooterView_) {
-            ShooterView_->setPositionY(kShooterY);
-            ShooterView_->setGameBoard(this);
-            addChild(ShooterView_, 1000005);
-            GameMgr::getInstance()->setShooterView(ShooterView_);
-        }
-    }
-    if (!PowerSlotView_) {
-        PowerSlotView_ = PowerSlotView::create();
-        if (PowerSlotView_) {
-            PowerSlotView_->setPosition(-200.f, 250.f);
-            PowerSlotView_->setGameBoard(this);
-            PowerSlotView_->setShooterView(ShooterView_);
-            addChild(PowerSlotView_, 3);
-            PowerSlotView_->showSlot();
-        }
-        if (ShooterView_) ShooterView_->setPowerSlotView(PowerSlotView_);
-    }
-    mapTargetY = getLatestMapPositionY();
-    mapY = mapTargetY;
-    setRollPositionY(mapY);
-    ballParentOrigin = eng::Vec2(0.f, mapY);
-    updateRetain();
-    GameMgr* mgr = GameMgr::getInstance();
-    mgr->showTopView();
-    if (PropView* bar = mgr->getPropView()) bar->show();
-    if (TopView* top = mgr->getTopView()) {
-        top->setRetainNum(targetType == 1 ? LoongNum : BallNum);
-        if (targetType == 1) top->setLoongAllNum(LoongAllNum);
-    }
-    if (ShooterView* shooter = ShooterView_) {
-        shooter->setOprateState(true);
-        shooter->playStartPropAnim();
-    }
-    noti()->postNotification("forbid_oprate_end");
-    startClearBalls();
-}
-
-void GameBoard::showBtnAdd5(bool) {}
-void GameBoard::showAlphaBtns(bool) {}
-
 void GameBoard::onChangeBall(eng::Ref* object) {
     if (auto* b = dynamic_cast<BaseBall*>(object)) changedCells.push_back(b->getPos());
 }
