@@ -93,7 +93,7 @@ ResMgr::ResMgr() {
                      "res/game/plist/prop_laser", "res/game/plist/prop_lightning", "res/game/plist/revive",
                      "res/game/plist/skip", "res/game/plist/vortex", "res/game/plist/shooter",
                      "res/game/plist/top", "res/game/plist/vortexlight", "res/game/plist/fireworks",
-                     "res/game/plist/levelstart",
+                     "res/game/plist/levelstart", "res/game/plist/nyan",
                      // the energy slot's tutorial hand takes its picture from the level-start sheet
                      "res/dialog/nextlevel/plist/next"}));
     CmnResInfoVec =

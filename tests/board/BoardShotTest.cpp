@@ -20,6 +20,7 @@
 #include "tests/app/AppFixture.h"
 #include "tests/support/GlSurface.h"
 #include "ui/game/ShooterView.h"
+#include "utils/ResMgr.h"
 
 namespace {
 
@@ -92,6 +93,43 @@ TEST_F(BoardShot, LevelOneWhileAiming) {
     EXPECT_GT(yellow, area);
     touchUp(0, finger);
     stepFrames(5);
+}
+
+// A nyan level in the play screen, the nyan half-way up its channel with the rows below squeezed out.
+TEST_F(BoardShot, TheNyansFlight) {
+    LevelDataMgr::getInstance()->init();
+    GameData* data = GameData::getInstance(false);
+    data->setCurLevelId(1);
+    LevelData level = *LevelDataMgr::getInstance()->getLevelData(1, false);
+    level.targetType = LEVEL_TARGET_NYAN;
+    level.map.clear();
+    const int r = kindword::colorBall(1), b = kindword::colorBall(2), y = kindword::colorBall(3);
+    for (int row = 0; row < 12; ++row)
+        level.map.push_back(row % 2 == 0 ? std::vector<int>{r, b, y, r, b, 0, y, r, b, y, r}
+                                         : std::vector<int>{b, y, r, b, 0, 0, r, b, y, r});
+    data->setLevelData(&level);
+    // The sheets the wait screen loads for a nyan level.
+    for (const auto& entry : ResMgr::getInstance()->getGameResInfoVec())
+        if (entry.kind == ResMgr::kSheet)
+            eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(entry.path + ".plist");
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/game/plist/spirit.plist");
+    mgr()->joinGame(nullptr);
+    ShooterView* shooter = nullptr;
+    for (int i = 0; i < 400 && !(shooter && shooter->getWaitShootingBall() && shooter->canOprate()); ++i) {
+        step();
+        shooter = mgr()->getShooterView();
+    }
+    GameBoard* board = mgr()->getGameBoard();
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(board->checkAndMoveNyan());
+    stepFrames(60);
+    shoot("board_nyan_flight");
+    stepFrames(240);
+    EXPECT_EQ(board->getNyanPos(), _Pos(0, 5));
+    shoot("board_nyan_top");
+    mgr()->exitGame(nullptr);
+    stepFrames(2);
+    data->setLevelData(nullptr);
 }
 
 }  // namespace

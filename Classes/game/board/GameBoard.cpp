@@ -123,6 +123,7 @@ void GameBoard::onInitView() {
         addChild(checkUI, 101);
     }
 
+    if (targetType == 2) initNyan();
     // The other scroll layers follow the ball layer wherever it is moved.
     BallParent->setOnPositionChanged([this](float, float y) {
         for (eng::Node* layer : scrollLayers)

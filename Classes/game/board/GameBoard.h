@@ -318,9 +318,31 @@ public:
     const std::vector<BaseBall*>& getDropQueue() const {
         return dropQueue;
     }
-    // Whether the nyan takes over the turn (the nyan goal; false on other goals).
-    virtual bool checkAndMoveNyan() {
-        return false;
+    // Whether the nyan takes over the turn (it flies, or the board scrolls to it); false on other goals.
+    virtual bool checkAndMoveNyan();
+
+    // --- the nyan goal ---------------------------------------------------------------------------
+    std::vector<_Pos> getNyanFlyPath();
+    void startNyanMove(std::function<void()> done);  // `done` runs once, when the nyan rests
+    void playNyanMoveAnim();
+    void playNyanWaitAnim();
+    void stopNyanWaitAnim(std::function<void()> done);
+    void addSqueezeDropBall(BaseBall* ball);
+    void onWaitSqueezingLightRemoved(float dt);
+    CsbNode* getNyanNode() const {
+        return nyanNode;
+    }
+    CsbNode* getFlySpirit2Node() const {
+        return flySpirit2Node;
+    }
+    const std::vector<_Pos>& getNyanPath() const {
+        return nyanPath;
+    }
+    const eng::Vec2& getNyanStartPos() const {
+        return nyanStartPos;
+    }
+    bool getNyanWinPlayed() const {
+        return nyanWinPlayed;
     }
     virtual void playFlySpriteAnim();
 
@@ -411,9 +433,7 @@ public:
         return windupStarted;
     }
     virtual void windupRetainBalls();
-    virtual void playNyanWinAnim() {
-        windupRetainBalls();
-    }
+    virtual void playNyanWinAnim();
     void playComboAnim(const eng::Vec2& position);
     bool getLevelEnded() const {
         return levelEnded;
@@ -524,6 +544,22 @@ private:
     eng::EventListenerTouchOneByOne* speedListener = nullptr;
     void placeWithoutSlide();
     void showNyan();
+
+    // nyan
+    void initNyan();
+    bool nyanStays() const;
+    void squeezeBelowNyan(eng::Node* nyan);
+    eng::Vec2 nyanStartPos;
+    std::vector<_Pos> nyanPath;
+    eng::Node* nyanLayer = nullptr;
+    CsbNode* nyanNode = nullptr;
+    CsbNode* flySpirit2Node = nullptr;
+    eng::Node* nyanFrameBg = nullptr;
+    eng::Node* squeezeLight = nullptr;
+    float squeezeLightTime = 0.f;
+    bool squeezeLightRunning = false;
+    std::vector<BaseBall*> squeezeDropBalls;
+    bool nyanWinPlayed = false;
     bool sliding = false;
     bool slideStarted = false;
     bool slideFinished = false;

@@ -519,14 +519,3 @@ std::vector<BaseBall*> GameBoard::getWillDropOverHeadBalls(const std::vector<Bas
     }
     return result;
 }
-
-void GameBoard::dealDropPowerBall(BaseBall* ball) {
-    // Until the nyan goal brings its own rule, a falling power ball just falls with the rest.
-    if (!ball || getBall(ball->getPos()) != ball) return;
-    ball->setLife(0);
-    resetBall(ball->getPos(), true);
-    if (std::find(dropQueue.begin(), dropQueue.end(), ball) == dropQueue.end()) {
-        ball->retain();
-        dropQueue.push_back(ball);
-    }
-}
