@@ -276,10 +276,10 @@ TEST_P(AdButton, GivesItsRewardOnceForAWatchedAd) {
     const int uses = c.add5 ? board->getAdd5Uses() : board->getEnergyUses();
     EXPECT_EQ(uses, c.rewarded ? 0 : 1);
     EXPECT_EQ(eventCount(c.add5 ? "item_110" : "item_107"), c.rewarded ? 1 : 0);
-    if (c.add5) {
-        EXPECT_EQ(shooter->getRetainCount(), shots + (c.rewarded ? 5 : 0));
-    }
     advance(1.f);
+    if (c.add5) {
+        EXPECT_EQ(shooter->getRetainCount(), shots + (c.rewarded ? 5 : 0)) << "the five balls have flown in";
+    }
     EXPECT_EQ(c.add5 ? board->getAdd5Button() : board->getEnergyButton(), c.rewarded ? nullptr : button)
         << "the button goes with its last reward";
     // Five shots left again later: a spent button does not come back.

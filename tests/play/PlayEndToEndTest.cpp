@@ -236,12 +236,13 @@ TEST(PlayEndToEnd, AFreeBombIsTakenForAnAdAndEachBoosterIsChosenAndFired) {
     // F9 loads a stand-in rewarded ad for later (none is loaded at the start).
     std::string script = "100 key F9\n";
     // No bomb left: its tap opens the buy dialog, whose free tier plays the ad and selects the bomb.
-    script += tapBooster(200, 3);
-    script += "270 tap 510 322   # the free tier\n";
-    script += aimLine(600, 90.f);
+    // (The board has slid in, shown its goal and brought the shooter by frame 250.)
+    script += tapBooster(300, 3);
+    script += "370 tap 510 322   # the free tier\n";
+    script += aimLine(700, 90.f);
     // Then the laser, the lightning and the clear colour, the least harmful first, so the level is
     // still on for each of them once the boosters clear their areas.
-    long frame = 850;
+    long frame = 950;
     for (int slot : {1, 0, 2}) {
         script += tapBooster(frame, slot);
         script += aimLine(frame + 40, slot == 1 ? 100.f : 80.f);
