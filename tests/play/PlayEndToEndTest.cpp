@@ -265,12 +265,14 @@ namespace {
 TEST(PlayEndToEnd, TheEnergySlotFedFromTheRingHandsOverAnEnergyBallThatIsFired) {
     // Levels 1 to 5 won: the map first offers the star chest their 15 stars fill, which the player
     // closes; the map's Play opens level 6's start dialog, whose Play starts the level, where the
-    // energy slot stands beside the shooter. Six ring balls fed to it (18 each) fill it.
+    // energy slot stands beside the shooter once its tutorial card is closed. Six ring balls fed to
+    // it (18 each) fill it.
     std::string script =
         "250 tap 650 1062   # close the star chest's dialog\n"
-        "300 tap 400 85   # Play 6 on the map\n420 tap 285 368   # Play in the start dialog\n";
-    for (int i = 0; i < 7; ++i) script += std::to_string(700 + 90 * i) + " tap 160 355   # the slot\n";
-    script += aimLine(1450, 80.f);
+        "300 tap 400 85   # Play 6 on the map\n420 tap 285 368   # Play in the start dialog\n"
+        "680 tap 360 202   # Play on the energy slot's tutorial card, after the goal banner\n";
+    for (int i = 0; i < 7; ++i) script += std::to_string(800 + 90 * i) + " tap 160 355   # the slot\n";
+    script += aimLine(1550, 80.f);
     const GameRun run = play("play_energy", script, 5);
     ASSERT_EQ(run.code, 0) << run.log;
     ASSERT_NE(run.log.find("play screen of level 6"), std::string::npos) << run.log;
