@@ -150,7 +150,7 @@ TEST(PlayEndToEnd, LevelOneIsWonClaimedAndTheNextLevelIsStartedWonAndClaimed) {
     // has ended; the win dialog's claim; the map's start dialog of level 2; a shot there and the
     // developer key F3 that passes it; its claim.
     const long claim = 1400, play2 = 1900, pass2 = 2300, claim2 = 3050;
-    std::string script = aimLine(225, 38.f) + aimLine(355, 45.f) + aimLine(485, 50.f) + aimLine(615, 152.f);
+    std::string script = aimLine(250, 38.f) + aimLine(380, 45.f) + aimLine(510, 50.f) + aimLine(640, 152.f);
     script += std::to_string(claim) + " tap " + kClaim + "\n" + std::to_string(play2) + " tap " + kPlay +
               "\n" + aimLine(2150, 90.f) + std::to_string(pass2) + " key F3\n" + std::to_string(claim2) +
               " tap " + kClaim + "\n";
@@ -159,7 +159,7 @@ TEST(PlayEndToEnd, LevelOneIsWonClaimedAndTheNextLevelIsStartedWonAndClaimed) {
     EXPECT_EQ(count(run.log, "ShooterView: shot"), 5) << run.log;
     EXPECT_NE(run.log.find("ShooterView: shot at 152.0 degrees, 21 left"), std::string::npos);
     const long won = frameOf(run.log, "GameMgr: NormalGameOverDialog opened");
-    ASSERT_GT(won, 615) << run.log;
+    ASSERT_GT(won, 640) << run.log;
     EXPECT_LT(won, claim) << "the win dialog follows the fourth shot";
     const long home = frameOf(run.log, "GameMgr: home screen");
     EXPECT_GT(home, claim) << "the claim leads back to the map";
@@ -184,7 +184,7 @@ TEST(PlayEndToEnd, LevelOneIsLostRevivedByAnAdLostAgainAndRetried) {
     // colour-blind offer of a new player is declined. F9 has the stand-in ad network load a
     // rewarded ad for the revive.
     std::string script = "100 key F9\n";
-    long frame = 150;
+    long frame = 250;  // the board has slid in, shown its goal and brought the shooter
     for (int i = 0; i < 25; ++i) {
         if (i == 15) {
             script += std::to_string(frame - 10) + " tap 490 502   # No to the colour-blind offer\n";
@@ -194,21 +194,21 @@ TEST(PlayEndToEnd, LevelOneIsLostRevivedByAnAdLostAgainAndRetried) {
         frame += 150;
     }
     // The revive for an ad (3 s), the five shots it gives, then the fail dialog's retry.
-    script += std::string("4000 tap ") + kFreeRevive + "\n";
-    for (int i = 0; i < 5; ++i) script += aimLine(4300 + 150 * i, i % 2 == 0 ? 70.f : 110.f);
-    script += std::string("5050 tap ") + kPlay + "\n";
-    const GameRun run = play("play_loss", script, 0, {}, 5200);
+    script += std::string("4100 tap ") + kFreeRevive + "\n";
+    for (int i = 0; i < 5; ++i) script += aimLine(4400 + 150 * i, i % 2 == 0 ? 70.f : 110.f);
+    script += std::string("5150 tap ") + kPlay + "\n";
+    const GameRun run = play("play_loss", script, 0, {}, 5300);
     ASSERT_EQ(run.code, 0) << run.log;
     EXPECT_EQ(count(run.log, "ShooterView: shot"), 30) << run.log;
     EXPECT_NE(run.log.find("ShooterView: shot at 70.0 degrees, 0 left"), std::string::npos);
     const long revive = frameOf(run.log, "GameMgr: ReviveDialog opened");
-    EXPECT_GT(revive, 3810) << "the revive offer follows the last shot";
-    EXPECT_LT(revive, 4000) << run.log;
+    EXPECT_GT(revive, 3910) << "the revive offer follows the last shot";
+    EXPECT_LT(revive, 4100) << run.log;
     EXPECT_NE(run.log.find("ShooterView: shot at 70.0 degrees, 4 left"), std::string::npos) << "five more";
     EXPECT_EQ(count(run.log, "GameMgr: ReviveDialog opened"), 1) << "one ad revive a level, no coins";
     const long fail = frameOf(run.log, "GameMgr: GameFailDialogN opened");
-    EXPECT_GT(fail, 4900) << run.log;
-    EXPECT_LT(fail, 5050);
+    EXPECT_GT(fail, 5000) << run.log;
+    EXPECT_LT(fail, 5150);
     EXPECT_GT(frameOf(run.log, "GameMgr: play screen of level 1", fail), fail) << "the retry starts it again";
 
     const SavedState saved = savedState("play_loss");

@@ -1,5 +1,6 @@
 #include "AutoPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -26,6 +27,7 @@
 #include "game/board/GameBoard.h"
 #include "ui/base/BaseDialog.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/TipsDialog.h"
 #include "ui/dialog/CourseDialog.h"
 #include "ui/dialog/LevelWinCommit.h"
 #include "ui/dialog/NormalGameOverDialog.h"
@@ -66,7 +68,7 @@ bool sameColour(const BaseBall* a, const BaseBall* b) {
 }  // namespace
 
 AutoPlayer::AutoPlayer(std::string assets, std::string dataDir, unsigned int seed)
-    : assets_(std::move(assets)), dataDir_(std::move(dataDir)), seed_(seed) {
+    : assets_(std::move(assets)), dataDir_(std::move(dataDir)), seed_(seed), jitterStream_(seed) {
     if (!assets_.empty() && assets_.back() != '/') assets_ += '/';
     if (!dataDir_.empty() && dataDir_.back() != '/') dataDir_ += '/';
 }
@@ -145,7 +147,15 @@ void AutoPlayer::pressPlay(CourseDialog* card) {
     card->onBtnClicked(button);
 }
 
-// Steps until the shooter takes a shot, closing a tutorial card the opening shows as a player would.
+// The colour-blind offer a new player gets mid-level, declined with its "no" as most players do.
+void AutoPlayer::declineOffer(TipsDialog* offer) {
+    CsbNode* layout = offer->getCsbNode();
+    auto* button = layout ? dynamic_cast<eng::ui::Widget*>(layout->getSubNode("root/no")) : nullptr;
+    if (button && button->getTag() == TipsDialog::kNoTag) offer->onBtnClicked(button);
+}
+
+// Steps until the shooter takes a shot, closing a tutorial card the opening shows and declining the
+// colour-blind offer as a player would.
 bool AutoPlayer::waitReady(LevelRun& run, int shot) {
     GameMgr* mgr = GameMgr::getInstance();
     const int limit = shot == 0 ? kEnterFrames : kTurnFrames;
@@ -155,6 +165,7 @@ bool AutoPlayer::waitReady(LevelRun& run, int shot) {
         if (board && shot > 0 && (board->getLevelEnded() || board->isTaskFinish())) return true;
         if (board && shooter && shooter->getWaitShootingBall() && shooter->canOprate()) return true;
         if (auto* card = dynamic_cast<CourseDialog*>(mgr->getDialog("CourseDialog"))) pressPlay(card);
+        if (auto* offer = dynamic_cast<TipsDialog*>(mgr->getDialog("TipsDialog"))) declineOffer(offer);
         step();
     }
     run.failure = shot == 0 ? "the shooter never became ready" : "the shooter never became ready again";
@@ -180,8 +191,19 @@ double AutoPlayer::aimValue(GameBoard* board) const {
         return kClearValue + 10.0 * static_cast<double>(clears.size()) +
                14.0 * static_cast<double>(drops.size()) + 400.0 * goal;
     }
-    // No clear: beside balls of its colour, high up rather than hanging under the board.
     const BaseBall* shot = board->getShooterView() ? board->getShooterView()->getWaitShootingBall() : nullptr;
+    if (shot && shot->getKindType() == BaseBall::KIND_ENERGY) {
+        // The energy ball bursts everything within two rings of where it lands.
+        double hit = 0.0, goal = 0.0;
+        for (int radius = 1; radius <= 2; ++radius)
+            for (const _Pos& p : board->getRingPosVec2(aim.landing, radius))
+                if (const BaseBall* b = board->getBall(p)) {
+                    hit += 1.0;
+                    if (target == LEVEL_TARGET_LOONG && b->getLoongState()) goal += 1.0;
+                }
+        if (hit > 0.0) return kClearValue + 10.0 * hit + 400.0 * goal;
+    }
+    // No clear: beside balls of its colour, high up rather than hanging under the board.
     int same = 0;
     for (const _Pos& p : board->getRingPosVec2(aim.landing, 1)) same += sameColour(board->getBall(p), shot);
     return 1000.0 + 100.0 * same - static_cast<double>(aim.landing.row);
@@ -195,8 +217,9 @@ AutoPlayer::Aim AutoPlayer::bestAim(GameBoard* board, ShooterView*) {
         mgr->updateLaserLineRedian(radian);
         double value = aimValue(board);
         if (value < 0.0) continue;
-        // A small seeded jitter parts equal aims, so a seed plays its own game.
-        value += eng::Random::rand_0_1() * 0.5;
+        // A small seeded jitter parts equal aims, so a seed plays its own game. It has a stream
+        // of its own: the game's shared random numbers (the next balls) stay the game's.
+        value += jitter_(jitterStream_);
         if (value > best.value) best = {radian, value, value >= kClearValue};
     }
     board->resetClearTipInfoMap();
@@ -228,14 +251,26 @@ bool AutoPlayer::playTurn(LevelRun& run, int shot) {
     GameBoard* board = mgr->getGameBoard();
     ShooterView* shooter = mgr->getShooterView();
     Aim aim = bestAim(board, shooter);
-    // A ball that clears nothing here may clear as the other ball of the ring: a tap swaps them.
-    if (!aim.clears && shooter->getBallVec().size() >= 2) {
-        shooter->swapShooterBall();
-        if (!waitReady(run, shot)) return false;
-        const Aim other = bestAim(board, shooter);
-        if (other.value > aim.value) {
-            aim = other;
-        } else {
+    // A ball that clears nothing here may clear as another ball of the ring: each tap turns the
+    // ring one place, so every ball in it is tried and the ring turned back to the best.
+    const auto& balls = shooter->getBallVec();
+    const int ring = static_cast<int>(balls.size());
+    const bool full = std::find(balls.begin(), balls.end(), nullptr) == balls.end();
+    if (!aim.clears && ring >= 2 && full) {
+        int bestTurn = 0;
+        for (int turn = 1; turn < ring; ++turn) {
+            shooter->swapShooterBall();
+            if (!waitReady(run, shot)) return false;
+            const Aim other = bestAim(board, shooter);
+            // Where nothing clears and a later ball parks as well, it goes: a ball left waiting in
+            // the ring is never built up into a clear, and the colours it waits for stay on the board.
+            if (other.value > aim.value - (aim.clears ? 0.0 : 1.0)) {
+                aim = other;
+                bestTurn = turn;
+            }
+        }
+        // The ring is one turn short of where it began: (bestTurn + 1) more bring the best ball.
+        for (int k = 0; k < (bestTurn + 1) % ring; ++k) {
             shooter->swapShooterBall();
             if (!waitReady(run, shot)) return false;
         }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <random>
 #include <string>
 
 class CourseDialog;
+class TipsDialog;
 class GameBoard;
 class ShooterView;
 
@@ -53,6 +55,7 @@ private:
     bool enterLevel(int levelId, LevelRun& run);
     bool waitReady(LevelRun& run, int shot);
     void pressPlay(CourseDialog* card);
+    void declineOffer(TipsDialog* offer);
     Aim bestAim(GameBoard* board, ShooterView* shooter);
     double aimValue(GameBoard* board) const;
     bool playTurn(LevelRun& run, int shot);
@@ -64,6 +67,8 @@ private:
     std::string assets_;
     std::string dataDir_;
     unsigned int seed_;
+    std::mt19937 jitterStream_;
+    std::uniform_real_distribution<double> jitter_{0.0, 0.5};
     long frames_ = 0;
     std::function<void(int)> shotObserver_;
     std::string pictures_;
