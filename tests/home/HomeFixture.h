@@ -97,6 +97,14 @@ protected:
         eng::Node* b = buttonOf(level);
         return b ? dynamic_cast<eng::Sprite*>(b->getChildByName("star_" + std::to_string(k))) : nullptr;
     }
+    // The first node of the tree under `from` (itself included) with the tag, depth first.
+    static eng::Node* byTag(eng::Node* from, int tag) {
+        if (!from) return nullptr;
+        if (from->getTag() == tag) return from;
+        for (eng::Node* child : from->getChildren())
+            if (eng::Node* found = byTag(child, tag)) return found;
+        return nullptr;
+    }
     static int countNodes(eng::Node* node) {
         int n = 1;
         for (eng::Node* child : node->getChildren()) n += countNodes(child);

@@ -15,14 +15,6 @@
 
 namespace {
 
-eng::Node* byTag(eng::Node* from, int tag) {
-    if (!from) return nullptr;
-    if (from->getTag() == tag) return from;
-    for (eng::Node* child : from->getChildren())
-        if (eng::Node* found = byTag(child, tag)) return found;
-    return nullptr;
-}
-
 class SettingsTest : public HomeFixture {
 protected:
     void SetUp() override {

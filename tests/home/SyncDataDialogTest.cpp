@@ -19,14 +19,6 @@
 
 namespace {
 
-eng::Node* byTag(eng::Node* from, int tag) {
-    if (!from) return nullptr;
-    if (from->getTag() == tag) return from;
-    for (eng::Node* child : from->getChildren())
-        if (eng::Node* found = byTag(child, tag)) return found;
-    return nullptr;
-}
-
 // The cloud-save dialog over the cloud-save server on loopback, with the host's login and data
 // erase answered as the desktop host answers them.
 class SyncDialogTest : public HomeFixture {
