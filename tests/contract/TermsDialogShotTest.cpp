@@ -38,13 +38,7 @@ TEST_F(TermsDialogShot, ShowsItsTextAndButtonsInsideTheScreen) {
     eng_test::GlSurfaceUser user;
     eng::MissRecorder::getInstance()->clear();
     eng::FileUtils::getInstance()->addSearchPath(std::string(PLOMBARO_ASSET_ROOT) + "/720p/");
-    auto* director = eng::Director::getInstance();
-    director->setSceneRenderer([director](eng::Scene* s) {
-        const eng::Size frame = director->getFrameSize();
-        eng::Renderer::getInstance()->setScreen(int(frame.width), int(frame.height),
-                                                director->getViewportRect(), director->getWinSize());
-        eng::Renderer::getInstance()->drawScene(s);
-    });
+    eng_test::drawScenesOnSurface();
     eng::Sprite* bg = eng::Sprite::create("res/loading/img/loading_bg.jpg");
     ASSERT_NE(bg, nullptr);
     bg->setPosition(360.f, 640.f);

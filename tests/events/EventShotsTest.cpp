@@ -34,13 +34,7 @@ protected:
         EventsFixture::SetUp();
         if (!eng_test::openGlSurface()) ENG_TEST_NO_GL_SURFACE();
         user_ = std::make_unique<eng_test::GlSurfaceUser>();
-        auto* director = eng::Director::getInstance();
-        director->setSceneRenderer([director](eng::Scene* s) {
-            const eng::Size frame = director->getFrameSize();
-            eng::Renderer::getInstance()->setScreen(int(frame.width), int(frame.height),
-                                                    director->getViewportRect(), director->getWinSize());
-            eng::Renderer::getInstance()->drawScene(s);
-        });
+        eng_test::drawScenesOnSurface();
         eng::SpriteFrameCache::destroyInstance();
         eng::TextureCache::destroyInstance();
         loadSheets();

@@ -38,13 +38,7 @@ class DialogShots : public FlowFixture {};
 TEST_F(DialogShots, EveryLevelDialogIsDrawnWithoutAMiss) {
     if (!eng_test::openGlSurface()) ENG_TEST_NO_GL_SURFACE();
     eng_test::GlSurfaceUser user;
-    auto* director = eng::Director::getInstance();
-    director->setSceneRenderer([director](eng::Scene* s) {
-        const eng::Size frame = director->getFrameSize();
-        eng::Renderer::getInstance()->setScreen(int(frame.width), int(frame.height),
-                                                director->getViewportRect(), director->getWinSize());
-        eng::Renderer::getInstance()->drawScene(s);
-    });
+    eng_test::drawScenesOnSurface();
     launch("32300000000000000000000");
     static LevelData level;
     level.id = 24;

@@ -33,13 +33,7 @@ class StandInAdShot : public HostFixture {};
 TEST_F(StandInAdShot, CoversTheGameWithTheAdAndItsCountdown) {
     ENG_TEST_REQUIRE_GL_SURFACE();
     eng_test::GlSurfaceUser user;
-    auto* director = eng::Director::getInstance();
-    director->setSceneRenderer([director](eng::Scene* s) {
-        const eng::Size frame = director->getFrameSize();
-        eng::Renderer::getInstance()->setScreen(int(frame.width), int(frame.height),
-                                                director->getViewportRect(), director->getWinSize());
-        eng::Renderer::getInstance()->drawScene(s);
-    });
+    eng_test::drawScenesOnSurface();
     // A bright green "game" under the ad, so the cover shows.
     scene()->addChild(eng::LayerColor::create(eng::Color4B(40, 220, 60, 255), 720.f, 1280.f));
 

@@ -37,13 +37,7 @@ TEST_F(LoadingScreen, ShowsItsPicturesAndText) {
     eng_test::GlSurfaceUser user;
     eng::MissRecorder::getInstance()->clear();
     eng::FileUtils::getInstance()->addSearchPath(std::string(PLOMBARO_ASSET_ROOT) + "/720p/");
-    auto* director = eng::Director::getInstance();
-    director->setSceneRenderer([director](eng::Scene* s) {
-        const eng::Size frame = director->getFrameSize();
-        eng::Renderer::getInstance()->setScreen(int(frame.width), int(frame.height),
-                                                director->getViewportRect(), director->getWinSize());
-        eng::Renderer::getInstance()->drawScene(s);
-    });
+    eng_test::drawScenesOnSurface();
 
     Node* view = LayoutLoader::createNode(std::string("res/loading/ui/LoadingView.csb"));
     view->setPosition(360.f, 640.f);

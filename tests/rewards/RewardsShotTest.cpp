@@ -31,13 +31,7 @@ protected:
         RewardsFixture::SetUp();
         ENG_TEST_REQUIRE_GL_SURFACE();
         user_ = std::make_unique<eng_test::GlSurfaceUser>();
-        auto* director = eng::Director::getInstance();
-        director->setSceneRenderer([director](eng::Scene* s) {
-            const eng::Size frame = director->getFrameSize();
-            eng::Renderer::getInstance()->setScreen(int(frame.width), int(frame.height),
-                                                    director->getViewportRect(), director->getWinSize());
-            eng::Renderer::getInstance()->drawScene(s);
-        });
+        eng_test::drawScenesOnSurface();
         // The pictures loaded before the surface existed have no GL texture: load them again.
         eng::SpriteFrameCache::destroyInstance();
         eng::TextureCache::destroyInstance();
