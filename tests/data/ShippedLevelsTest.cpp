@@ -1,8 +1,10 @@
 // The levels the game ships: every one compiles to a sound level file with a table row, so
 // start-up can enter level 1 and each goal has a level to play.
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "DataFixture.h"
 
@@ -46,6 +48,66 @@ TEST_F(ShippedLevels, EveryLevelIsCompleteAndTheGoalsAreCovered) {
         }
     }
     EXPECT_EQ(goals, (std::set<int>{LEVEL_TARGET_CLEAR, LEVEL_TARGET_LOONG, LEVEL_TARGET_NYAN}));
+}
+
+// A special ball is met first on the level whose tutorial card shows it, and comes back on later
+// levels; a slab lies whole on the board, its two ends beside it in the line it points along.
+TEST_F(ShippedLevels, EachSpecialBallComesWithItsCardAndPlaysAgainLater) {
+    struct Kind {
+        int kind;
+        const char* card;  // "" for the kinds that have no card
+    };
+    const Kind kinds[] = {{4, "anim15_WoodBub"},
+                          {3, "anim18_Bomb"},
+                          {5, "anim11_Stone"},
+                          {9, "anim19_addbub"},
+                          {2, "anim09_Lightning"},
+                          {11, "anim06_Airbub"},
+                          {6, "anim14_Thornbub"},
+                          {7, "anim07_Spirit"},
+                          {8, "anim13_Blackhole"},
+                          {12, "anim10_Dyeing"},
+                          {14, "anim21_RangeBub"},
+                          {16, "anim23_rebound"},
+                          {15, ""},
+                          {18, ""}};
+    const int count = LevelConfigMgr::getInstance(false)->getMaxLevel();
+    std::map<int, std::vector<int>> levelsOf;  // kind -> the levels holding it, in order
+    for (int id = 1; id <= count; ++id) {
+        SCOPED_TRACE(id);
+        auto level = LevelDataMgr::getInstance(false)->loadFromLocal(id, false);
+        ASSERT_NE(level, nullptr);
+        std::set<int> held;
+        for (size_t r = 0; r < level->map.size(); ++r)
+            for (size_t c = 0; c < level->map[r].size(); ++c) {
+                const int kind = level->map[r][c] & 63;
+                held.insert(kind);
+                if (kind != 16) continue;
+                // A slab of direction 0 lies along its row: its ends to the left and right.
+                EXPECT_EQ((level->map[r][c] >> 6) % 3, 0);
+                ASSERT_TRUE(c >= 1 && c + 1 < level->map[r].size());
+                EXPECT_EQ(level->map[r][c - 1], 17);
+                EXPECT_EQ(level->map[r][c + 1], 17);
+            }
+        for (int kind : held) levelsOf[kind].push_back(id);
+    }
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        const std::vector<int>& levels = levelsOf[k.kind];
+        ASSERT_GE(levels.size(), 4u) << "met on its own level and a few more";
+        const LevelConfig* row = LevelConfigMgr::getInstance(false)->getLevelConfig(levels.front());
+        ASSERT_NE(row, nullptr);
+        if (*k.card) {
+            EXPECT_EQ(row->course, k.card) << "level " << levels.front();
+        }
+    }
+    // Every board booster has its card, which sets the level it unlocks at, before level 30.
+    GameData* data = GameData::getInstance(false);
+    for (int unlock : {data->getPropBombUnlockLv(), data->getPropClearUnlockLv(),
+                       data->getPropLightUnlockLv(), data->getPropLaserUnlockLv()}) {
+        EXPECT_GT(unlock, 1);
+        EXPECT_LT(unlock, 30);
+    }
 }
 
 TEST_F(ShippedLevels, ChallengeLevelHasABigCoinWithItsSixSatellites) {

@@ -31,16 +31,26 @@ std::string outputPath(const std::string& name) {
 // the game opens on the home map rather than in level 1.
 // `savedInts` are written into the saved state before the game starts.
 // The run goes on to `frames` when the script ends earlier.
+// `passedLevels` levels are written as passed with three stars straight into the saved state, the
+// star chest they fill taken: quicker than winning each, for a player far into the map.
 GameRun play(const std::string& name, const std::string& script, int wonLevels = 0,
-             const std::vector<std::pair<std::string, int>>& savedInts = {}, long frames = 0) {
+             const std::vector<std::pair<std::string, int>>& savedInts = {}, long frames = 0,
+             int passedLevels = 0) {
     const std::string data = outputPath(name + "_data/");
     std::filesystem::remove_all(data);
     std::filesystem::create_directories(data);
-    if (!savedInts.empty()) {
+    if (!savedInts.empty() || passedLevels > 0) {
         eng::FileUtils::getInstance()->setWritablePath(data);
         for (const auto& entry : savedInts)
             eng::UserDefault::getInstance()->setIntegerForKey(entry.first.c_str(), entry.second);
+        if (passedLevels > 0) {
+            QZUserDefault* store = QZUserDefault::getInstance();
+            store->setStringForKey("level_finish_state", std::string(static_cast<size_t>(passedLevels), '3'));
+            store->setBoolForKey("mUnlockStarBoxState", true);
+            QZUserDefault::destroyInstance();
+        }
         eng::UserDefault::destroyInstance();
+        eng::FileUtils::destroyInstance();
     }
     for (int level = 1; level <= wonLevels; ++level) {
         const std::string win = std::string(CLOUD_SYNC_BINARY) + " --data " + data + " win " +
@@ -233,29 +243,39 @@ std::string tapBooster(long frame, int slot) {
 }
 
 TEST(PlayEndToEnd, AFreeBombIsTakenForAnAdAndEachBoosterIsChosenAndFired) {
-    // F9 loads a stand-in rewarded ad for later (none is loaded at the start).
-    std::string script = "100 key F9\n";
+    // A player past level 21, where the last of the four boosters unlocks, closes the day's tasks
+    // offered on the map and starts level 22 from it. F9 loads a stand-in rewarded ad for later.
+    std::string script =
+        "100 key F9\n200 tap 652 1158   # close the day's tasks\n"
+        "260 tap 400 85   # the next level on the map\n350 tap 285 368   # Play in its start dialog\n";
     // No bomb left: its tap opens the buy dialog, whose free tier plays the ad and selects the bomb.
-    // (The board has slid in, shown its goal and brought the shooter by frame 250.)
-    script += tapBooster(300, 3);
-    script += "370 tap 510 322   # the free tier\n";
-    script += aimLine(700, 90.f);
+    // (Level 22's board has slid in, shown its goal and brought the shooter by frame 700.)
+    script += tapBooster(800, 3);
+    script += "870 tap 510 322   # the free tier\n";
+    script += aimLine(1200, 115.f);  // at the arch's left leg: straight up is its empty middle
     // Then the laser, the lightning and the clear colour, the least harmful first, so the level is
     // still on for each of them once the boosters clear their areas.
-    long frame = 950;
+    long frame = 1450;
     for (int slot : {1, 0, 2}) {
         script += tapBooster(frame, slot);
         script += aimLine(frame + 40, slot == 1 ? 100.f : 80.f);
         frame += 250;
     }
-    const GameRun run = play("play_boosters", script, 0, {{"prop_bmob", 0}});
+    const GameRun run = play("play_boosters", script, 0, {{"prop_bmob", 0}}, 0, 21);
     ASSERT_EQ(run.code, 0) << run.log;
+    ASSERT_NE(run.log.find("play screen of level 22"), std::string::npos) << run.log;
     EXPECT_EQ(count(run.log, "PropView: 1 of booster 104 added"), 1) << run.log;
     for (int id : {104, 101, 102, 103})
         EXPECT_EQ(count(run.log, "PropView: booster " + std::to_string(id) + " used"), 1) << id << run.log;
-    // Boosters cost no shot: level 1's 25 are all still there after the four booster shots.
+    // Boosters cost no shot: the count the first booster shot leaves never falls (the energy their
+    // clears feed in may add one).
     EXPECT_EQ(count(run.log, "ShooterView: shot"), 4) << run.log;
-    EXPECT_EQ(count(run.log, " degrees, 25 left"), 4) << run.log;
+    std::vector<long> left;
+    for (size_t at = run.log.find(" degrees, "); at != std::string::npos;
+         at = run.log.find(" degrees, ", at + 1))
+        left.push_back(std::atol(run.log.c_str() + at + 10));
+    ASSERT_EQ(left.size(), 4u);
+    for (long n : left) EXPECT_GE(n, left[0]) << run.log;
 }
 
 }  // namespace

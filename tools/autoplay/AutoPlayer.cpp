@@ -173,13 +173,83 @@ bool AutoPlayer::waitReady(LevelRun& run, int shot) {
     return false;
 }
 
+namespace {
+
+// What the special balls beside a landing make of the shot, as a player reads them on the board: a
+// bomb, a lightning ball or an arrow goes off (worth the balls it takes), a +3 ball gives shots, a
+// spirit flies to a ball, wood cracks; a thorn ball pops the shot and a black hole swallows it.
+struct Neighbours {
+    double worth = 0.0;
+    bool burst = false;    // something goes off, as good as a clear
+    bool thorn = false;    // the shot pops on a thorn ball
+    bool swallow = false;  // the shot goes into a black hole
+};
+
+Neighbours neighboursOf(GameBoard* board, _Pos landing) {
+    Neighbours n;
+    auto ballsAround = [board](_Pos p) {
+        int count = 0;
+        for (const _Pos& q : board->getRingPosVec2(p, 1)) count += board->getBall(q) != nullptr;
+        return count;
+    };
+    auto ballsInRow = [board](int row) {
+        int count = 0;
+        for (int c = 0; c < 11; ++c) count += board->getBall(_Pos(row, c)) != nullptr;
+        return count;
+    };
+    for (const _Pos& p : board->getRingPosVec2(landing, 1)) {
+        const BaseBall* b = board->getBall(p);
+        if (!b || b->getDefState() == 1) continue;
+        switch (b->getKindType()) {
+            case BaseBall::KIND_BOMB:
+            case BaseBall::KIND_ENERGY:
+                n.burst = true;
+                n.worth += 10.0 * ballsAround(p);
+                break;
+            case BaseBall::KIND_LIGHTNING:
+            case BaseBall::KIND_ARROW:
+                n.burst = true;
+                n.worth += 10.0 * ballsInRow(p.row);
+                break;
+            case BaseBall::KIND_ADD3:
+                n.burst = true;
+                n.worth += 300.0;
+                break;
+            case BaseBall::KIND_SPRITE:
+            case BaseBall::KIND_FORCE:
+                n.burst = true;
+                n.worth += 60.0;
+                break;
+            case BaseBall::KIND_WOOD:
+                n.worth += 30.0;
+                break;
+            case BaseBall::KIND_IRON:
+                n.thorn = true;
+                break;
+            case BaseBall::KIND_BLACK_HOLE:
+                n.swallow = true;
+                break;
+            default:
+                break;
+        }
+    }
+    return n;
+}
+
+}  // namespace
+
 // What a landing is worth to a player looking at the preview: a clear, and more what it drops, far
 // above a ball placed beside its own colour for a later clear; the level's goal balls above all.
 double AutoPlayer::aimValue(GameBoard* board) const {
     const board::AimResult& aim = board->getLastAim();
     if (!aim.landed || !board->getExistTipBall()) return -1.0;
+    const BaseBall* shot = board->getShooterView() ? board->getShooterView()->getWaitShootingBall() : nullptr;
+    const Neighbours around = neighboursOf(board, aim.landing);
+    // A shot into a black hole is lost, whatever it would have matched.
+    if (around.swallow && shot && shot->getKindType() == BaseBall::KIND_COLOR) return 0.0;
     const std::vector<_Pos> clears = board->previewClears();
     const int target = board->getTargetType();
+    if (clears.empty() && around.burst) return kClearValue + around.worth;
     if (!clears.empty()) {
         const std::vector<_Pos> drops = board->previewDrops(clears);
         double goal = 0.0;
@@ -189,9 +259,8 @@ double AutoPlayer::aimValue(GameBoard* board) const {
                 if (target == LEVEL_TARGET_LOONG && b && b->getLoongState()) goal += 1.0;
             }
         return kClearValue + 10.0 * static_cast<double>(clears.size()) +
-               14.0 * static_cast<double>(drops.size()) + 400.0 * goal;
+               14.0 * static_cast<double>(drops.size()) + 400.0 * goal + around.worth;
     }
-    const BaseBall* shot = board->getShooterView() ? board->getShooterView()->getWaitShootingBall() : nullptr;
     if (shot && shot->getKindType() == BaseBall::KIND_ENERGY) {
         // The energy ball bursts everything within two rings of where it lands.
         double hit = 0.0, goal = 0.0;
@@ -203,10 +272,12 @@ double AutoPlayer::aimValue(GameBoard* board) const {
                 }
         if (hit > 0.0) return kClearValue + 10.0 * hit + 400.0 * goal;
     }
-    // No clear: beside balls of its colour, high up rather than hanging under the board.
+    // No clear: beside balls of its colour, high up rather than hanging under the board, and not
+    // popped on a thorn ball where it would wait for nothing.
     int same = 0;
     for (const _Pos& p : board->getRingPosVec2(aim.landing, 1)) same += sameColour(board->getBall(p), shot);
-    return 1000.0 + 100.0 * same - static_cast<double>(aim.landing.row);
+    return (around.thorn ? 100.0 : 1000.0) + 100.0 * same + around.worth -
+           static_cast<double>(aim.landing.row);
 }
 
 AutoPlayer::Aim AutoPlayer::bestAim(GameBoard* board, ShooterView*) {

@@ -268,7 +268,198 @@ def build_board(design, rng):
                 spots.append(p)
         for p in spots:
             grid[p] = grid[p].lower()
+    place_kinds(design, grid, set(design.get("keys", [])))
     return rows, grid
+
+
+# --- placing the special balls ---------------------------------------------------------------------
+#
+# Each kind is put where it makes a shot worth thinking about: wood as a shelf holding the balls
+# under it, stone walls either side of a pocket, a bomb inside a clump, +3 and lightning balls low
+# enough to reach, arrows at the end of a long row, a slab as a roof that a shot bounces round. None
+# is put in the top row (what hangs there could never fall) or on a dragon or a keystone.
+
+def grid_rows(grid):
+    return 1 + max(r for r, _ in grid)
+
+
+def free_cells(grid, taken, lo, hi):
+    """Colour cells without a dragon between rows lo and hi, not yet given a kind."""
+    return sorted(p for p, v in grid.items()
+                  if isinstance(v, str) and v.isupper() and lo <= p[0] <= hi and p[0] >= 1 and p not in taken)
+
+
+def inner(grid, p):
+    """How many of a cell's six neighbours hold a ball."""
+    return sum(1 for nb in neighbours(*p) if nb in grid)
+
+
+def spread(cands, n, rng, gap=2.6):
+    """Up to n cells of cands, at least gap apart across the board, in a seeded order."""
+    cands = list(cands)
+    rng.shuffle(cands)
+    out = []
+    for p in cands:
+        if len(out) == n:
+            break
+        if all(math.hypot(cell_x(*p) - cell_x(*q), (p[0] - q[0]) * ROW_H) >= gap for q in out):
+            out.append(p)
+    return out
+
+
+def place_wood(grid, taken, rng, n):
+    # A shelf of wood across a middle row: the balls below hang from it until it breaks.
+    rows = grid_rows(grid)
+    lo, hi = max(1, rows // 3), max(1, rows * 2 // 3)
+    used = []
+    for r in rng.sample(range(lo, hi + 1), hi - lo + 1):
+        row = [p for p in free_cells(grid, taken, r, r)]
+        if len(row) < 3 or any(abs(r - u) < 3 for u in used):
+            continue
+        run = min(len(row), 3 + n // 2)
+        start = rng.randrange(len(row) - run + 1)
+        for p in row[start:start + run]:
+            grid[p] = word(4, 2)
+            taken.add(p)
+        used.append(r)
+        if len(used) == (1 if n < 2 else 2):
+            break
+
+
+def place_stone(grid, taken, rng, n):
+    # Two short stone walls with a pocket of colour between them, open to the shooter below: low on
+    # the board first, so that the walls stand at its lower edge.
+    rows = grid_rows(grid)
+    centres = []
+    for r0 in range(rows - 3, max(1, rows // 3) - 1, -1):
+        cands = [p for p in free_cells(grid, taken, r0, r0) if 2.0 <= cell_x(*p) <= 8.0]
+        rng.shuffle(cands)
+        for p in cands:
+            if len(centres) == n:
+                return
+            x0 = cell_x(*p)
+            if any(abs(x0 - x) < 5.0 and abs(r0 - r) < 4 for x, r in centres):
+                continue
+            walls = [q for q in free_cells(grid, taken, r0, r0 + 2) if 1.4 <= abs(cell_x(*q) - x0) <= 2.0]
+            left = [q for q in walls if cell_x(*q) < x0]
+            right = [q for q in walls if cell_x(*q) > x0]
+            if len(left) < 2 or len(right) < 2:
+                continue
+            for q in left + right:
+                grid[q] = word(5)
+                taken.add(q)
+            # The pocket itself is kept free of other kinds.
+            taken.update(q for q in free_cells(grid, taken, r0, r0 + 2) if abs(cell_x(*q) - x0) < 1.4)
+            centres.append((x0, r0))
+    if not centres:
+        # No room for a pocket (thin legs, a narrow neck): single stones low on the board instead.
+        place_spots(5, None, 0.5, 1.0, gap=3.0)(grid, taken, rng, n + 1)
+
+
+def place_spots(kind, value_of, lo_frac, hi_frac, gap=2.6, clump=False):
+    """A placer for kinds that stand alone in cells between two depths of the board (fractions of
+    its rows); `clump` asks for cells surrounded by balls, `value_of(rng)` gives the kind's value."""
+    def place(grid, taken, rng, n):
+        rows = grid_rows(grid)
+        lo = max(1, int(rows * lo_frac))
+        hi = max(lo, int(math.ceil(rows * hi_frac)) - 1)
+        cands = free_cells(grid, taken, lo, hi)
+        if clump:
+            cands = [p for p in cands if inner(grid, p) >= 5] or cands
+        for p in spread(cands, n, rng, gap):
+            grid[p] = word(kind, value_of(rng) if value_of else 0)
+            taken.add(p)
+            if clump:
+                # Its neighbours stay colour balls: a bomb goes off in a crowd.
+                taken.update(nb for nb in neighbours(*p) if nb in grid)
+    return place
+
+
+def place_slab(grid, taken, rng, n):
+    # A flat slab of three cells, a roof under balls that only a bounced shot reaches.
+    rows = grid_rows(grid)
+    cands = [p for p in free_cells(grid, taken, max(2, rows // 3), rows - 2)
+             if 1 <= p[1] <= width(p[0]) - 2]
+    rng.shuffle(cands)
+    placed = 0
+    for p in cands:
+        if placed == n:
+            break
+        r, c = p
+        trio = [(r, c - 1), p, (r, c + 1)]
+        if not all(q in grid and q not in taken and isinstance(grid[q], str) and grid[q].isupper() for q in trio):
+            continue
+        grid[(r, c - 1)] = grid[(r, c + 1)] = SLAB_SUB
+        grid[p] = word(16, 0)
+        for q in trio:
+            taken.add(q)
+            taken.update(nb for nb in neighbours(*q) if nb in grid)
+        placed += 1
+
+
+def place_arrow(grid, taken, rng, n):
+    # An arrow at an end of a long row, pointing along it: hit, it clears the row.
+    rows = grid_rows(grid)
+    lines = []
+    for r in range(max(1, rows // 3), rows):
+        row = free_cells(grid, taken, r, r)
+        if len(row) >= 6:
+            lines.append(row)
+    rng.shuffle(lines)
+    used = []
+    for row in lines:
+        if len(used) == n or any(abs(row[0][0] - u) < 2 for u in used):
+            continue
+        used.append(row[0][0])
+        end = rng.choice((0, -1))
+        p = row[end]
+        grid[p] = word(15, 3 if end == 0 else 0)
+        taken.add(p)
+
+
+def place_helm(grid, taken, rng, n):
+    # A helm with its six neighbours all balls: each turn end turns the ring around it.
+    rows = grid_rows(grid)
+    cands = [p for p in free_cells(grid, taken, max(2, rows // 3), rows - 2)
+             if inner(grid, p) == 6 and all(nb not in taken for nb in neighbours(*p))]
+    for p in spread(cands, n, rng, 4.0):
+        grid[p] = word(18, rng.choice((1, 2)))
+        taken.add(p)
+        taken.update(neighbours(*p))
+
+
+PLACERS = {
+    "wood": place_wood,
+    "stone": place_stone,
+    "bomb": place_spots(3, None, 0.3, 0.9, clump=True),
+    "add3": place_spots(9, None, 0.6, 1.0, gap=3.5),
+    "lightning": place_spots(2, None, 0.45, 1.0, gap=3.0),
+    "air": place_spots(11, None, 0.4, 1.0, gap=1.8),
+    "iron": place_spots(6, None, 0.45, 1.0, gap=3.0),
+    "spirit": place_spots(7, None, 0.45, 1.0, gap=3.0),
+    "hole": place_spots(8, None, 0.55, 1.0, gap=4.0),
+    "paint": place_spots(12, None, 0.45, 1.0, gap=2.0),
+    "force": place_spots(14, None, 0.5, 1.0, gap=4.0),
+    "slab": place_slab,
+    "arrow": place_arrow,
+    "helm": place_helm,
+}
+
+# How many of a kind a board holds: more on its own first level, fewer when it shares the board.
+COUNTS = {"wood": 2, "stone": 1, "bomb": 2, "add3": 1, "lightning": 2, "air": 4, "iron": 2, "spirit": 2,
+          "hole": 1, "paint": 3, "force": 1, "slab": 1, "arrow": 2, "helm": 1}
+
+
+def place_kinds(design, grid, taken):
+    rng = random.Random(design["level"] * 6151)
+    kinds = design.get("kinds", [])
+    for name in kinds:
+        n = COUNTS[name]
+        if len(kinds) == 1:
+            n = n + 1 if design["level"] - KIND_FIRST[name] <= ALONE else n
+        elif len(kinds) >= 3:
+            n = max(1, n - 1)
+        PLACERS[name](grid, taken, rng, n)
 
 
 def keystones(shape, rows):
@@ -317,12 +508,80 @@ CHAPTERS = [
     (["pillars", "islands", "hourglass", "zigzag", "heart"], ["clumps", "checker", "diagonal"]),
 ]
 
+# --- special balls ------------------------------------------------------------------------------
+
+def word(kind, value=0):
+    """The kind word of a special ball: its kind in the low six bits, its value above them."""
+    return kind | (value << 6)
+
+
+# Each special ball, in the order the levels bring them in: its kind word (for those with a value,
+# the value is chosen where the ball is placed), the tutorial card of the level that first shows it
+# (none for the arrow and the helm, whose cards do not exist), and that level. A kind plays alone on
+# its own level and the few after it, then joins the mix of the later levels.
+KINDS = [
+    # name,      kind, card,               first level
+    ("wood",      4, "anim15_WoodBub",     14),
+    ("bomb",      3, "anim18_Bomb",        17),
+    ("stone",     5, "anim11_Stone",       26),
+    ("add3",      9, "anim19_addbub",      32),
+    ("lightning", 2, "anim09_Lightning",   39),
+    ("air",      11, "anim06_Airbub",      44),
+    ("iron",      6, "anim14_Thornbub",    51),
+    ("spirit",    7, "anim07_Spirit",      57),
+    ("hole",      8, "anim13_Blackhole",   64),
+    ("paint",    12, "anim10_Dyeing",      69),
+    ("force",    14, "anim21_RangeBub",    76),
+    ("slab",     16, "anim23_rebound",     84),
+    ("arrow",    15, None,                 90),
+    ("helm",     18, None,                 97),
+]
+KIND_FIRST = {name: first for name, _, _, first in KINDS}
+KIND_WORD = {name: kind for name, kind, _, _ in KINDS}
+ALONE = 3  # levels after its first that a kind plays alone
+SLAB_SUB = 17
+
+# What the kind words in a level source mean, for the comment above its board.
+KIND_NAMES = {4: "wood", 3: "bomb", 5: "stone", 9: "+3", 2: "lightning", 11: "air", 6: "thorn",
+              7: "spirit", 8: "black hole", 12: "paint", 14: "force", 16: "slab", 17: "slab end",
+              15: "arrow", 18: "helm"}
+
 # Tutorial cards: the level that first shows each thing, by its course name. The board boosters'
-# cards ("anim25_Propblast" ...) would also set the level each booster unlocks at; they wait for the
-# boosters to play on the board, so that until then every booster stays open from the start.
+# cards also set the level each booster unlocks at, and on that level the booster is free.
 COURSES = {
     12: "anim05_Salong",  # save the dragons, in earnest
+    13: "anim25_Propblast",  # the bomb booster
+    16: "anim26_Propcolour",  # the clear-colour booster
+    19: "anim27_Proplightning",  # the lightning booster
+    21: "anim28_Proplaser",  # the laser booster
 }
+for _name, _kind, _card, _first in KINDS:
+    if _card:
+        COURSES[_first] = _card
+
+
+def kinds_of(level):
+    """The special balls a level holds: the newest kind alone on its first levels; later two or
+    three of those brought in so far, seeded by the level, with a plain level now and then."""
+    known = [name for name, _, _, first in KINDS if first <= level]
+    if not known:
+        return []
+    newest = max(known, key=lambda n: KIND_FIRST[n])
+    if level - KIND_FIRST[newest] <= ALONE:
+        return [newest]
+    k = (level - FIRST) % 10
+    if k in (0, 5) and level > 40:
+        return []  # a plain board between times: colours only
+    rng = random.Random(level * 104729)
+    count = 1 if len(known) < 3 else 2 if level < 100 else 3
+    # The kinds met lately come back more often than the old ones.
+    recent = known[-4:]
+    picks = [rng.choice(recent)]
+    while len(picks) < min(count, len(known)):
+        n = rng.choice(known)
+        if n not in picks:
+            picks.append(n)
+    return picks
 
 
 def design_of(level):
@@ -352,6 +611,7 @@ def design_of(level):
         "clump_hi": 6 if d < 0.2 else 5 if d < 0.5 else 4 if d < 0.8 else 3, "mirrored": k >= 5,
         "fine": 1 if d >= 0.3 else 0,
     }
+    design["kinds"] = kinds_of(level)
     keys = keystones(shape, rows)
     if keys:
         design["keys"] = keys
@@ -368,17 +628,32 @@ DESCRIPTIONS = {
 }
 
 
+def name_of(w):
+    name = KIND_NAMES[w & 63]
+    value = w >> 6
+    if w & 63 == 4:
+        return "%s (%d hits)" % (name, value)
+    if w & 63 == 15:
+        return "%s pointing %s" % (name, ("left", "up left", "up right", "right")[value])
+    if w & 63 == 18:
+        return "%s turning %s" % (name, "left" if value % 2 else "right")
+    return name
+
+
 def write_level(design):
     rng = random.Random(design["level"] * 7919)
     rows, grid = build_board(design, rng)
     lines = ["# %s, %s, %d colours%s." % (
         DESCRIPTIONS[design["shape"]][0].upper() + DESCRIPTIONS[design["shape"]][1:], design["pattern"],
         design["colours"], ", %d dragons to save" % design["dragons"] if design["dragons"] else "")]
+    words = sorted({v for v in grid.values() if isinstance(v, int)})
+    if words:
+        lines.append("# Special balls: " + ", ".join("%d %s" % (w, name_of(w)) for w in words) + ".")
     lines += ["id %d" % design["level"], "target %s" % design["target"], "nyan none", "nexts", "map"]
     while rows > 1 and not any((rows - 1, c) in grid for c in range(width(rows - 1))):
         rows -= 1
     for r in range(rows):
-        cells = [grid.get((r, c), ".") for c in range(width(r))]
+        cells = [str(grid.get((r, c), ".")) for c in range(width(r))]
         lines.append((" " if r % 2 else "") + " ".join(cells))
     path = os.path.join(LEVELS, "level%05d.level" % design["level"])
     with open(path, "w") as f:
