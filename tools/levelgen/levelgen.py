@@ -356,9 +356,23 @@ def place_stone(grid, taken, rng, n):
         place_spots(5, None, 0.5, 1.0, gap=3.0)(grid, taken, rng, n + 1)
 
 
-def place_spots(kind, value_of, lo_frac, hi_frac, gap=2.6, clump=False):
+def holds_nothing(grid, p):
+    """Nothing hangs from the cell: no ball under it, and each ball beside it hangs from another."""
+    r, c = p
+    for q in neighbours(r, c):
+        if q not in grid:
+            continue
+        if q[0] > r:
+            return False
+        if q[0] == r and not any(a in grid and a[0] < r for a in neighbours(*q)):
+            return False
+    return True
+
+
+def place_spots(kind, value_of, lo_frac, hi_frac, gap=2.6, clump=False, edge=False):
     """A placer for kinds that stand alone in cells between two depths of the board (fractions of
-    its rows); `clump` asks for cells surrounded by balls, `value_of(rng)` gives the kind's value."""
+    its rows); `clump` asks for cells surrounded by balls, `edge` for cells at the board's lower
+    edge that hold nothing up, `value_of(rng)` gives the kind's value."""
     def place(grid, taken, rng, n):
         rows = grid_rows(grid)
         lo = max(1, int(rows * lo_frac))
@@ -366,6 +380,8 @@ def place_spots(kind, value_of, lo_frac, hi_frac, gap=2.6, clump=False):
         cands = free_cells(grid, taken, lo, hi)
         if clump:
             cands = [p for p in cands if inner(grid, p) >= 5] or cands
+        if edge:
+            cands = [p for p in cands if holds_nothing(grid, p)]
         for p in spread(cands, n, rng, gap):
             grid[p] = word(kind, value_of(rng) if value_of else 0)
             taken.add(p)
@@ -434,7 +450,8 @@ PLACERS = {
     "bomb": place_spots(3, None, 0.3, 0.9, clump=True),
     "add3": place_spots(9, None, 0.6, 1.0, gap=3.5),
     "lightning": place_spots(2, None, 0.45, 1.0, gap=3.0),
-    "air": place_spots(11, None, 0.4, 1.0, gap=1.8),
+    # Air floats away when a shot lands beside it: what hung from it would be left in the air.
+    "air": place_spots(11, None, 0.4, 1.0, gap=1.8, edge=True),
     "iron": place_spots(6, None, 0.45, 1.0, gap=3.0),
     "spirit": place_spots(7, None, 0.45, 1.0, gap=3.0),
     "hole": place_spots(8, None, 0.55, 1.0, gap=4.0),
@@ -679,8 +696,10 @@ def read_results(path):
 def tune(paths, tuning):
     """Shots and star scores from the automated player's tables (one per seed, the first the seed
     CI plays): the most shots any seed used, with room to spare (a half more early on, a fifth
-    more at the end); one star for a plain win, two with a fifth of the shots left, three with
-    half of them left, since each leftover shot scores 1000 more than the one before it."""
+    more at the end, and a margin against changes in the board's play: up to a sixth more late,
+    a quarter more where the seeds differ twofold); one star for a plain win, two with a fifth of
+    the shots left, three with half of them left, since each leftover shot scores 1000 more than
+    the one before it."""
     tables = [read_results(p) for p in paths]
     for level in sorted(tables[0]):
         if level < FIRST:
@@ -689,8 +708,12 @@ def tune(paths, tuning):
         d = (level - FIRST) / float(LAST - FIRST)
         old = tuning.get(str(level), {})
         most = max(t[level][0] for t in tables if level in t)
+        least = min(t[level][0] for t in tables if level in t)
+        room = (1.6 - 0.25 * d) * (1.0 + d / 6.0)
+        if most > 2 * least:
+            room *= 1.25  # the shape decides a lot: a lucky seed is no measure
         # Shots are set once, from runs with shots to spare; later runs only set the stars.
-        shots = old.get("bubbles") or max(most + 5, int(math.ceil(most * (1.6 - 0.25 * d))))
+        shots = old.get("bubbles") or max(most + 5, int(math.ceil(most * room)))
         play = max(500, score - won_bonus)
         s1 = max(300, int(play * 0.5) // 100 * 100)
         s2 = max(s1 + 100, (int(play * 0.95) + bonus(max(1, shots // 5))) // 100 * 100)
