@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <limits>
 #include <mutex>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -50,6 +51,7 @@ struct UserDefault::Impl {
         double d = 0.0;
         std::string s;
         bool onDisk = false;  // the file holds exactly this value (committed or in the open batch)
+        bool queued = false;  // set in the open batch and waiting in `queue` to be written
 
         bool sameValue(const Entry& o) const {
             // Reals by their bits, so that a NaN equals itself and 0.0 is not -0.0.
@@ -60,21 +62,31 @@ struct UserDefault::Impl {
     std::mutex mutex;
     std::string path;
     sqlite3* db = nullptr;
-    sqlite3_stmt* setStmt = nullptr;
+    // The upsert of 1, kRowsPerWrite / 8 and kRowsPerWrite rows: a batch writes its values many
+    // rows a statement, since most of a one-row write is the statement's own start and end.
+    static constexpr int kRowsPerWrite = 64;
+    static constexpr int kWriteSizes[] = {kRowsPerWrite, kRowsPerWrite / 8, 1};
+    sqlite3_stmt* setStmts[3] = {};
     sqlite3_stmt* deleteStmt = nullptr;
-    // Every value is also kept here so reads never touch the disk; writes still go to the
-    // database first, one committed statement each.
+    // Every value is also kept here so reads never touch the disk. Outside a batch a set goes to
+    // the database at once, committed; inside one it waits in `queue` (the keys of its cache
+    // entries, whose nodes do not move) until a full statement's worth is there or the batch ends.
     std::unordered_map<std::string, Entry> cache;
+    std::vector<const std::string*> queue;
 
     ~Impl() { close(); }
 
     void close() {
-        sqlite3_finalize(setStmt);
+        for (sqlite3_stmt*& st : setStmts) {
+            sqlite3_finalize(st);
+            st = nullptr;
+        }
         sqlite3_finalize(deleteStmt);
-        setStmt = deleteStmt = nullptr;
+        deleteStmt = nullptr;
         if (db) sqlite3_close(db);
         db = nullptr;
         cache.clear();
+        queue.clear();
     }
 
     bool exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
@@ -108,8 +120,10 @@ struct UserDefault::Impl {
     // Opens the file and checks it is a store this game can use.
     Opened tryOpen(const std::string& file, std::string& reason) {
         close();
-        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-            SQLITE_OK) {
+        // No mutex of SQLite's own: the connection is only used under `mutex`.
+        if (sqlite3_open_v2(file.c_str(), &db,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK) {
             return verdict(reason, "cannot open");
         }
         sqlite3_busy_timeout(db, 2000);
@@ -148,16 +162,21 @@ struct UserDefault::Impl {
                         exec("PRAGMA user_version = 1") && exec("COMMIT");
             if (!made) return verdict(reason, "cannot create the table");
         }
-        // An upsert changes the row in place (a replace deletes and inserts it and its key again).
-        if (sqlite3_prepare_v2(db,
-                               "INSERT INTO kv (key, type, value) VALUES (?1, ?2, ?3) ON CONFLICT(key) DO "
-                               "UPDATE SET type = excluded.type, value = excluded.value",
-                               -1, &setStmt, nullptr) != SQLITE_OK ||
-            sqlite3_prepare_v2(db, "DELETE FROM kv WHERE key = ?1", -1, &deleteStmt, nullptr) != SQLITE_OK) {
+        for (int n = 0; n < 3; ++n)
+            if (!prepareUpsert(kWriteSizes[n], setStmts[n])) return verdict(reason, "cannot prepare");
+        if (sqlite3_prepare_v2(db, "DELETE FROM kv WHERE key = ?1", -1, &deleteStmt, nullptr) != SQLITE_OK)
             return verdict(reason, "cannot prepare");
-        }
         if (!load()) return verdict(reason, "cannot read the values");
         return Opened::kOk;
+    }
+
+    // An upsert changes the row in place (a replace deletes and inserts it and its key again). Two
+    // rows of one key in one statement are written in turn, the later one last.
+    bool prepareUpsert(int rows, sqlite3_stmt*& st) {
+        std::string sql = "INSERT INTO kv (key, type, value) VALUES (?, ?, ?)";
+        for (int r = 1; r < rows; ++r) sql += ", (?, ?, ?)";
+        sql += " ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+        return sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK;
     }
 
     bool load() {
@@ -208,25 +227,69 @@ struct UserDefault::Impl {
                  file.c_str(), why.c_str(), aside.c_str());
     }
 
-    bool write(const std::string& key, const Entry& e) {
+    // Writes `count` values (1, or one of kWriteSizes) in one statement. The texts are bound
+    // without a copy: the key and the entry outlive the statement's step.
+    bool write(const std::string* const* keys, const Entry* const* entries, int count) {
         if (!db) return false;
-        sqlite3_reset(setStmt);
-        sqlite3_bind_text(setStmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int(setStmt, 2, e.type);
-        if (isIntegral(e.type)) {
-            sqlite3_bind_int64(setStmt, 3, e.i);
-        } else if (e.type == kString) {
-            sqlite3_bind_text(setStmt, 3, e.s.data(), static_cast<int>(e.s.size()), SQLITE_TRANSIENT);
-        } else {
-            sqlite3_bind_double(setStmt, 3, e.d);
+        sqlite3_stmt* st = setStmts[count == kRowsPerWrite ? 0 : count == 1 ? 2 : 1];
+        sqlite3_reset(st);
+        for (int r = 0; r < count; ++r) {
+            const std::string& key = *keys[r];
+            const Entry& e = *entries[r];
+            const int at = 3 * r;
+            sqlite3_bind_text(st, at + 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            sqlite3_bind_int(st, at + 2, e.type);
+            if (isIntegral(e.type)) {
+                sqlite3_bind_int64(st, at + 3, e.i);
+            } else if (e.type == kString) {
+                sqlite3_bind_text(st, at + 3, e.s.data(), static_cast<int>(e.s.size()), SQLITE_STATIC);
+            } else {
+                sqlite3_bind_double(st, at + 3, e.d);
+            }
         }
-        int rc = sqlite3_step(setStmt);
-        sqlite3_reset(setStmt);
+        int rc = sqlite3_step(st);
+        sqlite3_reset(st);
         if (rc != SQLITE_DONE) {
-            eng::log("UserDefault: cannot write \"%s\": %s", key.c_str(), sqlite3_errmsg(db));
+            if (count == 1)
+                eng::log("UserDefault: cannot write \"%s\": %s", keys[0]->c_str(), sqlite3_errmsg(db));
+            else
+                eng::log("UserDefault: cannot write %d values (\"%s\" to \"%s\"): %s", count,
+                         keys[0]->c_str(), keys[count - 1]->c_str(), sqlite3_errmsg(db));
             return false;
         }
         return true;
+    }
+
+    bool write(const std::string& key, const Entry& e) {
+        const std::string* k = &key;
+        const Entry* v = &e;
+        return write(&k, &v, 1);
+    }
+
+    // A refused write may have taken the open batch with it: nothing is taken as held.
+    void forgetWhatTheFileHolds() {
+        for (auto& entry : cache) entry.second.onDisk = false;
+    }
+
+    // Writes the queued values, as many to a statement as the sizes allow, and empties the queue.
+    void writeQueue() {
+        if (queue.empty()) return;
+        std::vector<const Entry*> entries;
+        entries.reserve(queue.size());
+        for (const std::string* key : queue) entries.push_back(&cache.at(*key));
+        bool ok = true;
+        size_t at = 0;
+        for (int size : kWriteSizes) {
+            for (; queue.size() - at >= static_cast<size_t>(size); at += size)
+                ok = write(&queue[at], &entries[at], size) && ok;
+        }
+        for (const std::string* key : queue) {
+            Entry& e = cache.at(*key);
+            e.queued = false;
+            e.onDisk = ok;
+        }
+        queue.clear();
+        if (!ok) forgetWhatTheFileHolds();
     }
 
     bool erase(const std::string& key) {
@@ -264,7 +327,10 @@ void UserDefault::destroyInstance() {
 
 UserDefault::~UserDefault() {
     // A batch still open when the store closes keeps its values.
-    if (impl_ && impl_->db && !sqlite3_get_autocommit(impl_->db)) impl_->exec("COMMIT");
+    if (impl_ && impl_->db) {
+        impl_->writeQueue();
+        if (!sqlite3_get_autocommit(impl_->db)) impl_->exec("COMMIT");
+    }
     delete impl_;
 }
 
@@ -358,15 +424,22 @@ void UserDefault::store(const char* key, int type, Fill fill) {
         // the archive, and most of them are what the store has.
         auto held = impl_->cache.find(name);
         if (held == impl_->cache.end() || !held->second.onDisk || !held->second.sameValue(e)) {
-            e.onDisk = impl_->write(name, e);
-            // A refused write may have taken the open batch with it: nothing is taken as held.
-            if (!e.onDisk)
-                for (auto& entry : impl_->cache) entry.second.onDisk = false;
+            // Inside an open transaction the value waits to be written with the batch's others.
+            const bool queue = impl_->db && !sqlite3_get_autocommit(impl_->db);
+            if (!queue) e.onDisk = impl_->write(name, e);
+            const bool wasQueued = held != impl_->cache.end() && held->second.queued;
+            e.queued = queue;
             // This run sees the value even when the disk refused it.
             if (held != impl_->cache.end())
                 held->second = std::move(e);
             else
-                impl_->cache.emplace(name, std::move(e));
+                held = impl_->cache.emplace(name, std::move(e)).first;
+            if (queue && !wasQueued) {
+                impl_->queue.push_back(&held->first);
+                if (impl_->queue.size() >= static_cast<size_t>(Impl::kRowsPerWrite)) impl_->writeQueue();
+            } else if (!queue && !held->second.onDisk) {
+                impl_->forgetWhatTheFileHolds();
+            }
         }
         ++writeCounts_[name];
     }
@@ -391,7 +464,9 @@ void UserDefault::beginBatch() {
 void UserDefault::commitBatch() {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     if (batchDepth_ == 0) return;
-    if (--batchDepth_ > 0 || !impl_->db || sqlite3_get_autocommit(impl_->db)) return;
+    if (--batchDepth_ > 0 || !impl_->db) return;
+    impl_->writeQueue();
+    if (sqlite3_get_autocommit(impl_->db)) return;
     if (!impl_->exec("COMMIT")) {
         eng::log("UserDefault: cannot commit a batch: %s", sqlite3_errmsg(impl_->db));
         impl_->exec("ROLLBACK");
@@ -442,6 +517,7 @@ void UserDefault::deleteValueForKey(const char* key) {
     if (!key) return;
     {
         std::lock_guard<std::mutex> lock(impl_->mutex);
+        impl_->writeQueue();  // the queue points into the cache, and the file sees the sets in order
         impl_->erase(key);
         impl_->cache.erase(key);
         ++writeCounts_[key];

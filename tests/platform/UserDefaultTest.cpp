@@ -178,6 +178,50 @@ TEST_F(StoreTest, ABatchCommitsItsValuesTogetherWhenTheOutermostBatchCloses) {
     EXPECT_EQ(store->getStringForKey("b"), "two");
 }
 
+// A batch writes its values many to a statement; counts around a statement's size (64) leave
+// none out, a key set again later in the batch keeps its last value, and a delete in the batch
+// comes after the sets before it.
+class BatchSizes : public StoreTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BatchSizes, EveryValueOfTheBatchIsThereAfterAReopen) {
+    const int count = GetParam();
+    auto key = [](int i) { return "k" + std::to_string(i); };
+    UserDefault* store = UserDefault::getInstance();
+    store->setStringForKey("gone", "before the batch");
+    {
+        UserDefault::Batch batch(store);
+        for (int i = 0; i < count; ++i) {
+            if (i % 3 == 0)
+                store->setIntegerForKey(key(i).c_str(), i);
+            else if (i % 3 == 1)
+                store->setStringForKey(key(i).c_str(), "v" + std::to_string(i));
+            else
+                store->setDoubleForKey(key(i).c_str(), i + 0.25);
+        }
+        store->setIntegerForKey(key(0).c_str(), -1);  // set again after many others were written
+        store->setStringForKey("gone", "in the batch");
+        store->deleteValueForKey("gone");
+        store->setBoolForKey("late", true);
+        EXPECT_EQ(committedRows(storeFile()), 1) << "nothing of the batch is committed before it closes";
+    }
+    EXPECT_EQ(committedRows(storeFile()), count + 1);
+    store = reopen();
+    EXPECT_EQ(store->getIntegerForKey(key(0).c_str(), 0), -1);
+    for (int i = 1; i < count; ++i) {
+        SCOPED_TRACE(key(i));
+        if (i % 3 == 0)
+            EXPECT_EQ(store->getIntegerForKey(key(i).c_str(), -5), i);
+        else if (i % 3 == 1)
+            EXPECT_EQ(store->getStringForKey(key(i).c_str()), "v" + std::to_string(i));
+        else
+            EXPECT_EQ(store->getDoubleForKey(key(i).c_str()), i + 0.25);
+    }
+    EXPECT_FALSE(store->hasKey("gone"));
+    EXPECT_TRUE(store->getBoolForKey("late"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, BatchSizes, ::testing::Values(1, 63, 64, 65, 139, 500));
+
 // A value the file already holds is not written again; one the file refused is, even when it is
 // set to what the run already reads.
 TEST_F(StoreTest, AValueSetAgainAfterTheFileRefusedItIsWritten) {
