@@ -6,16 +6,24 @@
 
 namespace {
 
-const char kStandard[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-const char kUrl[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+constexpr char kStandard[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char kUrl[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+
+// The value of each character in either alphabet, -1 for any other.
+struct DecodeTable {
+    signed char value[256];
+    constexpr DecodeTable() : value() {
+        for (int c = 0; c < 256; ++c) value[c] = -1;
+        for (int v = 0; v < 64; ++v) {
+            value[static_cast<unsigned char>(kStandard[v])] = static_cast<signed char>(v);
+            value[static_cast<unsigned char>(kUrl[v])] = static_cast<signed char>(v);
+        }
+    }
+};
+constexpr DecodeTable kDecode;
 
 int valueOf(char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+' || c == '-') return 62;
-    if (c == '/' || c == '_') return 63;
-    return -1;
+    return kDecode.value[static_cast<unsigned char>(c)];
 }
 
 bool isPad(char c) {
@@ -66,8 +74,12 @@ std::string base64_encode_mime(const std::string& text) {
 }
 
 std::string base64_decode(const std::string& input, bool removeLinebreaks, bool* ok) {
-    std::string text = input;
-    if (removeLinebreaks) text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+    std::string stripped;
+    if (removeLinebreaks) {
+        stripped = input;
+        stripped.erase(std::remove(stripped.begin(), stripped.end(), '\n'), stripped.end());
+    }
+    const std::string& text = removeLinebreaks ? stripped : input;
 
     auto fail = [ok]() {
         eng::log("Input is not valid base64-encoded data.");

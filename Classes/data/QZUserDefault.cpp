@@ -1,6 +1,7 @@
 #include "data/QZUserDefault.h"
 
 #include <cinttypes>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -240,17 +241,26 @@ bool QZUserDefault::loadConfigByBase64String(const std::string& text) {
         float f = 0.f;
         double d = 0.0;
         const std::string* s = nullptr;
-    };
-    std::unordered_map<std::string, Restored> last;
-    std::vector<const std::string*> order;  // each key once, where it first came
-    auto put = [&](const std::string& key, const Restored& value) {
-        auto inserted = last.emplace(key, value);
-        if (inserted.second)
-            order.push_back(&inserted.first->first);
-        else
-            inserted.first->second = value;
+        const std::string* key = nullptr;
     };
     const auto& data = *restoreBuffer_;
+    const size_t entries = static_cast<size_t>(data.kbool_vec_size()) + data.kint32_vec_size() +
+                           data.kint64_vec_size() + data.kfloat_vec_size() + data.kdouble_vec_size() +
+                           data.kstring_vec_size();
+    // Each key once, where it first came, holding its last value. The keys are the archive's own
+    // strings, which outlive the restore.
+    std::vector<Restored> restored;
+    std::unordered_map<std::string_view, size_t> slotOf;
+    restored.reserve(entries);
+    slotOf.reserve(entries);
+    auto put = [&](const std::string& key, Restored value) {
+        value.key = &key;
+        auto inserted = slotOf.emplace(key, restored.size());
+        if (inserted.second)
+            restored.push_back(value);
+        else
+            restored[inserted.first->second] = value;
+    };
     for (const auto& e : data.kbool_vec()) put(e.key(), Restored{Kind::Bool, e.value()});
     for (const auto& e : data.kint32_vec()) put(e.key(), Restored{Kind::Int, false, e.value()});
     // A 64-bit entry is an integer setting written by a 64-bit build: its low 32 bits are the value.
@@ -262,31 +272,28 @@ bool QZUserDefault::loadConfigByBase64String(const std::string& text) {
         put(e.key(), Restored{Kind::String, false, 0, 0.f, 0.0, &e.value()});
     {
         eng::UserDefault::Batch batch(store());
-        for (const std::string* key : order) {
-            const Restored& v = last.at(*key);
+        for (const Restored& v : restored) {
+            const char* key = v.key->c_str();
             switch (v.kind) {
                 case Kind::Bool:
-                    setBoolForKey(key->c_str(), v.b);
+                    setBoolForKey(key, v.b);
                     break;
                 case Kind::Int:
-                    setIntegerForKey(key->c_str(), v.i);
+                    setIntegerForKey(key, v.i);
                     break;
                 case Kind::Float:
-                    setFloatForKey(key->c_str(), v.f);
+                    setFloatForKey(key, v.f);
                     break;
                 case Kind::Double:
-                    setDoubleForKey(key->c_str(), v.d);
+                    setDoubleForKey(key, v.d);
                     break;
                 case Kind::String:
-                    setStringForKey(key->c_str(), *v.s);
+                    setStringForKey(key, *v.s);
                     break;
             }
         }
     }
-    const long entries = static_cast<long>(data.kbool_vec_size()) + data.kint32_vec_size() +
-                         data.kint64_vec_size() + data.kfloat_vec_size() + data.kdouble_vec_size() +
-                         data.kstring_vec_size();
-    eng::log("loadConfigByBase64String: restored %zu settings from %ld entries", order.size(), entries);
+    eng::log("loadConfigByBase64String: restored %zu settings from %zu entries", restored.size(), entries);
     localChanged = false;
     return true;
 }

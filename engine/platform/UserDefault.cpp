@@ -69,10 +69,12 @@ struct UserDefault::Impl {
     sqlite3_stmt* setStmts[3] = {};
     sqlite3_stmt* deleteStmt = nullptr;
     // Every value is also kept here so reads never touch the disk. Outside a batch a set goes to
-    // the database at once, committed; inside one it waits in `queue` (the keys of its cache
-    // entries, whose nodes do not move) until a full statement's worth is there or the batch ends.
-    std::unordered_map<std::string, Entry> cache;
-    std::vector<const std::string*> queue;
+    // the database at once, committed; inside one it waits in `queue` (its cache node, which does
+    // not move) until a full statement's worth is there or the batch ends.
+    using Cache = std::unordered_map<std::string, Entry>;
+    using Row = Cache::value_type;
+    Cache cache;
+    std::vector<Row*> queue;
 
     ~Impl() { close(); }
 
@@ -227,15 +229,15 @@ struct UserDefault::Impl {
                  file.c_str(), why.c_str(), aside.c_str());
     }
 
-    // Writes `count` values (1, or one of kWriteSizes) in one statement. The texts are bound
-    // without a copy: the key and the entry outlive the statement's step.
-    bool write(const std::string* const* keys, const Entry* const* entries, int count) {
+    // Writes `count` values (one of kWriteSizes) in one statement. The texts are bound without a
+    // copy: the cache's rows outlive the statement's step.
+    bool write(Row* const* rows, int count) {
         if (!db) return false;
         sqlite3_stmt* st = setStmts[count == kRowsPerWrite ? 0 : count == 1 ? 2 : 1];
         sqlite3_reset(st);
         for (int r = 0; r < count; ++r) {
-            const std::string& key = *keys[r];
-            const Entry& e = *entries[r];
+            const std::string& key = rows[r]->first;
+            const Entry& e = rows[r]->second;
             const int at = 3 * r;
             sqlite3_bind_text(st, at + 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
             sqlite3_bind_int(st, at + 2, e.type);
@@ -251,19 +253,13 @@ struct UserDefault::Impl {
         sqlite3_reset(st);
         if (rc != SQLITE_DONE) {
             if (count == 1)
-                eng::log("UserDefault: cannot write \"%s\": %s", keys[0]->c_str(), sqlite3_errmsg(db));
+                eng::log("UserDefault: cannot write \"%s\": %s", rows[0]->first.c_str(), sqlite3_errmsg(db));
             else
                 eng::log("UserDefault: cannot write %d values (\"%s\" to \"%s\"): %s", count,
-                         keys[0]->c_str(), keys[count - 1]->c_str(), sqlite3_errmsg(db));
+                         rows[0]->first.c_str(), rows[count - 1]->first.c_str(), sqlite3_errmsg(db));
             return false;
         }
         return true;
-    }
-
-    bool write(const std::string& key, const Entry& e) {
-        const std::string* k = &key;
-        const Entry* v = &e;
-        return write(&k, &v, 1);
     }
 
     // A refused write may have taken the open batch with it: nothing is taken as held.
@@ -274,19 +270,15 @@ struct UserDefault::Impl {
     // Writes the queued values, as many to a statement as the sizes allow, and empties the queue.
     void writeQueue() {
         if (queue.empty()) return;
-        std::vector<const Entry*> entries;
-        entries.reserve(queue.size());
-        for (const std::string* key : queue) entries.push_back(&cache.at(*key));
         bool ok = true;
         size_t at = 0;
         for (int size : kWriteSizes) {
             for (; queue.size() - at >= static_cast<size_t>(size); at += size)
-                ok = write(&queue[at], &entries[at], size) && ok;
+                ok = write(&queue[at], size) && ok;
         }
-        for (const std::string* key : queue) {
-            Entry& e = cache.at(*key);
-            e.queued = false;
-            e.onDisk = ok;
+        for (Row* row : queue) {
+            row->second.queued = false;
+            row->second.onDisk = ok;
         }
         queue.clear();
         if (!ok) forgetWhatTheFileHolds();
@@ -424,21 +416,19 @@ void UserDefault::store(const char* key, int type, Fill fill) {
         // the archive, and most of them are what the store has.
         auto held = impl_->cache.find(name);
         if (held == impl_->cache.end() || !held->second.onDisk || !held->second.sameValue(e)) {
-            // Inside an open transaction the value waits to be written with the batch's others.
-            const bool queue = impl_->db && !sqlite3_get_autocommit(impl_->db);
-            if (!queue) e.onDisk = impl_->write(name, e);
-            const bool wasQueued = held != impl_->cache.end() && held->second.queued;
-            e.queued = queue;
-            // This run sees the value even when the disk refused it.
-            if (held != impl_->cache.end())
-                held->second = std::move(e);
-            else
-                held = impl_->cache.emplace(name, std::move(e)).first;
-            if (queue && !wasQueued) {
-                impl_->queue.push_back(&held->first);
+            // This run sees the value even when the disk refuses it.
+            if (held == impl_->cache.end()) held = impl_->cache.emplace(name, Impl::Entry{}).first;
+            const bool wasQueued = held->second.queued;
+            held->second = std::move(e);
+            Impl::Row* row = &*held;
+            if (impl_->db && !sqlite3_get_autocommit(impl_->db)) {
+                // Inside an open transaction the value waits to be written with the batch's others.
+                row->second.queued = true;
+                if (!wasQueued) impl_->queue.push_back(row);
                 if (impl_->queue.size() >= static_cast<size_t>(Impl::kRowsPerWrite)) impl_->writeQueue();
-            } else if (!queue && !held->second.onDisk) {
-                impl_->forgetWhatTheFileHolds();
+            } else {
+                row->second.onDisk = impl_->write(&row, 1);
+                if (!row->second.onDisk) impl_->forgetWhatTheFileHolds();
             }
         }
         ++writeCounts_[name];
