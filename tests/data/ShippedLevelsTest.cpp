@@ -53,6 +53,8 @@ TEST_F(ShippedLevels, EveryLevelIsCompleteAndTheGoalsAreCovered) {
 // A special ball is met first on the level whose tutorial card shows it, and comes back on later
 // levels; a slab lies whole on the board, its two ends beside it in the line it points along.
 TEST_F(ShippedLevels, EachSpecialBallComesWithItsCardAndPlaysAgainLater) {
+    // A colour ball's cloud, ice and second colour count as kinds of their own here.
+    constexpr int kCloud = 100, kIce = 101, kTwoTone = 102;
     struct Kind {
         int kind;
         const char* card;  // "" for the kinds that have no card
@@ -70,7 +72,10 @@ TEST_F(ShippedLevels, EachSpecialBallComesWithItsCardAndPlaysAgainLater) {
                           {14, "anim21_RangeBub"},
                           {16, "anim23_rebound"},
                           {15, ""},
-                          {18, ""}};
+                          {18, ""},
+                          {kCloud, "anim08_Cloud"},
+                          {kIce, "anim12_Ice"},
+                          {kTwoTone, "anim20_halfcolor"}};
     const int count = LevelConfigMgr::getInstance(false)->getMaxLevel();
     std::map<int, std::vector<int>> levelsOf;  // kind -> the levels holding it, in order
     for (int id = 1; id <= count; ++id) {
@@ -80,8 +85,11 @@ TEST_F(ShippedLevels, EachSpecialBallComesWithItsCardAndPlaysAgainLater) {
         std::set<int> held;
         for (size_t r = 0; r < level->map.size(); ++r)
             for (size_t c = 0; c < level->map[r].size(); ++c) {
-                const int kind = level->map[r][c] & 63;
+                const int word = level->map[r][c], kind = word & 63;
                 held.insert(kind);
+                if (kind == 1 && (word >> 17) & 1) held.insert(kCloud);
+                if (kind == 1 && (word >> 15) & 3) held.insert(kIce);
+                if (kind == 1 && (word >> 18) & 31) held.insert(kTwoTone);
                 if (kind != 16) continue;
                 // A slab of direction 0 lies along its row: its ends to the left and right.
                 EXPECT_EQ((level->map[r][c] >> 6) % 3, 0);

@@ -444,6 +444,55 @@ def place_helm(grid, taken, rng, n):
         taken.update(neighbours(*p))
 
 
+def colour_word(letter, states=0):
+    return word(1, COLOURS.index(letter) + 1) | states
+
+
+def place_cloud(grid, taken, rng, n):
+    # A patch of cloud over a few balls in the middle of the board: the player learns their
+    # colours as the balls beside them go.
+    rows = grid_rows(grid)
+    cands = free_cells(grid, taken, max(1, rows // 3), max(1, rows - 2))
+    for seed in spread(cands, n, rng, 4.0):
+        patch = [seed] + [q for q in neighbours(*seed) if q in cands and q not in taken][:4]
+        for q in patch:
+            grid[q] = colour_word(grid[q], 1 << CLOUD_SHIFT)
+            taken.add(q)
+
+
+def place_ice(grid, taken, rng, n):
+    # Iced balls in pairs low on the board: a group they are in breaks the ice the first time.
+    rows = grid_rows(grid)
+    cands = free_cells(grid, taken, max(1, rows // 2), rows - 1)
+    for seed in spread(cands, n, rng, 3.0):
+        pair = [seed] + [q for q in neighbours(*seed) if q in cands and q not in taken][:1]
+        for q in pair:
+            grid[q] = colour_word(grid[q], 1 << ICE_SHIFT)
+            taken.add(q)
+
+
+def place_twotone(grid, taken, rng, n):
+    # Two-colour balls where two colours meet: each joins a group of either.
+    rows = grid_rows(grid)
+    cands = []
+    for p in free_cells(grid, taken, max(1, rows // 3), rows - 1):
+        others = sorted({grid[q] for q in neighbours(*p)
+                         if q in grid and isinstance(grid[q], str) and grid[q].isupper() and grid[q] != grid[p]})
+        if others:
+            cands.append((p, others))
+    rng.shuffle(cands)
+    placed = []
+    for p, others in cands:
+        if len(placed) == n:
+            break
+        if any(math.hypot(cell_x(*p) - cell_x(*q), (p[0] - q[0]) * ROW_H) < 2.6 for q in placed):
+            continue
+        second = COLOURS.index(rng.choice(others)) + 1
+        grid[p] = colour_word(grid[p], second << SECOND_SHIFT)
+        taken.add(p)
+        placed.append(p)
+
+
 PLACERS = {
     "wood": place_wood,
     "stone": place_stone,
@@ -460,11 +509,15 @@ PLACERS = {
     "slab": place_slab,
     "arrow": place_arrow,
     "helm": place_helm,
+    "cloud": place_cloud,
+    "ice": place_ice,
+    "twotone": place_twotone,
 }
 
 # How many of a kind a board holds: more on its own first level, fewer when it shares the board.
 COUNTS = {"wood": 2, "stone": 1, "bomb": 2, "add3": 1, "lightning": 2, "air": 4, "iron": 2, "spirit": 2,
-          "hole": 1, "paint": 3, "force": 1, "slab": 1, "arrow": 2, "helm": 1}
+          "hole": 1, "paint": 3, "force": 1, "slab": 1, "arrow": 2, "helm": 1, "cloud": 2, "ice": 3,
+          "twotone": 4}
 
 
 def place_kinds(design, grid, taken):
@@ -552,11 +605,15 @@ KINDS = [
     ("slab",     16, "anim23_rebound",     84),
     ("arrow",    15, None,                 90),
     ("helm",     18, None,                 97),
+    # States a colour ball carries (its kind stays the colour ball's).
+    ("cloud",     1, "anim08_Cloud",      104),
+    ("ice",       1, "anim12_Ice",        112),
+    ("twotone",   1, "anim20_halfcolor",  119),
 ]
 KIND_FIRST = {name: first for name, _, _, first in KINDS}
-KIND_WORD = {name: kind for name, kind, _, _ in KINDS}
 ALONE = 3  # levels after its first that a kind plays alone
 SLAB_SUB = 17
+ICE_SHIFT, CLOUD_SHIFT, SECOND_SHIFT = 15, 17, 18  # where a colour ball's states sit in its word
 
 # What the kind words in a level source mean, for the comment above its board.
 KIND_NAMES = {4: "wood", 3: "bomb", 5: "stone", 9: "+3", 2: "lightning", 11: "air", 6: "thorn",
@@ -646,6 +703,17 @@ DESCRIPTIONS = {
 
 
 def name_of(w):
+    if w & 63 == 1:
+        colour = {"R": "red", "B": "blue", "Y": "yellow", "G": "green", "P": "purple", "C": "cyan",
+                  "O": "orange"}
+        words = [colour[COLOURS[((w >> 6) & 31) - 1]]]
+        if w >> ICE_SHIFT & 1:
+            words.append("iced")
+        if w >> CLOUD_SHIFT & 1:
+            words.append("under a cloud")
+        if w >> SECOND_SHIFT & 31:
+            words.append("and " + colour[COLOURS[(w >> SECOND_SHIFT & 31) - 1]])
+        return " ".join(words)
     name = KIND_NAMES[w & 63]
     value = w >> 6
     if w & 63 == 4:
