@@ -107,7 +107,13 @@ bool AutoPlayer::boot() {
     GameConfig::getInstance();
     GameConfig::adpativeScreen();
     MultiLanguageManager::getInstance()->init("db/language_support.json");
-    return GameMgr::getInstance()->getScene() != nullptr;
+    GameMgr* mgr = GameMgr::getInstance();
+    if (!mgr->getScene()) return false;
+    // The game's tables (levels, boosters, fly sprites, features), read as the launch reads them.
+    bool configured = false;
+    mgr->startLoadConfigs([&configured](void*) { configured = true; });
+    for (int i = 0; i < kEnterFrames && !configured; ++i) step();
+    return configured;
 }
 
 bool AutoPlayer::enterLevel(int levelId, LevelRun& run) {
