@@ -20,9 +20,11 @@ namespace {
 UserDefault* s_instance = nullptr;
 
 // The store's format (PRAGMA user_version 1): one table
-//   kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)
+//   kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID
 // where type is a StoredType and value an INTEGER (bool, int, int64), a REAL (float, double) or
-// a TEXT (string). A file written by a newer game (a higher user_version) is not touched: it is
+// a TEXT (string). Stores of earlier builds hold the same table with a rowid; it is moved to the
+// keyed one on open. A build that reads the old table reads the new one the same way, so the
+// version stays. A file written by a newer game (a higher user_version) is not touched: it is
 // moved aside whole, like a corrupt one.
 constexpr int kSchemaVersion = 1;
 constexpr const char* kFileName = "UserDefault.sqlite";
@@ -93,7 +95,8 @@ struct UserDefault::Impl {
 
     bool exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
-    // One text answer of a pragma; false when the statement fails (not a database, I/O error).
+    // One text answer of a pragma or a query; false when the statement fails (not a database, I/O
+    // error) or answers no row.
     bool pragmaText(const char* sql, std::string& out) {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) return false;
@@ -160,16 +163,43 @@ struct UserDefault::Impl {
             bool made = exec("BEGIN IMMEDIATE") &&
                         exec(
                             "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, "
-                            "type INTEGER NOT NULL, value)") &&
+                            "type INTEGER NOT NULL, value) WITHOUT ROWID") &&
                         exec("PRAGMA user_version = 1") && exec("COMMIT");
             if (!made) return verdict(reason, "cannot create the table");
         }
+        if (holdsRowidTable()) moveToKeyedTable();
         for (int n = 0; n < 3; ++n)
             if (!prepareUpsert(kWriteSizes[n], setStmts[n])) return verdict(reason, "cannot prepare");
         if (sqlite3_prepare_v2(db, "DELETE FROM kv WHERE key = ?1", -1, &deleteStmt, nullptr) != SQLITE_OK)
             return verdict(reason, "cannot prepare");
         if (!load()) return verdict(reason, "cannot read the values");
         return Opened::kOk;
+    }
+
+    // True only when the library tells that the table has a rowid; a library too old to tell
+    // leaves the table as it is.
+    bool holdsRowidTable() {
+        std::string withoutRowid;
+        return pragmaText("SELECT wr FROM pragma_table_list WHERE schema = 'main' AND name = 'kv'",
+                          withoutRowid) &&
+               withoutRowid == "0";
+    }
+
+    // A rowid table beside its key index is two trees to change for every write; the keyed table
+    // is one. The rows move in one transaction: if it fails the store goes on with the old table,
+    // which takes the same statements, and tries again at the next open.
+    void moveToKeyedTable() {
+        bool moved =
+            exec("BEGIN IMMEDIATE") &&
+            exec(
+                "CREATE TABLE kv_keyed (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) "
+                "WITHOUT ROWID") &&
+            exec("INSERT INTO kv_keyed (key, type, value) SELECT key, type, value FROM kv") &&
+            exec("DROP TABLE kv") && exec("ALTER TABLE kv_keyed RENAME TO kv") && exec("COMMIT");
+        if (moved) return;
+        eng::log("UserDefault: cannot move the store to its keyed table (%s); it goes on with the old one",
+                 sqlite3_errmsg(db));
+        if (!sqlite3_get_autocommit(db)) exec("ROLLBACK");
     }
 
     // An upsert changes the row in place (a replace deletes and inserts it and its key again). Two

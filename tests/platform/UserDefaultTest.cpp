@@ -282,6 +282,82 @@ TEST_F(StoreTest, EveryWriteIsCountedAndToldToTheDelegate) {
     EXPECT_TRUE(reopen()->getBoolForKey("gold", false));
 }
 
+// A store written by earlier builds: the same table with a rowid beside its key index, in WAL mode.
+void writeRowidStore(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL;"
+                 "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value);"
+                 "INSERT INTO kv VALUES ('gold', 2, 1234), ('name', 6, 'Ana'), ('sound', 1, 0),"
+                 " ('ratio', 5, NULL), ('big', 3, 5000000000), ('later', 9, 'kept');"
+                 "PRAGMA user_version = 1;",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// One answer of a query on the file from another connection.
+std::string queryFile(const std::string& file, const char* sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_stmt* st = nullptr;
+    std::string out = "<none>";
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+        const unsigned char* t = sqlite3_column_text(st, 0);
+        out = t ? reinterpret_cast<const char*>(t) : "<null>";
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+constexpr const char* kKeyedTable = "SELECT wr FROM pragma_table_list WHERE schema = 'main' AND name = 'kv'";
+
+void expectEarlierValues(UserDefault* store) {
+    EXPECT_EQ(store->getIntegerForKey("gold"), 1234);
+    EXPECT_EQ(store->getStringForKey("name"), "Ana");
+    EXPECT_FALSE(store->getBoolForKey("sound", true));
+    EXPECT_TRUE(std::isnan(store->getDoubleForKey("ratio")));
+    EXPECT_EQ(store->getLargeIntForKey("big"), 5000000000LL);
+}
+
+TEST_F(StoreTest, AnEarlierStoreMovesToTheKeyedTableWithEveryValue) {
+    std::filesystem::create_directories(dir.path() + "data");
+    writeRowidStore(storeFile());
+    UserDefault* store = UserDefault::getInstance();
+    expectEarlierValues(store);
+    EXPECT_EQ(queryFile(storeFile(), kKeyedTable), "1");
+    store->setIntegerForKey("gold", 1300);
+    store = reopen();
+    EXPECT_EQ(store->getIntegerForKey("gold"), 1300);
+    EXPECT_EQ(store->getStringForKey("name"), "Ana");
+    EXPECT_EQ(queryFile(storeFile(), "SELECT value FROM kv WHERE key = 'later'"), "kept")
+        << "a row of a type this game does not know stays in the file";
+    EXPECT_EQ(committedRows(storeFile()), 6);
+}
+
+// The move needs the file's write lock; while another writer holds it, the old table serves.
+TEST_F(StoreTest, AnEarlierStoreThatCannotMoveKeepsWorkingOnItsOldTable) {
+    std::filesystem::create_directories(dir.path() + "data");
+    writeRowidStore(storeFile());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(storeFile().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::string logged;
+    eng::setLogSink([&](const std::string& line) { logged += line + "\n"; });
+    UserDefault* store = UserDefault::getInstance();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_NE(logged.find("cannot move the store"), std::string::npos) << logged;
+    EXPECT_EQ(queryFile(storeFile(), kKeyedTable), "0");
+    expectEarlierValues(store);
+    store->setStringForKey("name", "Bea");
+    store = reopen();  // the next open moves it
+    EXPECT_EQ(queryFile(storeFile(), kKeyedTable), "1");
+    EXPECT_EQ(store->getStringForKey("name"), "Bea");
+    EXPECT_EQ(store->getIntegerForKey("gold"), 1234);
+}
+
 // Writes a file the store cannot use; answers the bytes that must be kept aside.
 struct UnusableCase {
     const char* name;
