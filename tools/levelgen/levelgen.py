@@ -8,6 +8,8 @@ kept as they are.
     tools/levelgen/levelgen.py --tune R1 [R2...]   # also sets shots and star scores from results
                                                    # tables of plombaro-autoplay --table (one a seed)
     tools/levelgen/levelgen.py --reshoot           # forgets the shots (calibrate with 99 shots)
+    tools/levelgen/levelgen.py --order R1 [R2...]  # puts each chapter's designs in the order of
+                                                   # the shots they took (then calibrate again)
 
 Shots and star scores come from tools/levelgen/tuning.json (level -> shots, score stages), which
 --tune rewrites from the automated player's results: the shots give a decent player some room
@@ -26,6 +28,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 LEVELS = os.path.join(ROOT, "assets", "levels")
 TABLE = os.path.join(ROOT, "assets", "db", "levelData.json")
 TUNING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tuning.json")
+ORDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "order.json")
 
 FIRST, LAST = 11, 160
 COLOURS = "RBYGPCO"
@@ -658,7 +661,28 @@ def kinds_of(level):
     return picks
 
 
-def design_of(level):
+def chapter_first(level):
+    return FIRST + (level - FIRST) // 10 * 10
+
+
+def slot_of(level, order):
+    """The design a level plays: the chapter's designs stand in the order measured to rise in
+    difficulty (order.json, written by --order); a chapter without one keeps its own."""
+    first = chapter_first(level)
+    slots = order.get(str(first))
+    return slots[level - first] if slots else level
+
+
+def design_of(level, order):
+    design = slot_design(slot_of(level, order))
+    design["level"] = level
+    design["kinds"] = kinds_of(level)
+    return design
+
+
+def slot_design(level):
+    """A design by the slot it was made for: its shape, colours, rows and goal, and the seed of its
+    colouring, move with it when the chapter's order puts it on another level."""
     i = level - FIRST
     chapter = min(i // 10, len(CHAPTERS) - 1)
     shapes, patterns = CHAPTERS[chapter]
@@ -683,9 +707,8 @@ def design_of(level):
         "palette": palette, "target": target, "dragons": dragons,
         "clump_lo": 4 if d < 0.2 else 3 if d < 0.5 else 2,
         "clump_hi": 6 if d < 0.2 else 5 if d < 0.5 else 4 if d < 0.8 else 3, "mirrored": k >= 5,
-        "fine": 1 if d >= 0.3 else 0,
+        "fine": 1 if d >= 0.3 else 0, "seed": level,
     }
-    design["kinds"] = kinds_of(level)
     keys = keystones(shape, rows)
     if keys:
         design["keys"] = keys
@@ -726,7 +749,7 @@ def name_of(w):
 
 
 def write_level(design):
-    rng = random.Random(design["level"] * 7919)
+    rng = random.Random(design["seed"] * 7919)
     rows, grid = build_board(design, rng)
     lines = ["# %s, %s, %d colours%s." % (
         DESCRIPTIONS[design["shape"]][0].upper() + DESCRIPTIONS[design["shape"]][1:], design["pattern"],
@@ -789,12 +812,37 @@ def tune(paths, tuning):
         tuning[str(level)] = {"bubbles": shots, "score1": s1, "score2": s2, "score3": s3}
 
 
+def order_chapters(paths, order):
+    """Each chapter's designs (but the first chapter's, which teach) put in the order of the shots
+    the automated player needed for them (the most of any seed), the fewest first, so that a
+    chapter rises evenly and the next one starts a little easier again. A level with a tutorial
+    card keeps its own design: its board was chosen to show the new ball."""
+    tables = [read_results(p) for p in paths]
+    for first in range(FIRST + 10, LAST + 1, 10):
+        levels = list(range(first, min(first + 10, LAST + 1)))
+        if not all(any(l in t for t in tables) for l in levels):
+            continue
+        need = {l: max(t[l][0] for t in tables if l in t) for l in levels}
+        free = [l for l in levels if l not in COURSES]
+        moved = iter(slot_of(l, order) for l in sorted(free, key=lambda l: (need[l], slot_of(l, order))))
+        order[str(first)] = [l if l in COURSES else next(moved) for l in levels]
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--tune", metavar="RESULTS", nargs="+",
                     help="results tables of plombaro-autoplay --table, one per seed, CI's seed first")
     ap.add_argument("--reshoot", action="store_true", help="forget the shots set before (a new calibration)")
+    ap.add_argument("--order", metavar="RESULTS", nargs="+",
+                    help="put each chapter's designs in the order of the shots they took (results "
+                         "tables of plombaro-autoplay --table, one per seed); calibrate again after")
     args = ap.parse_args()
+    order = json.load(open(ORDER)) if os.path.exists(ORDER) else {}
+    if args.order:
+        order_chapters(args.order, order)
+        with open(ORDER, "w") as f:
+            json.dump(order, f, indent=1, sort_keys=True)
+            f.write("\n")
     tuning = json.load(open(TUNING)) if os.path.exists(TUNING) else {}
     if args.reshoot:
         tuning = {}
@@ -806,7 +854,7 @@ def main():
     table = json.load(open(TABLE))
     rows = {row["id"]: row for row in table if row["id"] < FIRST}
     for level in range(FIRST, LAST + 1):
-        design = design_of(level)
+        design = design_of(level, order)
         balls = write_level(design)
         t = tuning.get(str(level), {})
         shots = t.get("bubbles", 99)
