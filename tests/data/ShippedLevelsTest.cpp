@@ -53,8 +53,9 @@ TEST_F(ShippedLevels, EveryLevelIsCompleteAndTheGoalsAreCovered) {
 // A special ball is met first on the level whose tutorial card shows it, and comes back on later
 // levels; a slab lies whole on the board, its two ends beside it in the line it points along.
 TEST_F(ShippedLevels, EachSpecialBallComesWithItsCardAndPlaysAgainLater) {
-    // A colour ball's cloud, ice and second colour count as kinds of their own here.
-    constexpr int kCloud = 100, kIce = 101, kTwoTone = 102;
+    // A colour ball's cloud, ice, second colour, changing colour, rope and mystery colour count as
+    // kinds of their own here.
+    constexpr int kCloud = 100, kIce = 101, kTwoTone = 102, kChanging = 103, kRope = 104, kMystery = 105;
     struct Kind {
         int kind;
         const char* card;  // "" for the kinds that have no card
@@ -75,7 +76,10 @@ TEST_F(ShippedLevels, EachSpecialBallComesWithItsCardAndPlaysAgainLater) {
                           {18, ""},
                           {kCloud, "anim08_Cloud"},
                           {kIce, "anim12_Ice"},
-                          {kTwoTone, "anim20_halfcolor"}};
+                          {kTwoTone, "anim20_halfcolor"},
+                          {kChanging, "anim17_Intervalbub"},
+                          {kRope, "anim22_Rope"},
+                          {kMystery, "anim16_Random"}};
     const int count = LevelConfigMgr::getInstance(false)->getMaxLevel();
     std::map<int, std::vector<int>> levelsOf;  // kind -> the levels holding it, in order
     for (int id = 1; id <= count; ++id) {
@@ -90,6 +94,9 @@ TEST_F(ShippedLevels, EachSpecialBallComesWithItsCardAndPlaysAgainLater) {
                 if (kind == 1 && (word >> 17) & 1) held.insert(kCloud);
                 if (kind == 1 && (word >> 15) & 3) held.insert(kIce);
                 if (kind == 1 && (word >> 18) & 31) held.insert(kTwoTone);
+                if (kind == 1 && (word >> 14) & 1) held.insert(kChanging);
+                if (kind == 1 && (word >> 23) & 1) held.insert(kRope);
+                if (kind == 1 && ((word >> 6) & 31) == 0) held.insert(kMystery);
                 if (kind != 16) continue;
                 // A slab of direction 0 lies along its row: its ends to the left and right.
                 EXPECT_EQ((level->map[r][c] >> 6) % 3, 0);

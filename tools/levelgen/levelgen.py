@@ -282,6 +282,10 @@ def build_board(design, rng):
 # enough to reach, arrows at the end of a long row, a slab as a roof that a shot bounces round. None
 # is put in the top row (what hangs there could never fall) or on a dragon or a keystone.
 
+ICE_SHIFT, CLOUD_SHIFT, SECOND_SHIFT = 15, 17, 18  # where a colour ball's states sit in its word
+CHANGING_SHIFT, ROPE_SHIFT = 14, 23
+
+
 def grid_rows(grid):
     return 1 + max(r for r, _ in grid)
 
@@ -496,6 +500,26 @@ def place_twotone(grid, taken, rng, n):
         placed.append(p)
 
 
+def place_state(bit, lo_frac, hi_frac, gap):
+    """A placer that gives single colour balls a state between two depths of the board."""
+    def place(grid, taken, rng, n):
+        rows = grid_rows(grid)
+        lo = max(1, int(rows * lo_frac))
+        cands = free_cells(grid, taken, lo, max(lo, int(math.ceil(rows * hi_frac)) - 1))
+        for p in spread(cands, n, rng, gap):
+            grid[p] = colour_word(grid[p], 1 << bit)
+            taken.add(p)
+    return place
+
+
+def place_mystery(grid, taken, rng, n):
+    # Mystery balls draw their colour as the level opens: a few spread over the lower board.
+    rows = grid_rows(grid)
+    for p in spread(free_cells(grid, taken, max(1, rows // 3), rows - 1), n, rng, 2.6):
+        grid[p] = word(1, 0)
+        taken.add(p)
+
+
 PLACERS = {
     "wood": place_wood,
     "stone": place_stone,
@@ -515,12 +539,16 @@ PLACERS = {
     "cloud": place_cloud,
     "ice": place_ice,
     "twotone": place_twotone,
+    "changing": place_state(CHANGING_SHIFT, 0.4, 1.0, 2.6),
+    # A rope holds what hangs from its ball like the top row: cut it and the lump below falls.
+    "rope": place_state(ROPE_SHIFT, 0.3, 0.7, 4.0),
+    "mystery": place_mystery,
 }
 
 # How many of a kind a board holds: more on its own first level, fewer when it shares the board.
 COUNTS = {"wood": 2, "stone": 1, "bomb": 2, "add3": 1, "lightning": 2, "air": 4, "iron": 2, "spirit": 2,
           "hole": 1, "paint": 3, "force": 1, "slab": 1, "arrow": 2, "helm": 1, "cloud": 2, "ice": 3,
-          "twotone": 4}
+          "twotone": 4, "changing": 3, "rope": 2, "mystery": 4}
 
 
 def place_kinds(design, grid, taken):
@@ -612,11 +640,13 @@ KINDS = [
     ("cloud",     1, "anim08_Cloud",      104),
     ("ice",       1, "anim12_Ice",        112),
     ("twotone",   1, "anim20_halfcolor",  119),
+    ("changing",  1, "anim17_Intervalbub", 126),
+    ("rope",      1, "anim22_Rope",       134),
+    ("mystery",   1, "anim16_Random",     141),
 ]
 KIND_FIRST = {name: first for name, _, _, first in KINDS}
 ALONE = 3  # levels after its first that a kind plays alone
 SLAB_SUB = 17
-ICE_SHIFT, CLOUD_SHIFT, SECOND_SHIFT = 15, 17, 18  # where a colour ball's states sit in its word
 
 # What the kind words in a level source mean, for the comment above its board.
 KIND_NAMES = {4: "wood", 3: "bomb", 5: "stone", 9: "+3", 2: "lightning", 11: "air", 6: "thorn",
@@ -729,7 +759,13 @@ def name_of(w):
     if w & 63 == 1:
         colour = {"R": "red", "B": "blue", "Y": "yellow", "G": "green", "P": "purple", "C": "cyan",
                   "O": "orange"}
+        if (w >> 6) & 31 == 0:
+            return "a mystery colour"
         words = [colour[COLOURS[((w >> 6) & 31) - 1]]]
+        if w >> CHANGING_SHIFT & 1:
+            words.append("changing colour")
+        if w >> ROPE_SHIFT & 1:
+            words.append("on a rope")
         if w >> ICE_SHIFT & 1:
             words.append("iced")
         if w >> CLOUD_SHIFT & 1:
@@ -822,9 +858,9 @@ def order_chapters(paths, order):
         levels = list(range(first, min(first + 10, LAST + 1)))
         if not all(any(l in t for t in tables) for l in levels):
             continue
-        need = {l: max(t[l][0] for t in tables if l in t) for l in levels}
-        free = [l for l in levels if l not in COURSES]
-        moved = iter(slot_of(l, order) for l in sorted(free, key=lambda l: (need[l], slot_of(l, order))))
+        # What each design took, wherever it stands now.
+        need = {slot_of(l, order): max(t[l][0] for t in tables if l in t) for l in levels}
+        moved = iter(sorted((d for d in levels if d not in COURSES), key=lambda d: (need[d], d)))
         order[str(first)] = [l if l in COURSES else next(moved) for l in levels]
 
 
