@@ -221,3 +221,19 @@ TEST_F(Turn, ANextBallHeldBackByLateClearsComesOnceTheyEnd) {
     nc()->postNotification("game_sub_clear_ball");
     EXPECT_EQ(countOf("shooter_create_next_ball"), 1);
 }
+
+TEST_F(Turn, AnAirBallOnThePathAndBesideTheLandingBurstsAndWhatHungFromItFalls) {
+    // The red hangs from the air ball alone. The aim to the cell beside both passes the air ball
+    // and lands beside it, so the preview lifts it out of the grid for the group search twice.
+    makeBoard({"G G . . . A . . . G G", " . . . . R . . . . ."}, 0, {kindOf("R")});
+    const float aim = aimAt({1, 5});
+    ASSERT_NE(board_->getBall(0, 5), nullptr) << "the aim preview left the air ball in the grid";
+    ASSERT_TRUE(shooter()->shootAt(aim));
+    ASSERT_TRUE(runTurn());
+    stepFrames(120);
+    EXPECT_EQ(board_->getBall(0, 5), nullptr) << "the landing bursts the air ball beside it";
+    EXPECT_EQ(board_->getBall(1, 4), nullptr) << "the red it held falls";
+    EXPECT_EQ(board_->getBall(1, 5), nullptr) << "the shot, held by nothing, falls";
+    EXPECT_EQ(board_->getWaitClearBallCount(), 0);
+    EXPECT_EQ(board_->getDropCount(), 0);
+}

@@ -97,9 +97,13 @@ std::vector<std::vector<_Pos>> GameBoard::getSameColorBallPosVec(BaseBall* tip, 
     if (!inGrid(start)) return waves;
     // The air balls the shot will burst are out of the way of the group.
     std::vector<_Pos> lifted;
+    // Each cell once: an air ball on the path can also stand beside the landing, and lifting it
+    // twice would save the emptied cell and write the air ball out of the grid for good.
     auto lift = [&](_Pos p) {
         BaseBall* b = getBall(p);
-        if (b && isKind(b, BaseBall::KIND_ALPHA) && b->getDefState() != 1) lifted.push_back(p);
+        if (b && isKind(b, BaseBall::KIND_ALPHA) && b->getDefState() != 1 &&
+            std::find(lifted.begin(), lifted.end(), p) == lifted.end())
+            lifted.push_back(p);
     };
     for (BaseBall* a : airBallsOnPath)
         if (a) lift(a->getPos());
