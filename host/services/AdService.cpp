@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/Scheduler.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "host/services/AdOverlay.h"
@@ -14,6 +15,7 @@ namespace host {
 namespace {
 constexpr const char* kAdSdk = "com/tozu/gamesdk/AdSdk/AdSdk";
 constexpr const char* kBannerKey = "host_banner_keeper";
+constexpr const char* kBannerFont = "DejaVuSans";
 constexpr float kCountdownStep = 0.25f;
 }  // namespace
 
@@ -247,11 +249,35 @@ void AdService::updateBanner() {
     float height = services_.config().bannerHeight / scaleY;
     eng::Size visible = director->getVisibleSize();
     if (!bannerStrip_) {
-        bannerStrip_ = eng::LayerColor::create(eng::Color4B(40, 120, 200, 255), visible.width, height);
+        // A plain ad slot, as a network's test banner looks: a light strip under a thin rule, an
+        // "Ad" tag and a caption, so nobody takes it for part of the game.
+        bannerStrip_ = eng::LayerColor::create(eng::Color4B(238, 240, 244, 255), visible.width, height);
         if (!bannerStrip_) return;
         bannerStrip_->retain();
+        if (auto* rule = eng::LayerColor::create(eng::Color4B(150, 156, 168, 255), visible.width, 3.f)) {
+            rule->setName("rule");
+            bannerStrip_->addChild(rule);
+        }
+        if (auto* tag = eng::LayerColor::create(eng::Color4B(250, 190, 40, 255), 52.f, 30.f)) {
+            tag->setName("tag");
+            if (auto* text = eng::Label::createWithSystemFont("Ad", kBannerFont, 22.f)) {
+                text->setTextColor(eng::Color4B(30, 30, 30, 255));
+                text->setPosition(26.f, 15.f);
+                tag->addChild(text);
+            }
+            bannerStrip_->addChild(tag);
+        }
+        if (auto* caption = eng::Label::createWithSystemFont("Test banner", kBannerFont, 30.f)) {
+            caption->setName("caption");
+            caption->setTextColor(eng::Color4B(70, 76, 90, 255));
+            bannerStrip_->addChild(caption);
+        }
     }
     bannerStrip_->changeWidthAndHeight(visible.width, height);
+    if (eng::Node* rule = bannerStrip_->getChildByName("rule")) rule->setPosition(0.f, height - 3.f);
+    if (eng::Node* tag = bannerStrip_->getChildByName("tag")) tag->setPosition(12.f, height - 42.f);
+    if (eng::Node* caption = bannerStrip_->getChildByName("caption"))
+        caption->setPosition(visible.width / 2.f, height / 2.f);
     bannerStrip_->setPosition(director->getVisibleOrigin());
     bannerStrip_->setVisible(true);
     if (bannerStrip_->getParent() != scene) {
