@@ -235,7 +235,7 @@ namespace {
 
 // The booster bar's buttons on level 1 (design coordinates): lightning, laser, clear colour, bomb.
 constexpr int kBoosterX[] = {102, 274, 446, 618};
-constexpr int kBoosterY = 85;
+constexpr int kBoosterY = 105;
 
 std::string tapBooster(long frame, int slot) {
     return std::to_string(frame) + " tap " + std::to_string(kBoosterX[slot]) + " " +
