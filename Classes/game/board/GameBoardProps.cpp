@@ -147,10 +147,7 @@ void GameBoard::clearBallsByPropBomb(BaseBall* ball) {
     const _Pos cell = ball->getPos();
     std::vector<_Pos> cells = getRingPosVec(cell, 1);
     cells.push_back(cell);
-    for (const _Pos& p : cells) {
-        if (p.row < 0 || p.col < 0 || p.col > 10 || p.row >= rowCount || p.row >= kMaxRows) continue;
-        hitByProp(ballGrid[p.row][p.col], true);
-    }
+    for (const _Pos& p : cells) hitByProp(getBall(p), true);
     clearBallsVecCheck();
 }
 
@@ -193,8 +190,7 @@ void GameBoard::addDirectClearBalls(_Pos cell, int dir) {
 
 void GameBoard::forceColorBalls(const std::vector<_Pos>& cells, int colourId) {
     for (const _Pos& p : cells) {
-        if (p.row < 0 || p.col < 0 || p.col > 10 || p.row >= rowCount || p.row >= kMaxRows) continue;
-        BaseBall* b = ballGrid[p.row][p.col];
+        BaseBall* b = getBall(p);
         if (!b || b->getClearState() || !b->getCanForceColor() || b->getDefState() == 1) continue;
         b->setRandState(0);
         b->setColorState(0);
