@@ -399,9 +399,6 @@ public:
     int getEnergyUses() const {
         return energyUses;
     }
-    const std::vector<eng::Vec2>& getSideButtonHomes() const {
-        return sideButtonHomes;
-    }
     float getLowestMapY() const {
         return lowestMapY;
     }
@@ -573,7 +570,6 @@ private:
     CsbNode* energyButton = nullptr;
     int add5Uses = 1, energyUses = 1;
     std::vector<CsbNode*> sideButtons;
-    std::vector<eng::Vec2> sideButtonHomes;
     bool sideButtonsDimmed = false;
     eng::Node* watchDragLayer = nullptr;
     float dragBaseY = 0.f;

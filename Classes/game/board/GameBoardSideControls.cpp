@@ -43,6 +43,11 @@ void loopWait(CsbNode* node) {
 std::string rewardName(int item) {
     return "item_" + std::to_string(item);
 }
+
+// Where the k-th ad button rests: the first lowest, the others stacked above it.
+eng::Vec2 sideButtonHome(size_t k) {
+    return eng::Vec2(kSideButtonX, kSideButtonY + kSideButtonPitch * static_cast<float>(k));
+}
 }  // namespace
 
 // --- the whole-board view ---------------------------------------------------------------------------
@@ -197,10 +202,8 @@ void GameBoard::onAdButtonRewarded(bool add5) {
 }
 
 void GameBoard::updateBtnsPostion() {
-    sideButtonHomes.clear();
     for (size_t k = 0; k < sideButtons.size(); ++k) {
-        const eng::Vec2 home(kSideButtonX, kSideButtonY + kSideButtonPitch * static_cast<float>(k));
-        sideButtonHomes.push_back(home);
+        const eng::Vec2 home = sideButtonHome(k);
         CsbNode* node = sideButtons[k];
         const eng::Vec2 at = node->getPosition();
         if (at == eng::Vec2(0.f, 0.f)) {
@@ -231,8 +234,8 @@ void GameBoard::onWaitUseProp(eng::Ref*) {
     if (checkUI) checkUI->hide();
     if (sideButtons.empty()) return;
     forbidTouch(true);
-    for (size_t k = 0; k < sideButtons.size() && k < sideButtonHomes.size(); ++k) {
-        const eng::Vec2 aside = sideButtonHomes[k] - eng::Vec2(kAsideShift, 0.f);
+    for (size_t k = 0; k < sideButtons.size(); ++k) {
+        const eng::Vec2 aside = sideButtonHome(k) - eng::Vec2(kAsideShift, 0.f);
         sideButtons[k]->runAction(eng::MoveTo::create(kAsideSlide, aside));
     }
     runAction(eng::Sequence::create(eng::DelayTime::create(kAsideSlide),
@@ -243,9 +246,10 @@ void GameBoard::onCancelUseProp(eng::Ref*) {
     if (levelEnded || !opened) return;  // before play or after the end the panel stays away
     if (checkUI && !checkUI->isVisible()) checkUI->show();
     bool moving = false;
-    for (size_t k = 0; k < sideButtons.size() && k < sideButtonHomes.size(); ++k) {
-        if (sideButtons[k]->getPositionX() == sideButtonHomes[k].x) continue;
-        sideButtons[k]->runAction(eng::MoveTo::create(kAsideSlide, sideButtonHomes[k]));
+    for (size_t k = 0; k < sideButtons.size(); ++k) {
+        const eng::Vec2 home = sideButtonHome(k);
+        if (sideButtons[k]->getPositionX() == home.x) continue;
+        sideButtons[k]->runAction(eng::MoveTo::create(kAsideSlide, home));
         moving = true;
     }
     if (!moving) return;
@@ -270,6 +274,5 @@ void GameBoard::hideSideButtons() {
         });
     }
     sideButtons.clear();
-    sideButtonHomes.clear();
     add5Button = energyButton = nullptr;
 }
