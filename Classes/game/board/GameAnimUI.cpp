@@ -87,17 +87,6 @@ void GameAnimUI::recoveryAnimNodeByType(CsbNode* node, const int& type) {
     animPools_[type].push_back(node);
 }
 
-CsbNode* GameAnimUI::createClearCsb(int type) {
-    if (type < 0 || type >= kTypeCount || animPaths_[type].empty()) return nullptr;
-    CsbNode* node = CsbNode::create(animPaths_[type], false);
-    if (node) addChild(node);
-    return node;
-}
-
-bool GameAnimUI::valid(int row, int col) {
-    return row >= 0 && row < board::kMaxRows && col >= 0 && col < board::rowWidth(row);
-}
-
 eng::Vec2 GameAnimUI::getDstPosition(int row, int col) {
     return board::cellCentre(row, col);
 }
@@ -146,7 +135,7 @@ void GameAnimUI::playClearAnim(BaseBall* ball, int type, std::function<void(bool
 }
 
 void GameAnimUI::playClearAnim(int row, int col, int type, std::function<void(bool)> done) {
-    if (!valid(row, col)) {
+    if (!board::inGrid(row, col)) {
         if (done) done(false);
         return;
     }

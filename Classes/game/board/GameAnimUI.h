@@ -36,8 +36,6 @@ public:
     void playClearAnim(BaseBall* ball, int type, std::function<void(bool)> done);
     // The same at the centre of a cell; a cell outside the grid reports false.
     void playClearAnim(int row, int col, int type, std::function<void(bool)> done);
-    CsbNode* createClearCsb(int type);  // a node of the type's file, added, not pooled
-    static bool valid(int row, int col);
     static eng::Vec2 getDstPosition(int row, int col);
 
     // The rays of the big gold ball's burst, and the board's pull as its coin moves.
