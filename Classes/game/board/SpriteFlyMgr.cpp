@@ -19,7 +19,6 @@ SpriteFlyMgr* SpriteFlyMgr::getInstance(bool rebuild) {
 void SpriteFlyMgr::init(std::function<void()> callback) {
     initCallback = std::move(callback);
     asyn_load_string(kTablePath, [this](const std::string& text) {
-        configText = text;
         parse(text);
         if (initCallback) initCallback();
     });

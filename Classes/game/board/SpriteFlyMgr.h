@@ -26,10 +26,8 @@ public:
 
     bool getLoaded() const { return loaded; }
     const std::map<int, int>& getTypeWeights() const { return typeWeights; }
-    const std::string& getConfigText() const { return configText; }
 
 private:
-    std::string configText;
     bool loaded = false;
     std::map<int, int> typeWeights;
     std::function<void()> initCallback;
