@@ -455,27 +455,28 @@ def colour_word(letter, states=0):
     return word(1, COLOURS.index(letter) + 1) | states
 
 
+def give_patches(grid, taken, rng, n, cands, gap, extra, bit):
+    """Up to n colour balls of cands, gap apart, each with up to `extra` of its free neighbours,
+    given the state at `bit`."""
+    for seed in spread(cands, n, rng, gap):
+        patch = [seed] + [q for q in neighbours(*seed) if q in cands and q not in taken][:extra]
+        for q in patch:
+            grid[q] = colour_word(grid[q], 1 << bit)
+            taken.add(q)
+
+
 def place_cloud(grid, taken, rng, n):
     # A patch of cloud over a few balls in the middle of the board: the player learns their
     # colours as the balls beside them go.
     rows = grid_rows(grid)
-    cands = free_cells(grid, taken, max(1, rows // 3), max(1, rows - 2))
-    for seed in spread(cands, n, rng, 4.0):
-        patch = [seed] + [q for q in neighbours(*seed) if q in cands and q not in taken][:4]
-        for q in patch:
-            grid[q] = colour_word(grid[q], 1 << CLOUD_SHIFT)
-            taken.add(q)
+    give_patches(grid, taken, rng, n, free_cells(grid, taken, max(1, rows // 3), max(1, rows - 2)), 4.0, 4,
+                 CLOUD_SHIFT)
 
 
 def place_ice(grid, taken, rng, n):
     # Iced balls in pairs low on the board: a group they are in breaks the ice the first time.
     rows = grid_rows(grid)
-    cands = free_cells(grid, taken, max(1, rows // 2), rows - 1)
-    for seed in spread(cands, n, rng, 3.0):
-        pair = [seed] + [q for q in neighbours(*seed) if q in cands and q not in taken][:1]
-        for q in pair:
-            grid[q] = colour_word(grid[q], 1 << ICE_SHIFT)
-            taken.add(q)
+    give_patches(grid, taken, rng, n, free_cells(grid, taken, max(1, rows // 2), rows - 1), 3.0, 1, ICE_SHIFT)
 
 
 def place_twotone(grid, taken, rng, n):
