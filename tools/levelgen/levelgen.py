@@ -290,10 +290,23 @@ def grid_rows(grid):
     return 1 + max(r for r, _ in grid)
 
 
+def plain_colour(v):
+    """A cell's content is a colour ball without a dragon (a dragon's letter is lower case, a kind a
+    number)."""
+    return isinstance(v, str) and v.isupper()
+
+
 def free_cells(grid, taken, lo, hi):
     """Colour cells without a dragon between rows lo and hi, not yet given a kind."""
     return sorted(p for p, v in grid.items()
-                  if isinstance(v, str) and v.isupper() and lo <= p[0] <= hi and p[0] >= 1 and p not in taken)
+                  if plain_colour(v) and lo <= p[0] <= hi and p[0] >= 1 and p not in taken)
+
+
+def depth_rows(grid, lo_frac, hi_frac):
+    """The rows between two depths of the board, fractions of its rows (never the top row)."""
+    rows = grid_rows(grid)
+    lo = max(1, int(rows * lo_frac))
+    return lo, max(lo, int(math.ceil(rows * hi_frac)) - 1)
 
 
 def inner(grid, p):
@@ -381,10 +394,7 @@ def place_spots(kind, value_of, lo_frac, hi_frac, gap=2.6, clump=False, edge=Fal
     its rows); `clump` asks for cells surrounded by balls, `edge` for cells at the board's lower
     edge that hold nothing up, `value_of(rng)` gives the kind's value."""
     def place(grid, taken, rng, n):
-        rows = grid_rows(grid)
-        lo = max(1, int(rows * lo_frac))
-        hi = max(lo, int(math.ceil(rows * hi_frac)) - 1)
-        cands = free_cells(grid, taken, lo, hi)
+        cands = free_cells(grid, taken, *depth_rows(grid, lo_frac, hi_frac))
         if clump:
             cands = [p for p in cands if inner(grid, p) >= 5] or cands
         if edge:
@@ -410,7 +420,7 @@ def place_slab(grid, taken, rng, n):
             break
         r, c = p
         trio = [(r, c - 1), p, (r, c + 1)]
-        if not all(q in grid and q not in taken and isinstance(grid[q], str) and grid[q].isupper() for q in trio):
+        if not all(q in grid and q not in taken and plain_colour(grid[q]) for q in trio):
             continue
         grid[(r, c - 1)] = grid[(r, c + 1)] = SLAB_SUB
         grid[p] = word(16, 0)
@@ -485,7 +495,7 @@ def place_twotone(grid, taken, rng, n):
     cands = []
     for p in free_cells(grid, taken, max(1, rows // 3), rows - 1):
         others = sorted({grid[q] for q in neighbours(*p)
-                         if q in grid and isinstance(grid[q], str) and grid[q].isupper() and grid[q] != grid[p]})
+                         if q in grid and plain_colour(grid[q]) and grid[q] != grid[p]})
         if others:
             cands.append((p, others))
     rng.shuffle(cands)
@@ -504,10 +514,7 @@ def place_twotone(grid, taken, rng, n):
 def place_state(bit, lo_frac, hi_frac, gap):
     """A placer that gives single colour balls a state between two depths of the board."""
     def place(grid, taken, rng, n):
-        rows = grid_rows(grid)
-        lo = max(1, int(rows * lo_frac))
-        cands = free_cells(grid, taken, lo, max(lo, int(math.ceil(rows * hi_frac)) - 1))
-        for p in spread(cands, n, rng, gap):
+        for p in spread(free_cells(grid, taken, *depth_rows(grid, lo_frac, hi_frac)), n, rng, gap):
             grid[p] = colour_word(grid[p], 1 << bit)
             taken.add(p)
     return place
