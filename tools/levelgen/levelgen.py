@@ -373,7 +373,7 @@ def place_stone(grid, taken, rng, n):
             centres.append((x0, r0))
     if not centres:
         # No room for a pocket (thin legs, a narrow neck): single stones low on the board instead.
-        place_spots(5, None, 0.5, 1.0, gap=3.0)(grid, taken, rng, n + 1)
+        place_spots(5, 0.5, 1.0, gap=3.0)(grid, taken, rng, n + 1)
 
 
 def holds_nothing(grid, p):
@@ -389,10 +389,10 @@ def holds_nothing(grid, p):
     return True
 
 
-def place_spots(kind, value_of, lo_frac, hi_frac, gap=2.6, clump=False, edge=False):
+def place_spots(kind, lo_frac, hi_frac, gap=2.6, clump=False, edge=False):
     """A placer for kinds that stand alone in cells between two depths of the board (fractions of
     its rows); `clump` asks for cells surrounded by balls, `edge` for cells at the board's lower
-    edge that hold nothing up, `value_of(rng)` gives the kind's value."""
+    edge that hold nothing up."""
     def place(grid, taken, rng, n):
         cands = free_cells(grid, taken, *depth_rows(grid, lo_frac, hi_frac))
         if clump:
@@ -400,7 +400,7 @@ def place_spots(kind, value_of, lo_frac, hi_frac, gap=2.6, clump=False, edge=Fal
         if edge:
             cands = [p for p in cands if holds_nothing(grid, p)]
         for p in spread(cands, n, rng, gap):
-            grid[p] = word(kind, value_of(rng) if value_of else 0)
+            grid[p] = word(kind)
             taken.add(p)
             if clump:
                 # Its neighbours stay colour balls: a bomb goes off in a crowd.
@@ -531,16 +531,16 @@ def place_mystery(grid, taken, rng, n):
 PLACERS = {
     "wood": place_wood,
     "stone": place_stone,
-    "bomb": place_spots(3, None, 0.3, 0.9, clump=True),
-    "add3": place_spots(9, None, 0.6, 1.0, gap=3.5),
-    "lightning": place_spots(2, None, 0.45, 1.0, gap=3.0),
+    "bomb": place_spots(3, 0.3, 0.9, clump=True),
+    "add3": place_spots(9, 0.6, 1.0, gap=3.5),
+    "lightning": place_spots(2, 0.45, 1.0, gap=3.0),
     # Air floats away when a shot lands beside it: what hung from it would be left in the air.
-    "air": place_spots(11, None, 0.4, 1.0, gap=1.8, edge=True),
-    "iron": place_spots(6, None, 0.45, 1.0, gap=3.0),
-    "spirit": place_spots(7, None, 0.45, 1.0, gap=3.0),
-    "hole": place_spots(8, None, 0.55, 1.0, gap=4.0),
-    "paint": place_spots(12, None, 0.45, 1.0, gap=2.0),
-    "force": place_spots(14, None, 0.5, 1.0, gap=4.0),
+    "air": place_spots(11, 0.4, 1.0, gap=1.8, edge=True),
+    "iron": place_spots(6, 0.45, 1.0, gap=3.0),
+    "spirit": place_spots(7, 0.45, 1.0, gap=3.0),
+    "hole": place_spots(8, 0.55, 1.0, gap=4.0),
+    "paint": place_spots(12, 0.45, 1.0, gap=2.0),
+    "force": place_spots(14, 0.5, 1.0, gap=4.0),
     "slab": place_slab,
     "arrow": place_arrow,
     "helm": place_helm,
@@ -839,7 +839,7 @@ def tune(paths, tuning):
     for level in sorted(tables[0]):
         if level < FIRST:
             continue
-        used, score, won_bonus = tables[0][level]
+        _, score, won_bonus = tables[0][level]
         d = (level - FIRST) / float(LAST - FIRST)
         old = tuning.get(str(level), {})
         most = max(t[level][0] for t in tables if level in t)
