@@ -286,7 +286,7 @@ double AutoPlayer::aimValue(GameBoard* board) const {
            static_cast<double>(aim.landing.row);
 }
 
-AutoPlayer::Aim AutoPlayer::bestAim(GameBoard* board, ShooterView*) {
+AutoPlayer::Aim AutoPlayer::bestAim(GameBoard* board) {
     Aim best;
     GameMgr* mgr = GameMgr::getInstance();
     for (double deg = kLowestAimDeg; deg <= 180.0 - kLowestAimDeg + 1e-9; deg += kAimStepDeg) {
@@ -327,7 +327,7 @@ bool AutoPlayer::playTurn(LevelRun& run, int shot) {
     GameMgr* mgr = GameMgr::getInstance();
     GameBoard* board = mgr->getGameBoard();
     ShooterView* shooter = mgr->getShooterView();
-    Aim aim = bestAim(board, shooter);
+    Aim aim = bestAim(board);
     // A ball that clears nothing here may clear as another ball of the ring: each tap turns the
     // ring one place, so every ball in it is tried and the ring turned back to the best.
     const auto& balls = shooter->getBallVec();
@@ -338,7 +338,7 @@ bool AutoPlayer::playTurn(LevelRun& run, int shot) {
         for (int turn = 1; turn < ring; ++turn) {
             shooter->swapShooterBall();
             if (!waitReady(run, shot)) return false;
-            const Aim other = bestAim(board, shooter);
+            const Aim other = bestAim(board);
             // Where nothing clears and a later ball parks as well, it goes: a ball left waiting in
             // the ring is never built up into a clear, and the colours it waits for stay on the board.
             if (other.value > aim.value - (aim.clears ? 0.0 : 1.0)) {

@@ -7,7 +7,6 @@
 class CourseDialog;
 class TipsDialog;
 class GameBoard;
-class ShooterView;
 
 // What one level played to its end by the automated player came to.
 struct LevelRun {
@@ -56,7 +55,7 @@ private:
     bool waitReady(LevelRun& run, int shot);
     void pressPlay(CourseDialog* card);
     void declineOffer(TipsDialog* offer);
-    Aim bestAim(GameBoard* board, ShooterView* shooter);
+    Aim bestAim(GameBoard* board);
     double aimValue(GameBoard* board) const;
     bool playTurn(LevelRun& run, int shot);
     void finish(LevelRun& run);
