@@ -148,7 +148,7 @@ eng::Vec2 MapAreaModule::cellPosition(_Pos p) const {
 }
 
 bool MapAreaModule::validPos(_Pos p) const {
-    return p.row >= 0 && p.row < getRowCount() && p.col >= 0 && p.col < kColumns - (p.row & 1);
+    return p.row >= 0 && p.row < getRowCount() && p.col >= 0 && p.col < board::rowWidth(p.row);
 }
 
 BaseBall* MapAreaModule::ballAt(_Pos p) const {
@@ -174,13 +174,13 @@ void MapAreaModule::updateView(int rows) {
         balls.pop_back();
     }
     if (nyanPos.row >= rows) clearNyan();
-    for (int r = old; r < rows; ++r) balls.emplace_back(static_cast<size_t>(kColumns - (r & 1)), nullptr);
+    for (int r = old; r < rows; ++r) balls.emplace_back(static_cast<size_t>(board::rowWidth(r)), nullptr);
     if (scrollView) {
         scrollView->setInnerContainerSize(eng::Size(kGridWidth, innerHeight()));
         scrollView->jumpToTop();
     }
     for (int r = 0; r < getRowCount(); ++r)
-        for (int c = 0; c < kColumns - (r & 1); ++c) {
+        for (int c = 0; c < board::rowWidth(r); ++c) {
             BaseBall* b = balls[static_cast<size_t>(r)][static_cast<size_t>(c)];
             if (b)
                 b->setPosition(cellPosition(_Pos(r, c)));
@@ -198,7 +198,7 @@ void MapAreaModule::drawSlots() {
     slots->clear();
     // A faint socket under every cell, so the designer sees the grid's empty cells.
     for (int r = 0; r < getRowCount(); ++r)
-        for (int c = 0; c < kColumns - (r & 1); ++c) {
+        for (int c = 0; c < board::rowWidth(r); ++c) {
             const eng::Vec2 p = cellPosition(_Pos(r, c));
             slots->drawSolidCircle(p, 29.f, 24, eng::Color4F(1.f, 1.f, 1.f, (r % 10 == 9) ? 0.55f : 0.32f));
         }
@@ -208,7 +208,7 @@ void MapAreaModule::updateKind(const eng::Vec2& point, int kind) {
     if (!scrollView) return;
     const eng::Vec2 p = scrollView->getInnerContainer()->convertToNodeSpace(point);
     for (int r = 0; r < getRowCount(); ++r)
-        for (int c = 0; c < kColumns - (r & 1); ++c) {
+        for (int c = 0; c < board::rowWidth(r); ++c) {
             const eng::Vec2 centre = cellPosition(_Pos(r, c));
             if (centre.distance(p) > kHitRadius) continue;
             updateBallState(_Pos(r, c), centre, kind);
@@ -269,7 +269,7 @@ void MapAreaModule::setCell(_Pos cell, const eng::Vec2& position, int kind, int 
     }
 
     if (type == BaseBall::KIND_HELM && !loading && old->getKindType() != BaseBall::KIND_HELM) {
-        if (cell.row == 0 || cell.col == 0 || cell.col == kColumns - (cell.row & 1) - 1) return;
+        if (cell.row == 0 || cell.col == 0 || cell.col == board::rowWidth(cell.row) - 1) return;
         for (int r = 1; r <= 2; ++r)
             for (const _Pos& p : getRingPosVec2(cell, r)) {
                 BaseBall* there = ballAt(p);
@@ -460,7 +460,7 @@ void MapAreaModule::updateNyan(const eng::Vec2& point, bool remove) {
     if (!scrollView) return;
     const eng::Vec2 p = scrollView->getInnerContainer()->convertToNodeSpace(point);
     for (int r = 0; r < getRowCount(); ++r)
-        for (int c = 0; c < kColumns - (r & 1); ++c) {
+        for (int c = 0; c < board::rowWidth(r); ++c) {
             if (cellPosition(_Pos(r, c)).distance(p) > kHitRadius) continue;
             if (!remove && r == 0) {
                 // A nyan value below 1000 means "no nyan" to the game.
@@ -531,7 +531,7 @@ void MapAreaModule::syncLevelData(const LevelData* level) {
 
 void MapAreaModule::resetBallsVec() {
     for (int r = 0; r < getRowCount(); ++r)
-        for (int c = 0; c < kColumns - (r & 1); ++c) {
+        for (int c = 0; c < board::rowWidth(r); ++c) {
             BaseBall* b = ballAt(_Pos(r, c));
             // Parts first lose their link, so clearing one does not clear its centre's neighbours twice.
             if (b) setCentre(b, _Pos());
@@ -541,7 +541,7 @@ void MapAreaModule::resetBallsVec() {
     StateTool tool = std::move(curStateCallback);
     curStateCallback = nullptr;
     for (int r = 0; r < getRowCount(); ++r)
-        for (int c = 0; c < kColumns - (r & 1); ++c) setCell(_Pos(r, c), cellPosition(_Pos(r, c)), 0, 0);
+        for (int c = 0; c < board::rowWidth(r); ++c) setCell(_Pos(r, c), cellPosition(_Pos(r, c)), 0, 0);
     curStateCallback = std::move(tool);
     updateValidRowState();
 }
@@ -579,7 +579,7 @@ void MapAreaModule::randomFill() {
             if (b && b->getKindType() != BaseBall::KIND_NULL) last = r;
     const float odds = GameData::getInstance()->getEditOdds();
     for (int r = 0; r <= last && r < getRowCount(); ++r)
-        for (int c = 0; c < kColumns - (r & 1); ++c) {
+        for (int c = 0; c < board::rowWidth(r); ++c) {
             BaseBall* b = ballAt(_Pos(r, c));
             if (!b || b->getKindType() != BaseBall::KIND_NULL) continue;
             // Drawn for every empty cell, so a seed gives the same grid whatever the odds.
