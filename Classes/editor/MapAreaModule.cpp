@@ -204,17 +204,23 @@ void MapAreaModule::drawSlots() {
         }
 }
 
-void MapAreaModule::updateKind(const eng::Vec2& point, int kind) {
-    if (!scrollView) return;
+bool MapAreaModule::cellUnder(const eng::Vec2& point, _Pos& cell) const {
+    if (!scrollView) return false;
     const eng::Vec2 p = scrollView->getInnerContainer()->convertToNodeSpace(point);
     for (int r = 0; r < getRowCount(); ++r)
         for (int c = 0; c < board::rowWidth(r); ++c) {
-            const eng::Vec2 centre = cellPosition(_Pos(r, c));
-            if (centre.distance(p) > kHitRadius) continue;
-            updateBallState(_Pos(r, c), centre, kind);
-            updateValidRowState();
-            return;
+            if (cellPosition(_Pos(r, c)).distance(p) > kHitRadius) continue;
+            cell = _Pos(r, c);
+            return true;
         }
+    return false;
+}
+
+void MapAreaModule::updateKind(const eng::Vec2& point, int kind) {
+    _Pos cell;
+    if (!cellUnder(point, cell)) return;
+    updateBallState(cell, cellPosition(cell), kind);
+    updateValidRowState();
 }
 
 void MapAreaModule::updateBallState(_Pos cell, const eng::Vec2& position, int kind) {
@@ -457,21 +463,16 @@ void MapAreaModule::showNyanMarker(_Pos cell, int z) {
 }
 
 void MapAreaModule::updateNyan(const eng::Vec2& point, bool remove) {
-    if (!scrollView) return;
-    const eng::Vec2 p = scrollView->getInnerContainer()->convertToNodeSpace(point);
-    for (int r = 0; r < getRowCount(); ++r)
-        for (int c = 0; c < board::rowWidth(r); ++c) {
-            if (cellPosition(_Pos(r, c)).distance(p) > kHitRadius) continue;
-            if (!remove && r == 0) {
-                // A nyan value below 1000 means "no nyan" to the game.
-                showToast("The nyan cannot start on the top row");
-            } else if (!remove) {
-                showNyanMarker(_Pos(r, c), kNyanZOrder);
-            } else {
-                clearNyan();
-            }
-            return;
-        }
+    _Pos cell;
+    if (!cellUnder(point, cell)) return;
+    if (!remove && cell.row == 0) {
+        // A nyan value below 1000 means "no nyan" to the game.
+        showToast("The nyan cannot start on the top row");
+    } else if (!remove) {
+        showNyanMarker(cell, kNyanZOrder);
+    } else {
+        clearNyan();
+    }
 }
 
 void MapAreaModule::clearNyan() {

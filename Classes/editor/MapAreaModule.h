@@ -89,6 +89,7 @@ public:
 
 private:
     MapAreaModule() = default;
+    bool cellUnder(const eng::Vec2& point, _Pos& cell) const;  // the cell a window point falls on
     void setCell(_Pos cell, const eng::Vec2& position, int kind, int depth);
     void eraseCell(_Pos cell, int depth);
     void placeBall(_Pos cell, BaseBall* ball, const eng::Vec2& position);
