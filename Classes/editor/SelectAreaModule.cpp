@@ -196,13 +196,16 @@ void SelectAreaModule::chooseSpecial(int index) {
     updateSelItem(item);
 }
 
+void SelectAreaModule::clearHighlight() {
+    if (!selectItem) return;
+    if (eng::Node* bg = selectItem->getChildByName("bg")) bg->removeFromParent();
+    if (eng::Node* frame = selectItem->getChildByName("frame")) frame->removeFromParent();
+}
+
 void SelectAreaModule::chooseNyan() {
     nyanState = true;
     if (nyanButton) nyanButton->setColor(eng::Color3B(255, 255, 0));
-    if (selectItem) {
-        if (eng::Node* bg = selectItem->getChildByName("bg")) bg->removeFromParent();
-        if (eng::Node* frame = selectItem->getChildByName("frame")) frame->removeFromParent();
-    }
+    clearHighlight();
     selectItem = nullptr;
     selBall = nullptr;
 }
@@ -210,10 +213,7 @@ void SelectAreaModule::chooseNyan() {
 void SelectAreaModule::updateSelItem(eng::ui::Widget* item) {
     if (nyanButton) nyanButton->setColor(eng::Color3B(255, 255, 255));
     nyanState = false;
-    if (selectItem) {
-        if (eng::Node* bg = selectItem->getChildByName("bg")) bg->removeFromParent();
-        if (eng::Node* frame = selectItem->getChildByName("frame")) frame->removeFromParent();
-    }
+    clearHighlight();
     if (!item) {
         selectItem = nullptr;
         return;

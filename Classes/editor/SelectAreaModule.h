@@ -73,6 +73,7 @@ public:
 private:
     eng::ui::Widget* makeItem(int kindWord, float scale, const StateTool& tool);
     void report();
+    void clearHighlight();  // the chosen item loses its yellow ground and frame
 
     EditView* editView = nullptr;
     eng::ui::ListView* colorListView = nullptr;
