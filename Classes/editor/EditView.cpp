@@ -105,7 +105,6 @@ void EditView::onInitListners() {
     initMouseListener();
     if (levelArea) {
         levelArea->levelLoadCallback = [this](int id) { onLoadLevelData(id); };
-        levelArea->loadCallback2 = levelArea->levelLoadCallback;
         levelArea->saveCallback = [this](int id) { saveLevel(id); };
         levelArea->deleteCallback = [this](int id) { deleteLevel(id); };
         levelArea->checkCallback = [this](int id) { checkLevel(id); };

@@ -55,7 +55,7 @@ public:
     virtual int getLevelCount() const { return levelCount; }
 
     LevelCallback levelLoadCallback, saveCallback, deleteCallback, checkCallback, trialCallback,
-        loadCallback2, captureCallback;
+        captureCallback;
 
     void initView(eng::Node* panel);
     void updateView();

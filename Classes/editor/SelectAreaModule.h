@@ -57,7 +57,6 @@ public:
 
     void initView(eng::Node* area);
     void updateSelItem(eng::ui::Widget* item);
-    void updateView() {}
     eng::SpriteFrame* getBallSpriteFrame(const std::string& name, int n) const;
 
     // What a palette press does: a colour, a tool, a special ball (by list index), the nyan toggle.
