@@ -491,7 +491,7 @@ void UserDefault::commitBatch() {
         eng::log("UserDefault: cannot commit a batch: %s", sqlite3_errmsg(impl_->db));
         impl_->exec("ROLLBACK");
         // What the batch wrote is gone from the file: every value is written again when next set.
-        for (auto& held : impl_->cache) held.second.onDisk = false;
+        impl_->forgetWhatTheFileHolds();
     }
 }
 
