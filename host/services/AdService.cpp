@@ -274,7 +274,10 @@ void AdService::updateBanner() {
         }
     }
     bannerStrip_->changeWidthAndHeight(visible.width, height);
-    if (eng::Node* rule = bannerStrip_->getChildByName("rule")) rule->setPosition(0.f, height - 3.f);
+    if (auto* rule = dynamic_cast<eng::LayerColor*>(bannerStrip_->getChildByName("rule"))) {
+        rule->changeWidthAndHeight(visible.width, 3.f);
+        rule->setPosition(0.f, height - 3.f);
+    }
     if (eng::Node* tag = bannerStrip_->getChildByName("tag")) tag->setPosition(12.f, height - 42.f);
     if (eng::Node* caption = bannerStrip_->getChildByName("caption"))
         caption->setPosition(visible.width / 2.f, height / 2.f);
