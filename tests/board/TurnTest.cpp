@@ -4,6 +4,8 @@
 
 #include "BoardFixture.h"
 #include "engine/platform/Random.h"
+#include "engine/ui/Button.h"
+#include "game/board/CheckUI.h"
 #include "game/board/TipBall.h"
 #include "ui/game/ShooterView.h"
 
@@ -236,4 +238,33 @@ TEST_F(Turn, AnAirBallOnThePathAndBesideTheLandingBurstsAndWhatHungFromItFalls) 
     EXPECT_EQ(board_->getBall(1, 5), nullptr) << "the shot, held by nothing, falls";
     EXPECT_EQ(board_->getWaitClearBallCount(), 0);
     EXPECT_EQ(board_->getDropCount(), 0);
+}
+
+TEST_F(Turn, WhileBallsFallTheSidePanelTakesNoTouch) {
+    makeBoard({"B B B B B B B B B B B"}, 0, {kindOf("R")});
+    stepFrames(30);  // the panel has slid in
+    CheckUI* panel = board_->getCheckUI();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->isVisible());
+    eng::ui::Button* magnifier = panel->getMagnifierButton();
+    ASSERT_NE(magnifier, nullptr);
+    const eng::Vec2 at = magnifier->convertToWorldSpace(
+        eng::Vec2(magnifier->getContentSize().width / 2.f, magnifier->getContentSize().height / 2.f));
+    auto tap = [&] {
+        touchDown(1, at);
+        step();
+        touchUp(1, at);
+        step();
+    };
+    // Two falls overlap; the panel opens again only when the last has ended.
+    nc()->postNotification("game_add_drop_ball");
+    nc()->postNotification("game_add_drop_ball");
+    tap();
+    EXPECT_FALSE(panel->getWatchAll());
+    nc()->postNotification("game_sub_drop_ball");
+    tap();
+    EXPECT_FALSE(panel->getWatchAll());
+    nc()->postNotification("game_sub_drop_ball");
+    tap();
+    EXPECT_TRUE(panel->getWatchAll()) << "the whole-board view opens once nothing falls";
 }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/ui/Widget.h"
 #include "tests/play/PlayFixture.h"
+#include "ui/base/CsbNode.h"
 #include "ui/game/PowerSlotView.h"
 
 // The energy slot beside the shooter: what it takes, how its fill pours in, the energy ball it hands
@@ -214,5 +217,51 @@ TEST_F(EnergySlot, AFeedThatFillsTheSlotStillEndsWithTheEnergyBall) {
     EXPECT_TRUE(waitReady());
     expectTurnHoldsMet();
 }
+
+}  // namespace
+
+// --- the energy ad button beside the board ---------------------------------------------------------
+
+namespace {
+
+struct ButtonCase {
+    const char* name;
+    std::function<void(PowerSlotView*)> change;
+    bool open;
+};
+
+void PrintTo(const ButtonCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EnergyButton : public EnergySlot, public ::testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(EnergyButton, TakesTouchesOnlyWhileTheSlotShowsAndIsNotFull) {
+    const ButtonCase& c = GetParam();
+    startLevel(kRows, 20);
+    stepFrames(30);  // the button has come in
+    ASSERT_NE(board_->getEnergyButton(), nullptr) << "the button comes with the slot";
+    eng::Node* button = board_->getEnergyButton()->getSubNode("btn");
+    auto* widget = dynamic_cast<eng::ui::Widget*>(button);
+    ASSERT_NE(widget, nullptr);
+    c.change(slot());
+    stepFrames(1);
+    EXPECT_EQ(widget->isTouchEnabled(), c.open);
+    EXPECT_EQ(button->getOpacity(), c.open ? 255 : 51);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, EnergyButton,
+    ::testing::Values(ButtonCase{"Filling", [](PowerSlotView* s) { s->hasSwallow(60.f); }, true},
+                      ButtonCase{"Full", [](PowerSlotView* s) { s->hasSwallow(100.f); }, false},
+                      ButtonCase{"Hidden", [](PowerSlotView* s) { s->hideSlot(); }, false},
+                      ButtonCase{"EmptiedAgain",
+                                 [](PowerSlotView* s) {
+                                     s->hasSwallow(100.f);
+                                     s->onAddEngeryBallFinish();
+                                     s->showSlot();
+                                 },
+                                 true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

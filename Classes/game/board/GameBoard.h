@@ -381,6 +381,8 @@ public:
     }
     void showBtnAdd5(bool show);
     void showBtnEnergy(bool show);
+    // The energy ad button takes touches (at full opacity) only while the slot shows and is not full.
+    void refreshEnergyButton();
     void updateBtnsPostion();
     void showAlphaBtns(bool dim);
     void onWatchAllBallsOn(eng::Ref*);

@@ -118,6 +118,15 @@ void GameBoard::showBtnEnergy(bool show) {
         removeSideButton(energyButton);
 }
 
+void GameBoard::refreshEnergyButton() {
+    eng::ui::Widget* b = buttonOf(energyButton);
+    if (!b || energyButton->getName() == kLeavingName) return;
+    PowerSlotView* slot = PowerSlotView_;
+    const bool open = slot && !slot->fill() && slot->isVisible();
+    b->setTouchEnabled(open);
+    b->setOpacity(open ? 255 : kDimmedOpacity);
+}
+
 void GameBoard::showSideButton(CsbNode*& slot, bool add5) {
     CsbNode* node = CsbNode::create(kSideButtonCsb, true);
     if (!node) return;
@@ -131,8 +140,13 @@ void GameBoard::showSideButton(CsbNode*& slot, bool add5) {
         if (add5 && number->getLabelRenderer()) number->getLabelRenderer()->setAdditionalKerning(-7.f);
         if (!add5) number->setString("+1");
     }
-    node->play("show", false, [node](const std::string&) {
-        if (eng::ui::Widget* b = buttonOf(node)) b->setTouchEnabled(true);
+    eng::WeakRef<GameBoard> self(this);
+    node->play("show", false, [node, add5, self](const std::string&) {
+        GameBoard* board = self;
+        if (!add5 && board)
+            board->refreshEnergyButton();  // the slot may have filled while the button came in
+        else if (eng::ui::Widget* b = buttonOf(node))
+            b->setTouchEnabled(true);
         loopWait(node);
     });
     node->clickCallback = [this, add5](eng::ui::Widget*) { clickAdButton(add5); };

@@ -1,4 +1,5 @@
 // The board's turn: the barrier, the scroll, the end-of-turn switches, the next ball and the level's end.
+#include "game/board/CheckUI.h"
 #include "game/board/GameBoardParts.h"
 #include "ui/game/PropView.h"
 
@@ -56,6 +57,8 @@ void GameBoard::onRemoveClearBall(eng::Ref*) {
 }
 
 void GameBoard::onAddDropBall(eng::Ref*) {
+    // While anything falls or flies into the slot, the side panel (the magnifier) takes no touch.
+    if (dropCount == 0 && checkUI) checkUI->forbidTouch(true);
     ++dropCount;
 }
 
@@ -65,6 +68,7 @@ void GameBoard::onRemoveDropBall(eng::Ref*) {
         dropCount = 0;
     } else {
         --dropCount;
+        if (dropCount == 0 && checkUI) checkUI->forbidTouch(false);
     }
     if (winDropStarted) {
         // The win drop: the bonus follows the last fall.
@@ -96,7 +100,9 @@ void GameBoard::onSubRandomColorAnim(eng::Ref*) {
     noti()->postNotification("update_random_color_state");
 }
 
-void GameBoard::onUpdateEnergyState(eng::Ref*) {}
+void GameBoard::onUpdateEnergyState(eng::Ref*) {
+    refreshEnergyButton();
+}
 
 void GameBoard::scrollCheck(bool& started) {
     started = false;
