@@ -11,6 +11,7 @@
 #include "tests/play/PlayFixture.h"
 #include "tests/support/GlSurface.h"
 #include "ui/base/CsbNode.h"
+#include "ui/game/GameView.h"
 #include "ui/game/PropConfig.h"
 #include "ui/game/PropDialog.h"
 #include "ui/game/PropView.h"
@@ -76,6 +77,56 @@ TEST_F(BoosterShot, TheBarALaserChosenAndTheBuyDialog) {
     stepFrames(60);
     ASSERT_TRUE(GameMgr::getInstance()->existDialog("PropDialog"));
     save("play_booster_buy.png");
+}
+
+// The whole play screen with a booster chosen: the screen darkens around the board.
+TEST_F(BoosterShot, TheScreenDarkensAroundTheBoardWhileABoosterIsChosen) {
+    if (!eng_test::openGlSurface()) ENG_TEST_NO_GL_SURFACE();
+    eng_test::GlSurfaceUser user;
+    eng_test::drawScenesOnSurface();
+    eng::SpriteFrameCache::destroyInstance();
+    eng::TextureCache::destroyInstance();
+    for (const char* sheet :
+         {"res/game/plist/ball.plist", "res/game/plist/game.plist", "res/game/plist/shooter.plist",
+          "res/game/plist/prop.plist", "res/game/plist/top.plist", "res/game/plist/energycontainer.plist",
+          "res/common/plist/lan/english.plist", "res/common/plist/common.plist"})
+        eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+    CStrinCfg::getInstance()->setStringFile("db/language/english.xml");
+    CStrinCfg::getInstance()->loadString();
+    PropConfig::getInstance(true)->loadConfig(nullptr);
+    GameData* data = GameData::getInstance();
+    data->setCurLevelId(30);
+    data->setPropLaserCount(2);
+    data->setEnergyNeedLevelId(1);
+    level_ = LevelData();
+    level_.id = 30;
+    level_.bubbles = 20;
+    for (int r = 0; r < 8; ++r) {
+        std::vector<int> row;
+        for (int c = 0; c < (r % 2 ? 10 : 11); ++c) row.push_back(kindword::colorBall(1 + (r + c / 3) % 4));
+        level_.map.push_back(row);
+    }
+    data->setLevelData(&level_);
+    auto* view = GameView::create();
+    view->setPosition(360.f, 640.f);
+    scene()->addChild(view);
+    board_ = view->getGameBoard();
+    board_->onTargetTypeAnimFinish();
+    stepFrames(90);
+    ASSERT_TRUE(waitReady());
+    PropView* bar = GameMgr::getInstance()->getPropView();
+    ASSERT_NE(bar, nullptr);
+    bar->onBtnClicked(bar->getPropButton(PropId::kLaser));
+    stepFrames(40);
+    ASSERT_NE(view->getBlackMask(), nullptr);
+    EXPECT_EQ(view->getBlackMask()->getOpacity(), 128);
+    save("play_booster_mask_on.png");
+    bar->onBtnClicked(bar->getCancelButton());
+    stepFrames(40);
+    EXPECT_FALSE(view->getBlackMask()->isVisible());
+    save("play_booster_mask_off.png");
+    view->removeFromParent();
+    board_ = nullptr;
 }
 
 }  // namespace

@@ -144,4 +144,32 @@ TEST_F(PlayScreen, ThePlayScreenBuildsItsViewsAndCountsOneOpenADay) {
     board_ = nullptr;
 }
 
+TEST_F(PlayScreen, AChosenBoosterDarkensAroundTheBoardUntilItIsUsedOrPutBack) {
+    useLevel(0);
+    GameView* view = GameView::create();
+    scene()->addChild(view);
+    board_ = view->getGameBoard();
+    step();
+    eng::Node* mask = view->getBlackMask();
+    ASSERT_NE(mask, nullptr) << "the mask's picture is in the play sheet";
+    EXPECT_FALSE(mask->isVisible());
+    // Under the board: the balls and the shooter stay bright.
+    EXPECT_LT(mask->getLocalZOrder(), 1);
+    const auto& kids = view->getChildren();
+    EXPECT_LT(std::find(kids.begin(), kids.end(), mask),
+              std::find(kids.begin(), kids.end(), view->getGameBoard()));
+    for (const char* done : {"noti_prop_cancel", "noti_prop_clear_finish"}) {
+        eng::NotificationCenter::getInstance()->postNotification("noti_prop_laser_sel");
+        stepFrames(15);
+        EXPECT_TRUE(mask->isVisible());
+        EXPECT_EQ(mask->getOpacity(), 128);
+        eng::NotificationCenter::getInstance()->postNotification(done);
+        stepFrames(15);
+        EXPECT_EQ(mask->getOpacity(), 0) << done;
+        EXPECT_FALSE(mask->isVisible()) << done;
+    }
+    view->removeFromParent();
+    board_ = nullptr;
+}
+
 }  // namespace

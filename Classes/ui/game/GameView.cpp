@@ -23,6 +23,7 @@ namespace {
 
 constexpr const char* kBlackPicture = "res/game/img/black.png";
 constexpr float kMaskFade = 0.2f;
+constexpr int kMaskOpacity = 128;
 
 }  // namespace
 
@@ -65,31 +66,33 @@ void GameView::onInitView() {
     if (CsbNode* layout = getCsbNode())
         if (auto* bg = dynamic_cast<eng::Sprite*>(layout->getSubNode("bg"))) bg->setTexture(background_);
 
+    const eng::Size win = eng::Director::getInstance()->getWinSize();
     top_ = TopView::create();
     if (top_) {
         top_->setVisible(false);
         addChild(top_, 1);
         mgr->setTopView(top_);
     }
+    if (eng::Sprite* mask = eng::Sprite::createWithSpriteFrameName(kBlackPicture)) {
+        // Stretched over the screen between the background and the board: while a booster is
+        // chosen (or the whole board is looked over) everything around the balls darkens, and the
+        // balls, the shooter and the booster bar's cancel stay bright.
+        const eng::Size s = mask->getContentSize();
+        if (s.width > 0.f && s.height > 0.f) mask->setScale(win.width / s.width, win.height / s.height);
+        mask->setOpacity(0);
+        mask->setVisible(false);
+        addChild(mask);
+        blackMask_ = mask;
+    }
     board_ = GameBoard::create();
     if (board_) {
         addChild(board_);
         mgr->setGameBoard(board_);
     }
-    const eng::Size win = eng::Director::getInstance()->getWinSize();
     if (PropView* bar = PropView::create()) {
         bar->setPositionY(-win.height / 2.f);
         addChild(bar, 2);
         mgr->setPropView(bar);
-    }
-    if (eng::Sprite* mask = eng::Sprite::createWithSpriteFrameName(kBlackPicture)) {
-        // Stretched over the screen; it only ever fades between clear and half dark.
-        const eng::Size s = mask->getContentSize();
-        if (s.width > 0.f && s.height > 0.f) mask->setScale(win.width / s.width, win.height / s.height);
-        mask->setOpacity(0);
-        mask->setVisible(false);
-        addChild(mask, 3);
-        blackMask_ = mask;
     }
     logDailyOpen();
 }
@@ -154,13 +157,14 @@ void GameView::onPropDone(eng::Ref*) {
 void GameView::onBlackMaskOn(eng::Ref*) {
     if (!blackMask_) return;
     blackMask_->stopAllActions();
-    blackMask_->runAction(eng::FadeTo::create(kMaskFade, 128));
+    blackMask_->setVisible(true);
+    blackMask_->runAction(eng::FadeTo::create(kMaskFade, kMaskOpacity));
 }
 
 void GameView::onBlackMaskOff(eng::Ref*) {
     if (!blackMask_) return;
     blackMask_->stopAllActions();
-    blackMask_->runAction(eng::FadeTo::create(kMaskFade, 0));
+    blackMask_->runAction(eng::Sequence::create(eng::FadeTo::create(kMaskFade, 0), eng::Hide::create()));
 }
 
 void GameView::onBannerShow(eng::Ref*) {
