@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
+#include "engine/base/Base64.h"
+#include "engine/base/Inflate.h"
 #include "engine/base/Log.h"
 #include "engine/base/NumericCast.h"
 #include "engine/base/Value.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Random.h"
+#include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
@@ -51,7 +55,30 @@ Texture2D* defaultDot() {
     return dot;
 }
 
+// What a particle file may carry: a small picture, not the gigabytes a few zipped bytes can hold.
+constexpr size_t kMaxEmbeddedBytes = 4u << 20;
+constexpr uint32_t kMaxEmbeddedSide = 2048;
+
+uint32_t bigEndian32(const std::string& s, size_t at) {
+    return (uint32_t(uint8_t(s[at])) << 24) | (uint32_t(uint8_t(s[at + 1])) << 16) |
+           (uint32_t(uint8_t(s[at + 2])) << 8) | uint32_t(uint8_t(s[at + 3]));
+}
+
 }  // namespace
+
+bool decodeEmbeddedPicture(const std::string& base64, Image& image) {
+    std::string zipped, png;
+    if (!base64Decode(base64, zipped, true) || zipped.empty()) return false;
+    if (inflateStream(zipped.data(), zipped.size(), png, kMaxEmbeddedBytes, true) != 0) return false;
+    // Only a PNG, and only one whose header asks for a picture of a sane size: its pixels are
+    // decoded whole.
+    static const char kSignature[] = "\x89PNG\r\n\x1a\n";
+    if (png.size() < 24 || png.compare(0, 8, kSignature, 8) != 0 || png.compare(12, 4, "IHDR") != 0)
+        return false;
+    const uint32_t w = bigEndian32(png, 16), h = bigEndian32(png, 20);
+    if (w == 0 || h == 0 || w > kMaxEmbeddedSide || h > kMaxEmbeddedSide) return false;
+    return image.initWithImageData(reinterpret_cast<const uint8_t*>(png.data()), png.size());
+}
 
 ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plistFile) {
     auto* p = new ParticleSystemQuad();
@@ -104,6 +131,10 @@ bool ParticleSystemQuad::initWithFile(const std::string& plistFile) {
         // A default emitter keeps the caller going.
         return initWithTotalParticles(0);
     }
+    return initWithDictionary(d, plistFile);
+}
+
+bool ParticleSystemQuad::initWithDictionary(const ValueMap& d, const std::string& plistFile) {
     if (!initWithTotalParticles(clampToInt<int>(num(d, "maxParticles", 100)))) return false;
     angle_ = num(d, "angle");
     angleVar_ = num(d, "angleVariance");
@@ -150,18 +181,47 @@ bool ParticleSystemQuad::initWithFile(const std::string& plistFile) {
     if (static_cast<int>(num(d, "positionType", 0)) == 2) positionType_ = PositionType::GROUPED;
     if (static_cast<int>(num(d, "positionType", 0)) == 1) positionType_ = PositionType::RELATIVE;
 
-    auto tex = d.find("textureFileName");
-    if (tex != d.end() && !tex->second.asString().empty()) {
-        // The picture is named relative to the particle file's folder, or as a resource path.
-        std::string name = tex->second.asString();
-        const size_t slash = plistFile.rfind('/');
-        std::string beside =
-            (slash == std::string::npos ? std::string() : plistFile.substr(0, slash + 1)) + name;
-        Texture2D* t = nullptr;
-        if (FileUtils::getInstance()->isFileExist(beside)) t = TextureCache::getInstance()->addImage(beside);
-        if (!t) t = TextureCache::getInstance()->addImage(name);
-        if (t) setTexture(t);
+    if (!embeddedTexture(d, plistFile)) useFileTexture(d, plistFile);
+    return true;
+}
+
+bool ParticleSystemQuad::embeddedTexture(const ValueMap& d, const std::string& plistFile) {
+    auto data = d.find("textureImageData");
+    if (data == d.end() || data->second.getType() != Value::Type::STRING || data->second.asString().empty())
+        return false;
+    // Every emitter of one file shares the picture: a pool of thirty dots decodes it once.
+    const std::string full = FileUtils::getInstance()->fullPathForFilename(plistFile);
+    const std::string key = (full.empty() ? plistFile : full) + "#textureImageData";
+    TextureCache* cache = TextureCache::getInstance();
+    if (Texture2D* cached = cache->getTextureForKey(key)) {
+        setTexture(cached);
+        return true;
     }
+    Image image;
+    if (!decodeEmbeddedPicture(data->second.asString(), image)) {
+        static std::unordered_set<std::string> logged;
+        if (logged.insert(key).second)
+            eng::log("ParticleSystemQuad: the picture inside \"%s\" cannot be read", plistFile.c_str());
+        return false;
+    }
+    Texture2D* t = cache->addImage(&image, key);
+    if (!t) return false;
+    setTexture(t);
+    return true;
+}
+
+bool ParticleSystemQuad::useFileTexture(const ValueMap& d, const std::string& plistFile) {
+    auto tex = d.find("textureFileName");
+    if (tex == d.end() || tex->second.asString().empty()) return false;
+    // The picture is named relative to the particle file's folder, or as a resource path.
+    std::string name = tex->second.asString();
+    const size_t slash = plistFile.rfind('/');
+    std::string beside = (slash == std::string::npos ? std::string() : plistFile.substr(0, slash + 1)) + name;
+    Texture2D* t = nullptr;
+    if (FileUtils::getInstance()->isFileExist(beside)) t = TextureCache::getInstance()->addImage(beside);
+    if (!t) t = TextureCache::getInstance()->addImage(name);
+    if (!t) return false;
+    setTexture(t);
     return true;
 }
 

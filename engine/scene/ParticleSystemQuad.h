@@ -3,13 +3,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Value.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/scene/Node.h"
 
 namespace eng {
 
+class Image;
 class SpriteFrame;
 class Texture2D;
+
+// Decodes a picture carried inside a particle file: base64 (line breaks allowed) of a gzip'd or
+// zlib'd PNG of at most 2048 pixels a side. False, with `image` untouched, for anything else.
+bool decodeEmbeddedPicture(const std::string& base64, Image& image);
 
 // A particle emitter drawn as textured quads, set up from a ".plist" particle file with the usual
 // emitter fields (gravity or radius mode, life, speed, angle, sizes, spins, colours and their
@@ -17,7 +23,8 @@ class Texture2D;
 // stopSystem() lets the live particles die out, resetSystem() starts over. Particles either move with
 // the emitter (GROUPED), stay where they were emitted in the world (FREE), or in the parent's space
 // (RELATIVE). With auto-remove on, the node leaves its parent once a finite run has ended and the
-// last particle has died. A missing file or picture falls back to a soft round dot.
+// last particle has died. The picture is the one the file carries ("textureImageData": base64 of a
+// gzip'd PNG, decoded once per file), else the one it names ("textureFileName"), else a soft dot.
 class ParticleSystemQuad : public Node {
 public:
     enum class PositionType { FREE, RELATIVE, GROUPED };
@@ -31,6 +38,9 @@ public:
     ~ParticleSystemQuad() override;
 
     bool initWithFile(const std::string& plistFile);
+    // The emitter a particle file's dictionary describes; `file` names the file for its picture's
+    // folder and for the cache key of a picture the dictionary carries.
+    bool initWithDictionary(const ValueMap& dict, const std::string& file);
     bool initWithTotalParticles(int count);
 
     void stopSystem();
@@ -114,6 +124,8 @@ private:
     void emitOne();
     Vec2 emitterOrigin() const;  // where startPos is measured, per position type
     void useDefaultTexture();
+    bool embeddedTexture(const ValueMap& dict, const std::string& file);
+    bool useFileTexture(const ValueMap& dict, const std::string& file);
 
     std::vector<Particle> particles_;
     int total_ = 0;
