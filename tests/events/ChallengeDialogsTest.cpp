@@ -12,6 +12,7 @@
 #include "feature/challenge/ChallengeDialog.h"
 #include "feature/challenge/ChallengeSuccessDialog.h"
 #include "feature/challenge/ChallengeUI.h"
+#include "ui/home/HomeFeatureLinks.h"
 
 namespace {
 
@@ -186,6 +187,34 @@ TEST_F(ChallengeDialogs, TheOfferPlaysTodayAndTheHomeButtonMarksAnUnplayedDay) {
     tap(node(offer, "base/btn_play"));
     EXPECT_TRUE(started());
     EXPECT_EQ(GameData::getInstance(false)->getLevelData()->targetType, LEVEL_TARGET_COINS);
+}
+
+// After the table's last day: no offer on the map, no mark on the home button, and the calendar
+// shows the table's months only, on its last open day, which plays as a past day.
+TEST_F(ChallengeDialogs, PastTheTablesLastDayThereIsNoOfferAndTheCalendarStopsAtItsLastMonth) {
+    challenge()->initWithData(
+        R"([{"date": 20261029, "id": 1, "logic": 1, "bubbles": 30},
+            {"date": 20261110, "id": 2, "logic": 1, "bubbles": 30},
+            {"date": 20261111, "id": 3, "logic": 1, "bubbles": 30}])");
+    challenge()->setCurDate(kToday);
+    bool offered = false;
+    for (const auto& offer : home_links::mapEntryOffers(40))
+        if (offer.name == "ChallengeDialog") offered = offer.offered();
+    EXPECT_FALSE(offered);
+    ChallengeUI* button = ChallengeUI::create();
+    mgr()->getHomeRootNode()->addChild(button);
+    step();
+    EXPECT_FALSE(button->isMarked());
+
+    CalendarDialog* calendar = openCalendar();
+    ASSERT_EQ(calendar->getPageView()->getItems().size(), 2u);  // October and November, no December
+    EXPECT_EQ(calendar->getDateText(), "2026-11");
+    EXPECT_EQ(calendar->getSelectedDate(), 20261111);
+    EXPECT_TRUE(calendar->getPlayButton()->isVisible());
+    EXPECT_TRUE(calendar->getPlayButton()->getChildByName("ad")->isVisible());
+    tap(calendar->getPlayButton());
+    advance(1.0f);
+    EXPECT_TRUE(started());
 }
 
 }  // namespace

@@ -128,6 +128,36 @@ TEST(CalendarRulesTest, PagesRunFromTheFirstMonthAcrossTheYearEnd) {
     EXPECT_EQ(CalendarRules::monthsBetween(0, 202612).size(), 0u);
 }
 
+// Pages are the months that hold entries, up to today's: a month the table skips gets none, and a
+// table that ended before today stops at its last month.
+TEST_F(ChallengeTest, PagesAreTheTablesMonthsUpToTodaysAndStopWhereTheTableEnds) {
+    struct Case {
+        const char* name;
+        const char* table;
+        int today;
+        std::vector<int> pages;
+    };
+    const Case cases[] = {
+        {"up to today's month",
+         R"([{"date": 20261130, "id": 1}, {"date": 20270215, "id": 2}])",
+         20270101,
+         {202611}},
+        {"a skipped month gets no page",
+         R"([{"date": 20261130, "id": 1}, {"date": 20270115, "id": 2}, {"date": 20270301, "id": 3}])",
+         20270310,
+         {202611, 202701, 202703}},
+        {"months past the table's end get none",
+         R"([{"date": 20261130, "id": 1}, {"date": 20261201, "id": 2}])",
+         20270520,
+         {202611, 202612}},
+        {"an empty table has none", "[]", 20270520, {}},
+    };
+    for (const Case& c : cases) {
+        build()->initWithData(c.table);
+        EXPECT_EQ(CalendarRules::pageMonths(*mgr, c.today), c.pages) << c.name;
+    }
+}
+
 // The selection rule on a small table around 27 December 2026.
 TEST_F(ChallengeTest, TheCalendarSelectsAnOpenDayPreferringTheSameMonth) {
     now_ = localNoon(2026, 12, 27);

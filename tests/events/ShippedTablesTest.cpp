@@ -3,11 +3,14 @@
 // from a single colour group.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "data/LevelData.h"
+#include "feature/challenge/CalendarRules.h"
 #include "feature/challenge/ChallengeConfigMgr.h"
 #include "feature/christmas/ChristmasMgr.h"
 #include "feature/spin/SpinConfigMgr.h"
@@ -121,6 +124,54 @@ TEST_F(ShippedTables, EveryChallengeDayAroundTodayHasAFairCoinBoard) {
     }
     EXPECT_GE(before, 15);
     EXPECT_GE(after, 15);
+}
+
+// Days since 1 March of year 0 of a YYYYMMDD date, on the Gregorian calendar.
+long civilDay(int date) {
+    int y = date / 10000, m = date / 100 % 100;
+    const int d = date % 100;
+    y -= m <= 2;
+    const long era = y / 400, yoe = y - era * 400;
+    const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    return era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy;
+}
+
+int nextDate(int date) {
+    const int y = date / 10000, m = date / 100 % 100, d = date % 100;
+    if (d < CalendarRules::daysInMonth(y, m)) return date + 1;
+    return m == 12 ? (y + 1) * 10000 + 101 : y * 10000 + (m + 1) * 100 + 1;
+}
+
+// The same day two months on, or that month's last day when it is shorter.
+int twoMonthsLater(int date) {
+    int y = date / 10000, m = date / 100 % 100 + 2;
+    if (m > 12) {
+        m -= 12;
+        ++y;
+    }
+    return y * 10000 + m * 100 + std::min(date % 100, CalendarRules::daysInMonth(y, m));
+}
+
+// The table runs to the end of 2029 at least, every day from its first to its last has an entry,
+// and no board comes back sooner than two months later.
+TEST_F(ShippedTables, TheChallengeTableHasADayForEveryDayToItsEndAndRotatesItsBoards) {
+    ChallengeConfigMgr* challenge = ChallengeConfigMgr::getInstance(true);
+    challenge->init(nullptr);
+    const std::map<int, ChallengeConfig> all = challenge->getAllConfigs();
+    ASSERT_FALSE(all.empty());
+    const int first = all.begin()->first, last = all.rbegin()->first;
+    EXPECT_GE(last, 20291231);
+    std::map<int, int> lastSeen;  // board -> the day it was last played
+    for (int date = first; date <= last; date = nextDate(date)) {
+        const ChallengeConfig* entry = challenge->getConfig(date);
+        ASSERT_NE(entry, nullptr) << "no challenge on " << date;
+        auto seen = lastSeen.find(entry->id);
+        if (seen != lastSeen.end()) {
+            EXPECT_GE(date, twoMonthsLater(seen->second)) << "board " << entry->id << " again on " << date;
+        }
+        lastSeen[entry->id] = date;
+    }
+    EXPECT_EQ(static_cast<long>(all.size()), civilDay(last) - civilDay(first) + 1);
 }
 
 }  // namespace

@@ -369,6 +369,9 @@ bool AutoPlayer::playTurn(LevelRun& run, int shot) {
         step();
         if (posted("shooter_create_next_ball") > next || posted("game_game_over\t") > over) return true;
         if (board->getLevelEnded()) return true;
+        // A turn can also end with no next-ball notice: the shot that fills the energy slot ends
+        // with the energy ball brought into the ring, and the shooter simply becomes ready again.
+        if (!board->isTurnActive() && shooter->getWaitShootingBall() && shooter->canOprate()) return true;
     }
     run.failure = "the turn never ended";
     run.failureShot = shot;
@@ -404,24 +407,27 @@ void AutoPlayer::finish(LevelRun& run) {
 
 void AutoPlayer::picture(int levelId, const char* moment, LevelRun& run) {
     if (pictures_.empty()) return;
-    step();  // the frame drawn with what the last one decoded
     char name[64];
     std::snprintf(name, sizeof name, "/level%05d-%s.png", levelId, moment);
     if (!BoardPicture::save(pictures_ + name) && run.failure.empty())
         std::fprintf(stderr, "plombaro-autoplay: cannot write %s%s\n", pictures_.c_str(), name);
 }
 
-LevelRun AutoPlayer::play(int levelId) {
-    const std::clock_t start = std::clock();
-    LevelRun run;
+bool AutoPlayer::open(int levelId, LevelRun& run) {
     run.levelId = levelId;
     frames_ = 0;
     posts().clear();
     if (!boot()) {
         run.failure = "the game did not start";
-        return run;
+        return false;
     }
-    if (!enterLevel(levelId, run) || !waitReady(run, 0) || soakFailure(run, 0, "at the level's start")) {
+    return enterLevel(levelId, run) && waitReady(run, 0);
+}
+
+LevelRun AutoPlayer::play(int levelId) {
+    const std::clock_t start = std::clock();
+    LevelRun run;
+    if (!open(levelId, run) || soakFailure(run, 0, "at the level's start")) {
         run.frames = frames_;
         run.cpuSeconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
         return run;

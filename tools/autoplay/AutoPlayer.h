@@ -43,6 +43,11 @@ public:
 
     LevelRun play(int levelId);
 
+    // Starts the game and enters the level as `play` does, up to the shooter's first ball (a
+    // tutorial card closed with its play button); the board and the shooter are then the game
+    // manager's. False, with the reason in `run.failure`, when the level cannot be reached.
+    bool open(int levelId, LevelRun& run);
+
 private:
     struct Aim {
         float radian = 0.f;

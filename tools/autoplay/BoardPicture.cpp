@@ -33,17 +33,19 @@ bool BoardPicture::open(std::string& error) {
         return false;
     }
     eng::Renderer::getInstance()->setBackend(std::move(backend));
-    auto* director = eng::Director::getInstance();
-    director->setSceneRenderer([director](eng::Scene* scene) {
-        const eng::Size frame = director->getFrameSize();
-        eng::Renderer::getInstance()->setScreen(static_cast<int>(frame.width), static_cast<int>(frame.height),
-                                                director->getViewportRect(), director->getWinSize());
-        eng::Renderer::getInstance()->drawScene(scene);
-    });
     return true;
 }
 
 bool BoardPicture::save(const std::string& path) {
+    // The scene is drawn here and only here: a frame nobody pictures costs no drawing, and drawing
+    // steps nothing, so a run with pictures plays the same game as one without.
+    auto* director = eng::Director::getInstance();
+    eng::Scene* scene = director->getRunningScene();
+    if (!scene) return false;
+    const eng::Size frame = director->getFrameSize();
+    eng::Renderer::getInstance()->setScreen(static_cast<int>(frame.width), static_cast<int>(frame.height),
+                                            director->getViewportRect(), director->getWinSize());
+    eng::Renderer::getInstance()->drawScene(scene);
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
     if (!eng::Renderer::getInstance()->readScreenPixels(rgba, w, h)) return false;

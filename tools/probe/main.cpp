@@ -1,32 +1,31 @@
-// plombaro-probe [--assets DIR] [--json] LEVEL ANGLE_DEG...
+// plombaro-probe [--assets DIR] [--seed N] [--json] LEVEL ANGLE_DEG...
 //
-// Loads a level as the game does for its first shot (the board scrolled to its start position,
-// the shooter holding its first ball) and prints, for each aim angle (90 straight up, below 90 to
-// the right), where the shot would go: its wall contacts, the landing cell, the ball it touches,
-// the aim distance, whether it bounced, the air balls it passes, and what the landing would clear
+// Enters a level as the game does, through its play screen, from a fresh data folder and with the
+// game's random numbers seeded by N (1 by default), up to its first shot (the board scrolled to its
+// start position, the shooter holding the first balls the game gives it), and prints, for each aim angle (90
+// straight up, below 90 to the right), where the shot would go: its wall contacts, the landing cell, the ball
+// it touches, the aim distance, whether it bounced, the air balls it passes, and what the landing would clear
 // and drop. The first line gives the board: its rows, the shot's origin and the rows of kinds.
+
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "AutoPlayer.h"
 #include "GameMgr.h"
-#include "data/GameData.h"
-#include "data/LevelDataMgr.h"
-#include "engine/base/Log.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/Random.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/SpriteFrameCache.h"
+#include "game/board/BoardGeometry.h"
 #include "game/board/GameBoard.h"
 #include "ui/game/ShooterView.h"
 
 namespace {
 
-constexpr const char* kUsage = "usage: plombaro-probe [--assets DIR] [--json] LEVEL ANGLE_DEG...\n";
+constexpr const char* kUsage =
+    "usage: plombaro-probe [--assets DIR] [--seed N] [--json] LEVEL ANGLE_DEG...\n";
 
 std::string cells(const std::vector<_Pos>& list, bool json) {
     std::string out = json ? "[" : "";
@@ -51,12 +50,23 @@ std::string cell(_Pos p, bool json) {
 
 int main(int argc, char** argv) {
     std::string assets = PLOMBARO_ASSET_ROOT;
+    unsigned int seed = 1;
     bool json = false;
     std::vector<std::string> rest;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--assets" && i + 1 < argc) {
-            assets = argv[++i];
+            // The game's file layer wants the tree's full path (pictures are read from it by path).
+            std::error_code ec;
+            assets = std::filesystem::absolute(argv[++i], ec).string();
+        } else if (a == "--seed" && i + 1 < argc) {
+            char* end = nullptr;
+            const unsigned long s = std::strtoul(argv[++i], &end, 10);
+            if (!end || *end || !*argv[i]) {
+                std::fprintf(stderr, "plombaro-probe: \"%s\" is not a seed\n", argv[i]);
+                return 2;
+            }
+            seed = static_cast<unsigned int>(s);
         } else if (a == "--json") {
             json = true;
         } else if (a == "--help" || a == "-h") {
@@ -86,47 +96,52 @@ int main(int argc, char** argv) {
         angles.push_back(a);
     }
 
-    // The engine headless, as the game sets it up: the asset tree, the design screen, one scene.
-    eng::setLogSink([](const std::string&) {});
-    if (!assets.empty() && assets.back() != '/') assets += '/';
-    auto* files = eng::FileUtils::getInstance();
-    files->setDefaultResourceRootPath(assets);
-    files->addSearchPath(assets + "720p/");
-    auto* director = eng::Director::getInstance();
-    director->setFrameSize(720.f, 1280.f);
-    director->setDesignResolutionSize(720.f, 1280.f, eng::ResolutionPolicy::SHOW_ALL);
-    director->runWithScene(eng::Scene::create());
-    eng::Random::seed(1);
-    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/game/plist/ball.plist");
-
-    LevelDataMgr::getInstance()->init();
-    if (!LevelDataMgr::getInstance()->existLevelData(static_cast<int>(levelId), false)) {
-        std::fprintf(stderr, "plombaro-probe: level %ld has no level file under %s\n", levelId,
-                     assets.c_str());
+    // The game headless, entering the level through its play screen as the automated player does,
+    // so that the shooter holds what the game gives it for this seed.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::string pattern = (std::filesystem::temp_directory_path() / "plombaro-probe-XXXXXX").string();
+    std::vector<char> dir(pattern.begin(), pattern.end());
+    dir.push_back('\0');
+    if (!mkdtemp(dir.data())) {
+        std::fprintf(stderr, "plombaro-probe: cannot make a data folder\n");
         return 1;
     }
-    GameData* data = GameData::getInstance();
-    data->setCurLevelId(static_cast<int>(levelId));
-    data->setLevelData(LevelDataMgr::getInstance()->getLevelData(static_cast<int>(levelId), false));
-    GameBoard* board = GameBoard::create();
-    director->getRunningScene()->addChild(board);
-    GameMgr::getInstance()->setGameBoard(board);
-    director->stepFrame(1.f / 60.f);
-    board->onTargetTypeAnimFinish();
-    ShooterView* shooter = board->getShooterView();
-    for (int i = 0; i < 120 && !(shooter && shooter->getWaitShootingBall() && shooter->canOprate()); ++i)
-        director->stepFrame(1.f / 60.f);
-    if (!shooter || !shooter->getWaitShootingBall()) {
+    // The engine's singletons are not torn down: the process ends here, its data folder removed.
+    auto quit = [&dir](int status) {
+        std::fflush(nullptr);
+        std::error_code ec;
+        std::filesystem::remove_all(dir.data(), ec);
+        _exit(status);
+    };
+    AutoPlayer player(assets, dir.data(), seed);
+    LevelRun run;
+    if (!player.open(static_cast<int>(levelId), run)) {
+        std::fprintf(stderr, "plombaro-probe: level %ld: %s\n", levelId, run.failure.c_str());
+        quit(1);
+    }
+    GameBoard* board = GameMgr::getInstance()->getGameBoard();
+    ShooterView* shooter = GameMgr::getInstance()->getShooterView();
+    if (!board || !shooter || !shooter->getWaitShootingBall()) {
         std::fprintf(stderr, "plombaro-probe: the shooter of level %ld holds no ball\n", levelId);
-        return 1;
+        quit(1);
     }
 
     const eng::Vec2 origin = board->getShotOrigin();
     const int rows = board->getRowCount();
     const BaseBall* ball = shooter->getWaitShootingBall();
+    // The ring's balls after the one to shoot, in the order a tap on the shooter brings them.
+    std::vector<int> ring;
+    for (const BaseBall* b : shooter->getBallVec())
+        if (b && b != ball) ring.push_back(b->getKind());
+    auto ringText = [&ring](bool asJson) {
+        std::string out = asJson ? "[" : "";
+        for (size_t i = 0; i < ring.size(); ++i)
+            out += (i ? (asJson ? "," : " ") : "") + std::to_string(ring[i]);
+        return asJson ? out + "]" : (ring.empty() ? std::string("-") : out);
+    };
     if (json) {
-        std::printf("{\"rows\":%d,\"origin\":[%.2f,%.2f],\"ball\":%d,\"grid\":[", rows, origin.x, origin.y,
-                    ball->getKind());
+        std::printf("{\"rows\":%d,\"origin\":[%.2f,%.2f],\"ball\":%d,\"ring\":%s,\"grid\":[", rows, origin.x,
+                    origin.y, ball->getKind(), ringText(true).c_str());
         for (int r = 0; r < rows; ++r) {
             std::printf("%s[", r ? "," : "");
             for (int c = 0; c < board::rowWidth(r); ++c) {
@@ -137,8 +152,8 @@ int main(int argc, char** argv) {
         }
         std::printf("]}\n");
     } else {
-        std::printf("level %ld: %d rows, shot from (%.2f, %.2f) with kind word %d\n", levelId, rows, origin.x,
-                    origin.y, ball->getKind());
+        std::printf("level %ld: %d rows, shot from (%.2f, %.2f) with kind word %d, then %s\n", levelId, rows,
+                    origin.x, origin.y, ball->getKind(), ringText(false).c_str());
         for (int r = 0; r < rows; ++r) {
             std::printf("  row %3d:%s", r, (r & 1) ? "   " : " ");
             for (int c = 0; c < board::rowWidth(r); ++c) {
@@ -191,7 +206,5 @@ int main(int argc, char** argv) {
                 cells(clears, false).c_str(), drops.size(), cells(drops, false).c_str());
         }
     }
-    board->removeFromParent();
-    director->stepFrame(1.f / 60.f);
-    return 0;
+    quit(0);
 }

@@ -98,9 +98,9 @@ void CalendarDialog::onInitView() {
     if (pageView_) {
         pageView_->removeAllPages();
         pageView_->setBounceEnabled(true);
-        // A page per month from the table's first month up to this one; none for an empty table or
-        // one that starts later.
-        for (int month : CalendarRules::monthsBetween(challenge()->getMinYearMonth(), today_ / 100)) {
+        // A page per month of the table up to this one; none for an empty table or one that starts
+        // later, and none for the months after a table that has ended.
+        for (int month : CalendarRules::pageMonths(*challenge(), today_)) {
             eng::ui::Layout* page = eng::ui::Layout::create();
             page->setTag(month);
             page->setCascadeOpacityEnabled(true);

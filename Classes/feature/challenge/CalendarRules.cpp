@@ -1,5 +1,6 @@
 #include "feature/challenge/CalendarRules.h"
 
+#include <algorithm>
 #include <ctime>
 #include <iterator>
 #include <map>
@@ -63,6 +64,16 @@ std::vector<int> monthsBetween(int first, int last) {
     if (!isMonth(first) || !isMonth(last)) return months;
     for (int m = first; m <= last && static_cast<int>(months.size()) < kMaxPages; m = nextMonth(m))
         months.push_back(m);
+    return months;
+}
+
+std::vector<int> pageMonths(const ChallengeConfigMgr& mgr, int today) {
+    const std::map<int, ChallengeConfig> all = mgr.getAllConfigs();
+    std::vector<int> months;
+    for (int month : monthsBetween(mgr.getMinYearMonth(), std::min(today / 100, mgr.getMaxYearMonth()))) {
+        auto first = all.lower_bound(month * 100);
+        if (first != all.end() && first->first / 100 == month) months.push_back(month);
+    }
     return months;
 }
 

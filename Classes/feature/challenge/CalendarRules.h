@@ -22,6 +22,9 @@ int previousMonth(int yearMonth);
 // Every month from `first` to `last` (YYYYMM, both included); empty when first lies after last or
 // is not a month.
 std::vector<int> monthsBetween(int first, int last);
+// The months the calendar gives a page: from the table's first month up to today's, each that
+// holds at least one entry; so a table that ended before today stops at its last month.
+std::vector<int> pageMonths(const ChallengeConfigMgr& mgr, int today);
 
 // The day to select when the calendar shows `selected` (0: none) on `today`: an open day (an
 // entry not yet shown won) stays; a finished one moves to the next open day up to today, or to the
