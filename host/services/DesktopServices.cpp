@@ -17,6 +17,7 @@
 #include "host/services/LoginService.h"
 #include "host/services/RemoteConfigService.h"
 #include "host/services/StoreService.h"
+#include "sdk/RemoteDataMgr.h"
 
 namespace host {
 
@@ -28,6 +29,7 @@ std::unique_ptr<DesktopServices> gInstalled;
 DesktopServices::DesktopServices(const HostConfig& config, const std::string& dataDir)
     : config_(config), dataDir_(dataDir) {
     gCurrent = this;
+    if (!config.cloudServer.empty()) RemoteDataMgr::setServerAddress(config.cloudServer);
     eng::HostBridge::instance().setCallObserver([this](const eng::HostBridge::Call& call) {
         // A long session in the window must not grow the record without end.
         if (calls_.size() >= kMaxRecordedCalls)

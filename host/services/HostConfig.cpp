@@ -105,6 +105,22 @@ void readFormat(const Reader& r, const Json& root, const char* key,
     r.flag(*obj, "autoReload", f.autoReload, key);
 }
 
+// A web address the game's HTTP client can reach: http or https, a host, no white space, query
+// or fragment. Trailing slashes are dropped, as the game adds its own paths.
+bool serverAddress(const std::string& text, std::string& out) {
+    std::string rest;
+    for (const char* scheme : {"http://", "https://"}) {
+        if (text.rfind(scheme, 0) == 0) rest = text.substr(std::string(scheme).size());
+    }
+    if (rest.empty() || rest[0] == '/' || rest[0] == ':') return false;
+    for (unsigned char c : text) {
+        if (c <= ' ' || c >= 0x7f || c == '?' || c == '#' || c == '\\' || c == '"') return false;
+    }
+    out = text;
+    while (!out.empty() && out.back() == '/') out.pop_back();
+    return true;
+}
+
 }  // namespace
 
 bool HostConfig::parse(const std::string& json, HostConfig& config, std::string& error,
@@ -164,6 +180,12 @@ bool HostConfig::parse(const std::string& json, HostConfig& config, std::string&
         r.flag(*device, "lowEndPhone", c.lowEndPhone, "device");
         r.text(*device, "appVersion", c.appVersion, "device");
     }
+    if (doc.HasMember("cloudServer")) {
+        const Json& v = doc["cloudServer"];
+        if (!v.IsString() || !serverAddress(std::string(v.GetString(), v.GetStringLength()), c.cloudServer)) {
+            r.warn("config.cloudServer: not an http:// or https:// address, the game's own kept");
+        }
+    }
     if (doc.HasMember("missing")) {
         if (doc["missing"].IsArray()) {
             for (const auto& entry : doc["missing"].GetArray()) {
@@ -178,7 +200,7 @@ bool HostConfig::parse(const std::string& json, HostConfig& config, std::string&
     }
     static const char* const kKnown[] = {"answerDelay", "adsInit",      "reward",  "interstitial",
                                          "banner",      "bannerHeight", "consent", "login",
-                                         "store",       "device",       "missing"};
+                                         "store",       "device",       "missing", "cloudServer"};
     for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
         bool known = false;
         for (const char* k : kKnown) known = known || it->name == k;

@@ -21,6 +21,7 @@ namespace host {
 //              "appleUid": "..."},
 //    "store": {"result": "ok" | "fail" | "never", "failCode": 1, "prices": {"coins_1000": "$0.99"}},
 //    "device": {"lowEndPhone": false, "appVersion": "1.0.0"},
+//    "cloudServer": "http://127.0.0.1:8780",
 //    "missing": ["com/tozu/gamesdk/AdSdk/AdSdk", "org/zentrix/cpp/utils/UtilsJniHelper.getAppEnvInfo"]}
 struct HostConfig {
     enum class Load { Filled, Failed, Never };
@@ -74,6 +75,10 @@ struct HostConfig {
 
     bool lowEndPhone = false;
     std::string appVersion = "1.0.0";
+
+    // The cloud-save server's base address ("http://" or "https://", a host and port, no query);
+    // empty keeps the game's own, http://127.0.0.1:8780.
+    std::string cloudServer;
 
     // Host classes ("org/zentrix/cpp/utils/UtilsJniHelper") or single methods
     // ("org/zentrix/cpp/utils/UtilsJniHelper.getAppEnvInfo") the desktop host does not serve.

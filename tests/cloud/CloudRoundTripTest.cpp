@@ -173,4 +173,41 @@ TEST_F(CloudRoundTrip, APlayedGameRestoredIntoAFreshDataFolderHasTheSamePlayerSt
     EXPECT_EQ(server.stop(), 0);
 }
 
+TEST_F(CloudRoundTrip, TheGameSyncsWithTheServerItsHostConfigNames) {
+    // The account is linked on one server; the game is then pointed at another by its host config.
+    ServerProcess first({"--port", "0"});
+    const std::string log = dir_ + "/named.log";
+    ServerProcess named({"--port", "0", "--log", log});
+    ASSERT_TRUE(first.started() && named.started());
+    int firstPort = first.readPort(), namedPort = named.readPort();
+    ASSERT_GT(firstPort, 0);
+    ASSERT_GT(namedPort, 0);
+    const std::string data = dir_ + "/d";
+    ASSERT_EQ(runProgram({PLOMBARO_BINARY, "--headless", "--frames", "60", "--data", data, "--assets",
+                          PLOMBARO_ASSET_ROOT},
+                         errors_)
+                  .exit,
+              0);
+    ASSERT_EQ(sync(data, {"win", "1", "3", "50"}).exit, 0);
+    ASSERT_EQ(sync(data, {"win", "2", "3", "50"}).exit, 0);
+    server_ = "http://127.0.0.1:" + std::to_string(firstPort);
+    ASSERT_EQ(sync(data, {"upload"}).exit, 0);
+    server_.clear();
+
+    const std::string config = dir_ + "/host.json";
+    std::ofstream(config) << R"({"cloudServer": "http://127.0.0.1:)" << namedPort << R"(/"})";
+    // On the map, with the account linked and this run's changes not yet in the cloud, the game
+    // checks its cloud copy.
+    Result game = runProgram({PLOMBARO_BINARY, "--headless", "--frames", "600", "--data", data, "--assets",
+                              PLOMBARO_ASSET_ROOT, "--host-config", config},
+                             errors_);
+    ASSERT_EQ(game.exit, 0);
+    EXPECT_EQ(named.stop(), 0);
+    std::ifstream in(log);
+    std::stringstream lines;
+    lines << in.rdbuf();
+    EXPECT_NE(lines.str().find("GET /api/Players/GetByOpenId"), std::string::npos) << lines.str();
+    EXPECT_EQ(first.stop(), 0);
+}
+
 }  // namespace

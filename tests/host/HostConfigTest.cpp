@@ -75,6 +75,7 @@ TEST_P(HostConfigBadValue, KeepsTheDefaultAndSaysWhy) {
     EXPECT_EQ(c.reward.show, defaults.reward.show);
     EXPECT_EQ(c.country, defaults.country);
     EXPECT_FLOAT_EQ(c.answerDelay, defaults.answerDelay);
+    EXPECT_EQ(c.cloudServer, defaults.cloudServer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, HostConfigBadValue,
@@ -82,7 +83,37 @@ INSTANTIATE_TEST_SUITE_P(Values, HostConfigBadValue,
                                            BadValue{R"({"answerDelay": -1})", "answerDelay"},
                                            BadValue{R"({"consent": {"country": 49}})", "consent.country"},
                                            BadValue{R"({"rewards": {}})", "rewards"},
-                                           BadValue{R"({"reward": 3})", "reward"}));
+                                           BadValue{R"({"reward": 3})", "reward"},
+                                           BadValue{R"({"cloudServer": 8780})", "cloudServer"},
+                                           BadValue{R"({"cloudServer": "127.0.0.1:8780"})", "cloudServer"},
+                                           BadValue{R"({"cloudServer": "file:///tmp/saves"})", "cloudServer"},
+                                           BadValue{R"({"cloudServer": "http://"})", "cloudServer"},
+                                           BadValue{R"({"cloudServer": "http://a b:1"})", "cloudServer"},
+                                           BadValue{R"({"cloudServer": "http://h/?uid=1"})", "cloudServer"}));
+
+struct ServerCase {
+    const char* json;
+    const char* address;
+};
+class HostConfigCloudServer : public ::testing::TestWithParam<ServerCase> {};
+
+TEST_P(HostConfigCloudServer, NamesTheGamesServerWithoutATrailingSlash) {
+    HostConfig c;
+    std::string error;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(HostConfig::parse(GetParam().json, c, error, &warnings)) << error;
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+    EXPECT_EQ(c.cloudServer, GetParam().address);
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, HostConfigCloudServer,
+                         ::testing::Values(ServerCase{"{}", ""},  // the game's own, http://127.0.0.1:8780
+                                           ServerCase{R"({"cloudServer": "http://10.0.0.7:9000"})",
+                                                      "http://10.0.0.7:9000"},
+                                           ServerCase{R"({"cloudServer": "https://saves.example.org/"})",
+                                                      "https://saves.example.org"},
+                                           ServerCase{R"({"cloudServer": "http://[::1]:8780/cloud//"})",
+                                                      "http://[::1]:8780/cloud"}));
 
 TEST(HostConfigFile, AnUnreadableFileOrBadJsonIsRefused) {
     HostConfig c;
