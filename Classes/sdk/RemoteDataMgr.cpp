@@ -98,18 +98,46 @@ struct SettingWrite {
     std::string s;
 };
 
-// The digit string of an older save: "L1", "L2", ... (or "C...") while the next one exists, each
-// value taken modulo 4. False when a value is not a whole number of at least 0.
-bool digitString(const rapidjson::Value& props, char prefix, std::string* out) {
-    out->clear();
-    for (size_t n = 1;; ++n) {
-        std::string name(1, prefix);
-        name += std::to_string(n);
-        auto it = props.FindMember(name.c_str());
-        if (it == props.MemberEnd()) return true;
-        if (!it->value.IsUint64()) return false;
-        out->push_back(static_cast<char>('0' + it->value.GetUint64() % 4));
+// The n of a member named `prefix` followed by n (1, 2, ... written without leading zeros), when
+// n is at most `limit`; else 0.
+size_t digitIndex(const rapidjson::Value& name, char prefix, size_t limit) {
+    const char* text = name.GetString();
+    size_t length = name.GetStringLength();
+    if (length < 2 || length > 20 || text[0] != prefix || text[1] == '0') return 0;
+    size_t n = 0;
+    for (size_t i = 1; i < length; ++i) {
+        if (text[i] < '0' || text[i] > '9') return 0;
+        n = n * 10 + static_cast<size_t>(text[i] - '0');
+        if (n > limit) return 0;
     }
+    return n;
+}
+
+// The digit strings of an older save: "L1", "L2", ... (and "C1", "C2", ...) while the next one
+// exists, each value taken modulo 4. One pass over the members, so a save of a hundred thousand
+// properties costs no more than reading it. False when a value in a run is not a whole number of
+// at least 0.
+bool digitStrings(const rapidjson::Value& props, std::string* levels, std::string* challenges) {
+    // A run can be no longer than the object has members; names beyond that are never reached.
+    const size_t limit = props.MemberCount();
+    std::vector<const rapidjson::Value*> l(limit + 2, nullptr), c(limit + 2, nullptr);
+    for (const auto& member : props.GetObject()) {
+        // A name given twice counts as its first, as a lookup by name finds it.
+        if (size_t n = digitIndex(member.name, 'L', limit)) {
+            if (!l[n]) l[n] = &member.value;
+        } else if (size_t m = digitIndex(member.name, 'C', limit)) {
+            if (!c[m]) c[m] = &member.value;
+        }
+    }
+    auto build = [](const std::vector<const rapidjson::Value*>& values, std::string* out) {
+        out->clear();
+        for (size_t n = 1; values[n]; ++n) {
+            if (!values[n]->IsUint64()) return false;
+            out->push_back(static_cast<char>('0' + values[n]->GetUint64() % 4));
+        }
+        return true;
+    };
+    return build(l, levels) && build(c, challenges);
 }
 
 // "properties"."max_pass_lv" and the like: a missing member counts as 0, another type is unusable.
@@ -304,6 +332,7 @@ void RemoteDataMgr::send(Kind kind, const std::string& url, const std::string* b
 
     auto* request = new eng::HttpRequest();
     request->setUrl(url);
+    request->setMaxResponseSize(kMaxReplyBytes);
     if (body) {
         request->setRequestType(eng::HttpRequest::Type::POST);
         request->setHeaders({"Content-Type: application/json; charset=utf-8"});
@@ -473,8 +502,7 @@ bool RemoteDataMgr::restore(const std::string& body) {
         // running game and the next archive see the restored values.
         std::vector<SettingWrite> writes;
         std::string levels, challenges;
-        if (!digitString(properties, 'L', &levels) || !digitString(properties, 'C', &challenges))
-            return false;
+        if (!digitStrings(properties, &levels, &challenges)) return false;
         writes.push_back({"level_finish_state", SettingKind::String, false, 0, 0.f, levels});
         writes.push_back({"mChallengeState", SettingKind::String, false, 0, 0.f, challenges});
         const auto& known = restorableSettings();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -34,6 +35,10 @@ public:
     static std::string getServerAddress();
 
     static constexpr const char* kAppId = "pv01";
+    // The longest reply read from the server; a longer one fails the operation unread. A reply
+    // carries one player's saved properties back, and the cloud-save server takes saves of up to
+    // 1 MiB (a player with every level won sends about 1.2 KB), so twice that leaves room.
+    static constexpr size_t kMaxReplyBytes = 2 * 1024 * 1024;
 
     void syncRemoteInfo(SyncCallback callback);     // upload check: upload when the local copy is ahead
     void syncLocalToRemote(SyncCallback callback);  // build the archive body and upload it

@@ -31,12 +31,14 @@ struct Job {
     std::string body;
     long connectTimeoutMs = 0;
     long timeoutMs = 0;
+    size_t maxReply = 0;  // 0 = no cap
     std::atomic<bool> cancelled{false};
 
     // Worker side only.
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
     std::vector<char> reply;
+    bool replyTooLong = false;
     char error[CURL_ERROR_SIZE] = {};
 };
 
@@ -50,6 +52,12 @@ struct Result {
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* job = static_cast<Job*>(user);
     if (job->cancelled.load()) return 0;  // aborts the transfer
+    if (job->maxReply && size * count > job->maxReply - job->reply.size()) {
+        // A reply without a length, or longer than it said: stopped before it fills the memory.
+        job->replyTooLong = true;
+        job->reply.clear();
+        return 0;
+    }
     job->reply.insert(job->reply.end(), data, data + size * count);
     return size * count;
 }
@@ -123,6 +131,9 @@ struct HttpClient::Core {
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, job->connectTimeoutMs);
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, job->timeoutMs);
         curl_easy_setopt(easy, CURLOPT_PRIVATE, job.get());
+        // A reply that announces a length over the cap is refused before its body comes.
+        if (job->maxReply)
+            curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job->maxReply));
         for (const auto& h : job->headers) job->headerList = curl_slist_append(job->headerList, h.c_str());
         if (job->headerList) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, job->headerList);
         if (job->post) {
@@ -198,7 +209,10 @@ struct HttpClient::Core {
     static Result makeResult(Job& job, CURLcode code) {
         Result r;
         curl_easy_getinfo(job.easy, CURLINFO_RESPONSE_CODE, &r.code);
-        if (code == CURLE_OK) {
+        if (job.replyTooLong || code == CURLE_FILESIZE_EXCEEDED) {
+            r.kind = HttpResponse::ErrorKind::NO_RESPONSE;
+            r.error = "the reply is longer than " + std::to_string(job.maxReply) + " bytes";
+        } else if (code == CURLE_OK) {
             r.body = std::move(job.reply);
             if (r.code >= 200 && r.code < 300) {
                 r.kind = HttpResponse::ErrorKind::NONE;
@@ -288,6 +302,7 @@ void HttpClient::send(HttpRequest* request) {
     job->post = request->getRequestType() == HttpRequest::Type::POST;
     job->headers = request->getHeaders();
     job->body = request->getRequestData();
+    job->maxReply = request->getMaxResponseSize();
     job->connectTimeoutMs = core_->connectTimeout.load() * 1000L;
     float timeout = request->getTimeout();
     job->timeoutMs =

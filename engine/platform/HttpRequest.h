@@ -33,6 +33,9 @@ public:
     // Seconds for the whole transfer; 0 leaves the client's default.
     void setTimeout(float seconds) { timeout_ = seconds; }
     float getTimeout() const { return timeout_; }
+    // The most bytes of reply body taken; a longer reply ends the transfer as no reply. 0 = no cap.
+    void setMaxResponseSize(size_t bytes) { maxResponseSize_ = bytes; }
+    size_t getMaxResponseSize() const { return maxResponseSize_; }
     void setTag(const std::string& tag) { tag_ = tag; }
     const std::string& getTag() const { return tag_; }
     void setResponseCallback(ResponseCallback callback) { callback_ = std::move(callback); }
@@ -44,6 +47,7 @@ private:
     std::vector<std::string> headers_;
     std::string body_;
     float timeout_ = 0.f;
+    size_t maxResponseSize_ = 0;
     std::string tag_;
     ResponseCallback callback_;
 };

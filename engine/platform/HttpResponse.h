@@ -14,7 +14,8 @@ class HttpResponse : public Ref {
 public:
     enum class ErrorKind {
         NONE,         // a reply with a 2xx status
-        NO_RESPONSE,  // nothing came back: refused, unreachable, bad address, broken transfer
+        NO_RESPONSE,  // nothing came back: refused, unreachable, bad address, broken transfer, or a
+                      // reply longer than the request's size cap (its body is dropped)
         STATUS,       // a reply with another status; its body is kept
         TIMEOUT,      // the timeout ran out first
         CANCELLED,    // HttpClient::cancel / cancelAll before the reply was delivered

@@ -460,6 +460,70 @@ TEST_F(CloudClientTest, OlderPerKeySaveRestoresKnownSettingsThroughTheSettingsSt
     EXPECT_EQ(restored->getLevelStarStat(), "31");
 }
 
+// The digit strings of an older save, whatever order or number its members come in.
+struct DigitCase {
+    const char* name;
+    std::string properties;
+    std::string levels, challenges;
+};
+class CloudOlderDigits : public CloudClientTest, public ::testing::WithParamInterface<DigitCase> {};
+
+TEST_P(CloudOlderDigits, FollowEachRunFromOneWhileTheNextExists) {
+    const DigitCase& c = GetParam();
+    link();
+    setFault(0, 0, false, (R"({"id":"1001","properties":)" + c.properties + "}").c_str());
+    EXPECT_EQ(run(&RemoteDataMgr::syncRemoteToLocal), std::vector<int>{kSyncSuccess});
+    EXPECT_EQ(settings()->getStringForKey("level_finish_state", "?"), c.levels);
+    EXPECT_EQ(settings()->getStringForKey("mChallengeState", "?"), c.challenges);
+}
+
+// {"L1":1,"L2":2,...,"Ln":n} in reverse order, so no member stands where a walk from "L1" expects it.
+std::string manyLevels(int n) {
+    std::string text = "{";
+    for (int i = n; i >= 1; --i) text += "\"L" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    text.back() = '}';
+    return text;
+}
+std::string digitsUpTo(int n) {
+    std::string digits;
+    for (int i = 1; i <= n; ++i) digits += static_cast<char>('0' + i % 4);
+    return digits;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, CloudOlderDigits,
+    ::testing::Values(
+        DigitCase{"AnyOrder", R"({"C2":1,"L3":2,"max_pass_lv":3,"L1":3,"C1":0,"L2":5})", "312", "01"},
+        DigitCase{"OnlyNamesWrittenPlainCount", R"({"L1":1,"L01":2,"L2x":3,"L+2":3,"l2":3,"L 2":3})", "1",
+                  ""},
+        DigitCase{"TheFirstOfATwiceGivenNameCounts", R"({"L1":1,"L1":2,"L2":3})", "13", ""},
+        DigitCase{"ANumberBeyondAnyRunIsIgnored", R"({"L1":1,"L99999999999999999999999":-1})", "1", ""},
+        DigitCase{"NoRunFromOne", R"({"L2":1,"C0":1})", "", ""},
+        DigitCase{"AHundredThousandLevels", manyLevels(100000), digitsUpTo(100000), ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CloudClientTest, AReplyLongerThanTheCapFailsTheDownloadUnread) {
+    // A cloud copy that restores, padded past the reply cap and then not.
+    data()->setCurGold(777);
+    std::string archive = settings()->getChangedBase64String();
+    ASSERT_FALSE(archive.empty());
+    data()->setCurGold(250);
+    Saved before = saved();
+    link();
+    auto reply = [&](size_t padding) {
+        return R"({"id":"1001","properties":{"usr_data":")" + archive + R"(","pad":")" +
+               std::string(padding, 'x') + R"("}})";
+    };
+    setFault(0, 0, false, reply(RemoteDataMgr::kMaxReplyBytes).c_str());
+    EXPECT_EQ(run(&RemoteDataMgr::syncRemoteToLocal), std::vector<int>{kSyncFailed});
+    EXPECT_EQ(saved(), before);
+    EXPECT_EQ(data()->getCurGold(), 250);
+
+    setFault(0, 0, false, reply(RemoteDataMgr::kMaxReplyBytes / 2).c_str());
+    EXPECT_EQ(run(&RemoteDataMgr::syncRemoteToLocal), std::vector<int>{kSyncSuccess});
+    EXPECT_EQ(GameData::getInstance(true)->getCurGold(), 777);
+}
+
 // --- Failures --------------------------------------------------------------------------------
 
 enum class Op { Summary, Upload, Download };

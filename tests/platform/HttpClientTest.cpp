@@ -64,6 +64,21 @@ protected:
             res.set_content("no such player", "text/plain");
         });
         server.Get("/fail", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
+        // 3000 bytes, with their length announced or sent in chunks without one.
+        server.Get("/long", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(3000, 'x'), "text/plain");
+        });
+        server.Get("/long-chunked", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
+                if (offset >= 3000) {
+                    sink.done();
+                } else {
+                    std::string piece(500, 'x');
+                    sink.write(piece.data(), piece.size());
+                }
+                return true;
+            });
+        });
         server.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
             std::unique_lock<std::mutex> lock(slowMutex);
             slowEntered = true;
@@ -178,6 +193,34 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplyCase{"NotFoundKeepsItsBody", "/missing", false, Kind::STATUS, 404,
                                 "no such player"},
                       ReplyCase{"ServerError", "/fail", false, Kind::STATUS, 500, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct CapCase {
+    const char* name;
+    const char* path;
+    size_t cap;
+    Kind kind;
+    size_t bodySize;
+};
+class HttpReplyCap : public HttpTest, public ::testing::WithParamInterface<CapCase> {};
+
+TEST_P(HttpReplyCap, AReplyLongerThanTheCapIsDroppedUnread) {
+    const CapCase& c = GetParam();
+    HttpRequest* r = request(url(c.path), c.name);
+    r->setMaxResponseSize(c.cap);
+    client->send(r);
+    ASSERT_TRUE(frames([&] { return !got.empty(); }));
+    EXPECT_EQ(got[0].kind, c.kind);
+    EXPECT_EQ(got[0].body.size(), c.bodySize);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Http, HttpReplyCap,
+    ::testing::Values(CapCase{"AnnouncedOverTheCap", "/long", 2999, Kind::NO_RESPONSE, 0},
+                      CapCase{"ChunkedOverTheCap", "/long-chunked", 1000, Kind::NO_RESPONSE, 0},
+                      CapCase{"AnnouncedAtTheCap", "/long", 3000, Kind::NONE, 3000},
+                      CapCase{"ChunkedAtTheCap", "/long-chunked", 3000, Kind::NONE, 3000},
+                      CapCase{"NoCap", "/long-chunked", 0, Kind::NONE, 3000}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HttpTest, ARefusedConnectionIsNoResponse) {
