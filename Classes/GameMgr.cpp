@@ -30,6 +30,7 @@
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "feature/challenge/ChallengeConfigMgr.h"
@@ -619,7 +620,20 @@ void GameMgr::initKeyListener() {
 
 // --- overlays ---------------------------------------------------------------------------------
 
-void GameMgr::showLoading(bool show, const std::string& text) {
+namespace {
+// A wait's cancel button comes up late and fades in, so a quick answer never shows it and a tap
+// meant for the screen below does not cancel the wait.
+void revealCancelLater(eng::ui::Widget* cancel) {
+    cancel->setTouchEnabled(false);
+    cancel->setVisible(false);
+    cancel->setOpacity(0);
+    cancel->runAction(eng::Sequence::create(
+        eng::DelayTime::create(GameMgr::kLoadingCloseDelay), eng::Show::create(), eng::FadeIn::create(0.25f),
+        eng::CallFunc::create([cancel] { cancel->setTouchEnabled(true); }), nullptr));
+}
+}  // namespace
+
+void GameMgr::showLoading(bool show, const std::string& text, std::function<void()> onClose) {
     eng::Node* overlay = scene_->getChildByName("lading_icon");
     if (!overlay && show) {
         CsbNode* layout = CsbNode::create("res/common/ui/loadingView.csb", true);
@@ -654,6 +668,20 @@ void GameMgr::showLoading(bool show, const std::string& text) {
             }
             if (label) layout->addChild(label);
         }
+        if (onClose) {
+            eng::ui::Button* cancel = eng::ui::Button::create("res/common/img/btn_cancel.png", "", "",
+                                                              eng::ui::Widget::TextureResType::PLIST);
+            if (cancel) {
+                cancel->setName("btnCancel");
+                cancel->setPosition(eng::Vec2(0.f, -490.f));
+                revealCancelLater(cancel);
+                cancel->addClickEventListener([this, onClose](eng::Ref*) {
+                    showLoading(false, "");
+                    onClose();
+                });
+                layout->addChild(cancel, 1);
+            }
+        }
     } else if (overlay && !show) {
         overlay->removeFromParent();
     }
@@ -672,14 +700,8 @@ void GameMgr::showLoading2(bool show, std::function<void()> cancelCallback) {
         if (eng::Node* bg = layout->getSubNode("bg")) bg->setOpacity(200);
         if (auto* tip = dynamic_cast<eng::ui::Text*>(layout->getSubNode("tip")))
             tip->setString(getLocalString("tip_connecting"));
-        if (auto* cancel = dynamic_cast<eng::ui::Widget*>(layout->getSubNode("btnCancel"))) {
-            cancel->setTouchEnabled(false);
-            cancel->setVisible(false);
-            cancel->setOpacity(0);
-            cancel->runAction(eng::Sequence::create(
-                eng::DelayTime::create(5.f), eng::Show::create(), eng::FadeIn::create(0.25f),
-                eng::CallFunc::create([cancel] { cancel->setTouchEnabled(true); }), nullptr));
-        }
+        if (auto* cancel = dynamic_cast<eng::ui::Widget*>(layout->getSubNode("btnCancel")))
+            revealCancelLater(cancel);
         layout->clickCallback = [cancelCallback](eng::ui::Widget*) {
             if (cancelCallback) cancelCallback();
         };
@@ -729,7 +751,7 @@ void GameMgr::load_ads(int levelId) {
     auto* utils = UtilsDelegate::getInstance();
     if (!bannerLoaded_) {
         int value = utils->getRemoteInteger("AD_banner_showlevel");
-        eng::log("GameMgr::load_ads.AD_banner_showlevel = %d", value);
+        eng::logDebug("GameMgr::load_ads.AD_banner_showlevel = %d", value);
         if (value == 0) value = 3;
         if (levelId > value) {
             bannerLoaded_ = true;
@@ -738,7 +760,7 @@ void GameMgr::load_ads(int levelId) {
     }
     if (!interstitialLoaded_) {
         int value = utils->getRemoteInteger("AD_fullscreen_showlevel");
-        eng::log("GameMgr::load_ads.AD_fullscreen_showlevel = %d", value);
+        eng::logDebug("GameMgr::load_ads.AD_fullscreen_showlevel = %d", value);
         if (value == 0) value = 3;
         if (levelId > value) {
             interstitialLoaded_ = true;

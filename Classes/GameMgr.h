@@ -133,8 +133,11 @@ public:
 
     // --- touch and overlays -----------------------------------------------------------------
     void forbidTouch(bool block);
-    void showLoading(bool show, const std::string& text);
+    // The waiting overlay; with `onClose` a cancel button comes up after kLoadingCloseDelay and
+    // ends the wait through it (the overlay is removed first).
+    void showLoading(bool show, const std::string& text, std::function<void()> onClose = nullptr);
     void showLoading2(bool show, std::function<void()> cancelCallback);
+    static constexpr float kLoadingCloseDelay = 5.f;  // seconds before a wait can be cancelled
     void showSkipBtn(bool show);
     void playAddGoldAnim(eng::Node* parent, int amount, const eng::Vec2& position);
     void load_ads(int levelId);

@@ -70,10 +70,10 @@ void LoginSdk_onLoginedNative(const std::string& uid, int loginType, int error) 
 }
 
 void FirebaseSdk_onRemoteConfigLoadedNative() {
-    eng::log("onRemoteConfigLoadedNative");
+    eng::logDebug("onRemoteConfigLoadedNative");
 }
 void FirebaseSdk_onTestTaskNative() {
-    eng::log("onTestTaskNative");
+    eng::logDebug("onTestTaskNative");
 }
 
 }  // namespace host_native

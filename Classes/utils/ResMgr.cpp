@@ -233,7 +233,8 @@ void ResMgr::loadRes(float) {
         }
         return;
     }
-    eng::log("ResMgr: resources loaded, memory %s", UtilsDelegate::getInstance()->getMemoryInfo().c_str());
+    eng::logDebug("ResMgr: resources loaded, memory %s",
+                  UtilsDelegate::getInstance()->getMemoryInfo().c_str());
     if (QZUserDefault::getInstance()->getBoolForKey("debug_mode", false))
         eng::log("%s", eng::TextureCache::getInstance()->getCachedTextureInfo().c_str());
     scheduler()->unschedule(schedule_selector(ResMgr::loadRes), this);

@@ -2,10 +2,13 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <map>
@@ -103,16 +106,30 @@ bool openMixer(State& s) {
     return true;
 }
 
+// alsa-lib prints its own complaints to stderr while SDL looks for a device (eight lines on a
+// machine without a sound card); SDL reports the failure itself, so they go to the debug log.
+void alsaToDebugLog(const char* file, int line, const char* function, int err, const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    logDebug("ALSA %s:%d (%s) %s (%d)", file ? file : "?", line, function ? function : "?", text, err);
+}
+
 void ensureOpen() {
     State& s = state();
     if (s.tried) return;
     s.tried = true;
     for (auto& id : gChannelIds) id.store(-1);
 
+    // SDL loads the same libasound this engine links, so the handler covers its search too.
+    snd_lib_error_set_handler(alsaToDebugLog);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && openMixer(s)) {
         s.mixerOpen = true;
     } else {
-        log("AudioEngine: no audio device (%s); sounds are silent", SDL_GetError());
+        // No sound device is an ordinary desktop (a server, a container): the game plays silent.
+        logDebug("AudioEngine: no audio device (%s); sounds are silent", SDL_GetError());
         // The dummy driver still lets SDL_mixer decode, so sounds keep their real durations.
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);

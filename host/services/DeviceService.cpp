@@ -68,7 +68,7 @@ DeviceService::DeviceService(DesktopServices& services) : services_(services) {
         return Value();
     });
     services.registerMethod(kUtils, "clearLogFile", "()V", [this](Args) {
-        act("clearLogFile");
+        act("clearLogFile", true);
         return Value();
     });
     services.registerMethod(kUtils, "deleteLocalUserData", "()V", [this](Args) {
@@ -94,8 +94,11 @@ void DeviceService::eraseLocalStore() {
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::remove((path + suffix).c_str());
 }
 
-void DeviceService::act(const std::string& line) {
-    eng::log("host: %s", line.c_str());
+void DeviceService::act(const std::string& line, bool developer) {
+    if (developer)
+        eng::logDebug("host: %s", line.c_str());
+    else
+        eng::log("host: %s", line.c_str());
     actions_.push_back(line);
 }
 

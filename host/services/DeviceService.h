@@ -21,7 +21,8 @@ public:
     const std::string& placement() const { return placement_; }
 
 private:
-    void act(const std::string& line);
+    // `developer`: a line for the debug log only (clearing the log happens at every level start).
+    void act(const std::string& line, bool developer = false);
     void eraseLocalStore();
 
     DesktopServices& services_;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -320,19 +321,53 @@ TEST(EndToEnd, HelpPrintsTheUsageAndSucceeds) {
     EXPECT_EQ(text.str().rfind("usage: plombaro", 0), 0u) << text.str();
 }
 
-// A plain headless run says nothing a player would take for an error: no sound-card errors, no
-// developer's lines.
-TEST(EndToEnd, AHeadlessRunIsQuiet) {
-    const std::string out = outputPath("e2e_quiet.log");
-    const std::string command = "env -u SDL_AUDIODRIVER ASAN_OPTIONS=detect_leaks=0 " +
-                                std::string(PLOMBARO_BINARY) + " --headless --frames 200 --data " +
-                                freshDataFolder("e2e_quiet_data") + " > " + out + " 2>&1";
+// A plain run, headless or in a window, says nothing a player would take for an error: no
+// sound-card complaints on a machine without one, no developer's lines, also while aiming and
+// shooting. With PLOMBARO_DEBUG_LOG=1 the developer's lines are there.
+struct QuietCase {
+    const char* name;
+    const char* options;  // how the game is started besides the script
+    bool debugLog;
+};
+
+void PrintTo(const QuietCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class QuietRun : public ::testing::TestWithParam<QuietCase> {};
+
+TEST_P(QuietRun, PrintsNoDeveloperLinesAndNoSoundCardErrors) {
+    const QuietCase& c = GetParam();
+    const std::string name = std::string("e2e_quiet_") + c.name;
+    const std::string script = outputPath(name + ".script");
+    // Level 1 of a new player: a drag that aims for ten frames, then the shot.
+    std::ofstream(script) << "250 drag 360 600 643 693 10 10\n";
+    const std::string out = outputPath(name + ".log");
+    const std::string command = std::string("env -u SDL_AUDIODRIVER -u PLOMBARO_DEBUG_LOG ") +
+                                (c.debugLog ? "PLOMBARO_DEBUG_LOG=1 " : "") +
+                                "SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 " + PLOMBARO_BINARY +
+                                " " + c.options + " --frames 330 --script " + script + " --data " +
+                                freshDataFolder(name + "_data") + " > " + out + " 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream in(out);
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_EQ(text.str().find("ALSA"), std::string::npos) << text.str();
-    EXPECT_EQ(text.str().find("QQQ"), std::string::npos) << text.str();
+    const std::string log = text.str();
+    if (c.debugLog) {
+        EXPECT_NE(log.find("ShooterView: shot"), std::string::npos) << log;
+        EXPECT_NE(log.find("GameBoard::checkImpact"), std::string::npos) << log;
+        return;
+    }
+    for (const char* noise :
+         {"ALSA", "AudioEngine: no audio device", "QQQ", "checkImpact", "ShooterView: shot",
+          "onRemoteConfigLoadedNative", "clearLogFile", "load_ads", "resources loaded"})
+        EXPECT_EQ(log.find(noise), std::string::npos) << noise << " in:\n" << log;
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, QuietRun,
+                         ::testing::Values(QuietCase{"headless", "--headless", false},
+                                           QuietCase{"window", "", false},
+                                           QuietCase{"debug_log", "--headless", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

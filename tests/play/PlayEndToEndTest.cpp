@@ -61,9 +61,9 @@ GameRun play(const std::string& name, const std::string& script, int wonLevels =
     std::ofstream(scriptFile) << script;
     const std::string logFile = outputPath(name + ".log");
     // Only the GL driver that SDL loads for pictures is excused from the leak checker; the game code
-    // is checked in process by the other suites.
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(PLOMBARO_BINARY) +
-                                " --headless --seed 7 --data " + data +
+    // is checked in process by the other suites. The debug log adds the line of each shot.
+    const std::string command = "PLOMBARO_DEBUG_LOG=1 ASAN_OPTIONS=detect_leaks=0 " +
+                                std::string(PLOMBARO_BINARY) + " --headless --seed 7 --data " + data +
                                 (frames > 0 ? " --frames " + std::to_string(frames) : std::string()) +
                                 " --script " + scriptFile + " > " + logFile + " 2>&1";
     GameRun run;

@@ -105,6 +105,27 @@ TEST_F(RewardsShot, TheShopListsFreeCoinsAndItsProducts) {
     EXPECT_TRUE(eng::MissRecorder::getInstance()->getMisses().empty());
 }
 
+// A store that does not answer: the wait shows its text and, after a few seconds, its cancel.
+TEST_F(RewardsShot, AStoreWaitCanBeCancelled) {
+    config().purchaseResult = host::HostConfig::Answer::Never;
+    GameData::getInstance(false)->setCurGold(2480);
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/common/plist/shop.plist");
+    ShopConfigMgr* shop = ShopConfigMgr::getInstance(true);
+    shop->init(nullptr);
+    mgr()->showDialog(ShopDialog::create());
+    advance(1.5f);
+    shop->buy("coins_1000");
+    advance(GameMgr::kLoadingCloseDelay + 1.f);
+    shot("shop_store_wait");
+    eng::Node* overlay = mgr()->getScene()->getChildByName("lading_icon");
+    ASSERT_NE(overlay, nullptr);
+    eng::Node* cancel = overlay->getChildByName("btnCancel");
+    ASSERT_NE(cancel, nullptr);
+    const eng::Vec2 at = cancel->convertToWorldSpace(eng::Vec2(30.f, cancel->getContentSize().height / 2.f));
+    EXPECT_GT(at.y, 100.f) << "the cancel is on screen";
+    EXPECT_TRUE(eng::MissRecorder::getInstance()->getMisses().empty());
+}
+
 }  // namespace
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include "RewardsFixture.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Widget.h"
 #include "feature/reward/RewardDialog.h"
 #include "feature/shop/ShopConfigMgr.h"
 #include "feature/shop/ShopDialog.h"
@@ -311,6 +312,55 @@ TEST_F(Shop, AStoreThatNeverAnswersGivesTheShopBackAndALateAnswerStillCounts) {
     host_native::PaySdk_onPurchaseResultNative(0, "coins_1000|late-1|1,000 Coins");
     EXPECT_EQ(gold(), 1100);
 }
+
+TEST_F(Shop, ThePlayerCanCancelAStoreWaitAndALateAnswerStillCounts) {
+    config().purchaseResult = host::HostConfig::Answer::Never;
+    ShopConfigMgr* shop = load();
+    ShopDialog* dialog = ShopDialog::create();
+    mgr()->showDialog(dialog);
+    advance(1.f);
+    shop->buy("coins_1000");
+    dialog->forbidTouch(true);  // as a tap on the product does
+    auto cancelButton = [this]() -> eng::ui::Widget* {
+        eng::Node* overlay = mgr()->getScene()->getChildByName("lading_icon");
+        return overlay ? dynamic_cast<eng::ui::Widget*>(overlay->getChildByName("btnCancel")) : nullptr;
+    };
+    ASSERT_NE(cancelButton(), nullptr);
+    EXPECT_FALSE(cancelButton()->isVisible()) << "a quick answer never shows the cancel";
+    advance(GameMgr::kLoadingCloseDelay + 0.5f);
+    ASSERT_TRUE(cancelButton()->isVisible());
+    EXPECT_TRUE(cancelButton()->isTouchEnabled());
+    tap(cancelButton());
+    EXPECT_FALSE(loadingShown());
+    EXPECT_FALSE(shop->isWaitingForStore());
+    EXPECT_EQ(dialog->getTouchBlocker()->getUserData(), nullptr) << "the shop takes touches again";
+    EXPECT_EQ(logCount("shop_tip_timeout"), 0) << "the toast shows the text, not its key";
+    advance(ShopConfigMgr::kStoreTimeout);  // the time-out of the cancelled wait does nothing more
+    EXPECT_TRUE(mgr()->existDialog("ShopDialog"));
+    host_native::PaySdk_onPurchaseResultNative(0, "coins_1000|late-2|1,000 Coins");
+    EXPECT_EQ(gold(), 1100);
+}
+
+// A purchase reports its coins once, at the grant, whether its reward dialog follows the shop's
+// slide-out or opens straight away.
+class PurchaseReport : public Shop, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PurchaseReport, TheCoinsOfAPurchaseAreReportedOnce) {
+    const bool inShop = GetParam();
+    ShopConfigMgr* shop = load();
+    if (inShop) {
+        mgr()->showDialog(ShopDialog::create());
+        advance(1.f);
+    }
+    shop->buy("coins_1000");
+    advance(3.f);
+    ASSERT_TRUE(mgr()->existDialog("RewardDialog"));
+    advance(1.f);
+    EXPECT_EQ(analyticsCount("logEventNameIIS coins_get"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shop, PurchaseReport, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "from_the_shop" : "outside_the_shop"; });
 
 TEST_F(Shop, APurchaseInTheShopShowsItsRewardAfterTheShopHasSlidOut) {
     ShopConfigMgr* shop = load();

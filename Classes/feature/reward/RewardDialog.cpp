@@ -64,7 +64,11 @@ RewardDialog* RewardDialog::createGranted(std::vector<PropRewardInfo> rewards, i
 }
 
 RewardDialog::RewardDialog(std::vector<PropRewardInfo> list, int times, bool automatic, int label, bool grant)
-    : rewards(std::move(list)), multiple(times), autoClaim(automatic), claimLabel(label) {
+    : rewards(std::move(list)),
+      multiple(times),
+      autoClaim(automatic),
+      claimLabel(label),
+      grantedHere_(grant) {
     setClassName("RewardDialog");
     if (multiple < 2)
         csbPath = "res/dialog/reward/ui/RewardDialog1.csb";
@@ -142,7 +146,9 @@ void RewardDialog::onEnter() {
     BaseEarnDialog::onEnter();
     // Touches wait for the items and the buttons to be in.
     if (!autoClaim) forbidTouch(true);
-    for (const PropRewardInfo& r : rewards) logEventCoinSource(r.itemId, r.count, fromSource, -1);
+    // Coins a caller granted before (a purchase) were reported with that grant.
+    if (grantedHere_)
+        for (const PropRewardInfo& r : rewards) logEventCoinSource(r.itemId, r.count, fromSource, -1);
 }
 
 void RewardDialog::showDelayedClaimButton() {

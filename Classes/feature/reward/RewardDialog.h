@@ -20,8 +20,8 @@ public:
     static RewardDialog* create(std::vector<PropRewardInfo> rewards, int multiple, bool autoClaim,
                                 int claimLabel);
     // The same dialog for rewards the caller has already granted (a purchase is granted when the
-    // store confirms it): nothing is added again, and the coin bar counts up from the balance
-    // before that grant.
+    // store confirms it): nothing is added or reported again, and the coin bar counts up from the
+    // balance before that grant.
     static RewardDialog* createGranted(std::vector<PropRewardInfo> rewards, int multiple, bool autoClaim,
                                        int claimLabel);
 
@@ -67,4 +67,5 @@ private:
     eng::Node* claimButton = nullptr;
     std::string fromSource;
     bool claimed_ = false;
+    bool grantedHere_ = true;  // false for rewards the caller granted (and reported) itself
 };

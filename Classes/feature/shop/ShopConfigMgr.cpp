@@ -231,25 +231,23 @@ void ShopConfigMgr::buy(const std::string& skuid) {
         onPurchaseResult(10, skuid);
         return;
     }
-    GameMgr::getInstance()->showLoading(true, getLocalString("shop_tip_loadmsg"));
     waitingSku_ = skuid;
     const int purchase = ++purchaseSerial_;
-    // A store that never answers must not leave the shop blocked: after a while the shop is given
-    // back; an answer that still comes is handled as any other.
-    if (eng::Scene* scene = eng::Director::getInstance()->getRunningScene()) {
-        ShopConfigMgr* self = this;
-        delay_func(
-            [self, purchase] {
-                if (instanceSlot().get() == self) self->onStoreTimeout(purchase);
-            },
-            kStoreTimeout, scene);
-    }
+    ShopConfigMgr* self = this;
+    auto endWait = [self, purchase] {
+        if (instanceSlot().get() == self) self->onStoreWaitOver(purchase);
+    };
+    // A store that never answers must not leave the shop blocked: after a while, or when the player
+    // cancels the wait, the shop is given back; an answer that still comes is handled as any other.
+    GameMgr::getInstance()->showLoading(true, getLocalString("shop_tip_loadmsg"), endWait);
+    if (eng::Scene* scene = eng::Director::getInstance()->getRunningScene())
+        delay_func(endWait, kStoreTimeout, scene);
     PaySdk::purchase(skuid);
 }
 
-void ShopConfigMgr::onStoreTimeout(int purchase) {
+void ShopConfigMgr::onStoreWaitOver(int purchase) {
     if (purchase != purchaseSerial_ || waitingSku_.empty()) return;
-    eng::log("ShopConfigMgr: the store has not answered the purchase of %s", waitingSku_.c_str());
+    eng::log("ShopConfigMgr: no answer from the store to the purchase of %s", waitingSku_.c_str());
     waitingSku_.clear();
     GameMgr::getInstance()->showLoading(false, "");
     showToast(getLocalString("shop_tip_timeout"));

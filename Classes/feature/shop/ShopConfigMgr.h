@@ -60,7 +60,7 @@ private:
     ShopConfigMgr();
     void releaseShopTouches();
     void rememberToken(const std::string& token);
-    void onStoreTimeout(int purchase);
+    void onStoreWaitOver(int purchase);  // the time-out or the player's cancel, while still waiting
 
     std::vector<std::unique_ptr<ShopData>> products_;  // in file order
     int autoShopDialogLv_ = 0;

@@ -64,7 +64,7 @@ void GameBoard::updateLaserLineRedian(float angle) {
 }
 
 bool GameBoard::checkImpact(float angle, float originX) {
-    eng::log("GameBoard::checkImpact(%.2f, %.2f)", angle, originX);
+    eng::logDebug("GameBoard::checkImpact(%.2f, %.2f)", angle, originX);
     BaseBall* ball = ShooterView_ ? ShooterView_->getWaitShootingBall() : nullptr;
     if (!ball) return false;
     LiveGrid grid(*this);

@@ -560,8 +560,8 @@ bool ShooterView::fire() {
     shot->showWaitShooterAnim(false);
     shot->setShooterAreaState(false);
     if (waitShootingBall && isPropBall(waitShootingBall)) setRetainCount(retainCount - 1);
-    // One line a shot, so a scripted run shows what the player did.
-    eng::log("ShooterView: shot at %.1f degrees, %d left", curRadian * 180.f / kPi, retainCount);
+    // One developer line a shot, so a scripted run with the debug log shows what the player did.
+    eng::logDebug("ShooterView: shot at %.1f degrees, %d left", curRadian * 180.f / kPi, retainCount);
     // The board may take the ball away while it handles the shot (the laser never flies): what
     // follows reads only what was known before.
     const int kind = shot->getKindType();
