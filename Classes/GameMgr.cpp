@@ -514,6 +514,17 @@ void GameMgr::joinGame(eng::Ref*) {
     GameConfig::setDesignDeviceSize(data->getDesignDeviceSize());
     GameConfig::adpativeScreen();
     data->setEditMode(false);
+    // Left during the loading screen: the loading goes on and enters the game itself.
+    if (!LoadingRootNode->getChildren().empty()) {
+        LoadingRootNode->setVisible(true);
+        return;
+    }
+    // No level was chosen this run (the editor was opened at the loading screen): the map.
+    if (!data->getLevelData()) {
+        data->setGameMode(false);
+        startLobby(false);
+        return;
+    }
     startGame(false);
 }
 
@@ -525,6 +536,8 @@ void GameMgr::joinEdit(eng::Ref*) {
     GameData* data = GameData::getInstance(false);
     data->setGameMode(false);
     EditRootNode->setVisible(true);
+    // The loading screen, when F10 comes during it, goes on behind the editor.
+    LoadingRootNode->setVisible(false);
     clearDialogRoot();
     GameRootNode->removeAllChildren();
     resetPlayViews();
@@ -825,9 +838,20 @@ void GameMgr::updateWaitTime(float) {
 
 void GameMgr::runConfigStep(int step) {
     switch (step) {
-        case 0:
-            GameData::getInstance(true);
+        case 0: {
+            // The editor may have been opened (F10) during the loading screen: the rebuilt state
+            // stays in it, with the game's own frame to come back to.
+            const GameData* was = GameData::existingInstance();
+            const bool editing = was && was->getEditMode();
+            const eng::Size gameFrame = was ? was->getFrameSize() : eng::Size();
+            GameData* data = GameData::getInstance(true);
+            if (editing) {
+                data->setEditMode(true);
+                data->setGameMode(false);
+                data->setFrameSize(gameFrame);
+            }
             break;
+        }
         case 1:
             LevelConfigMgr::getInstance(true)->init(nullptr);
             break;

@@ -193,13 +193,16 @@ void LoadingView::enterFirstScreen() {
     logEventCoinSource(1, data->creditedOverWaitGold, "over_wait", -1);
     data->creditedOverWaitGold = 0;
     GameMgr* mgr = GameMgr::getInstance();
+    // The editor, opened during the loading screen, stays in front; F10 leaves it for the game.
+    const bool editing = data->getEditMode();
     if (data->getBestNewLevelId() < 2) {
         data->setLevelData(LevelDataMgr::getInstance(false)->getLevelData(1, false));
         data->setMapPercentVertical(0.f);
-        mgr->startGame(false);
-    } else {
+        if (!editing) mgr->startGame(false);
+    } else if (!editing) {
         mgr->startLobby(false);
     }
+    if (editing) mgr->removeLoadingView();
 }
 
 int LoadingView::getDay() {

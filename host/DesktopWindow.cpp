@@ -14,6 +14,7 @@
 #include "engine/render/GLBackend.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/IMEDispatcher.h"
 
 namespace host {
 
@@ -204,10 +205,20 @@ bool DesktopWindow::open(int width, int height, bool offscreen) {
     } else {
         updateFrameSize();
     }
+    // SDL starts with text input on; it runs only while a text field is being edited, so typed
+    // characters reach that field and an input method opens only then.
+    SDL_StopTextInput();
+    eng::ui::IMEDispatcher::getInstance()->setTextInputSwitch([](bool on) {
+        if (on)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    });
     return true;
 }
 
 void DesktopWindow::close() {
+    if (window_) eng::ui::IMEDispatcher::getInstance()->setTextInputSwitch(nullptr);
     if (context_) {
         // Textures made on this context die with it; the renderer goes back to drawing nothing.
         eng::Renderer::getInstance()->setBackend(nullptr);
@@ -371,11 +382,18 @@ bool DesktopWindow::pollEvents() {
             }
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
-                if (e.key.repeat) break;
                 const Key k = keyFor(e.key.keysym.sym);
+                // A held Backspace keeps deleting in a text field; other keys act once a press.
+                if (e.key.repeat && !(k == Key::KEY_BACKSPACE && SDL_IsTextInputActive())) break;
                 if (k != Key::KEY_NONE) dispatcher->dispatchKey(k, e.type == SDL_KEYDOWN);
                 break;
             }
+            case SDL_TEXTINPUT:
+                eng::ui::IMEDispatcher::getInstance()->dispatchInsertText(e.text.text);
+                break;
+            case SDL_TEXTEDITING:
+                eng::ui::IMEDispatcher::getInstance()->dispatchEditingText(e.edit.text);
+                break;
             default:
                 break;
         }

@@ -8,7 +8,8 @@ namespace host {
 
 // The game's window: an SDL2 window with an OpenGL ES 2 surface (8-bit RGBA, 24-bit depth, 8-bit
 // stencil) that shows the design resolution fitted into it. Input goes to the engine: the mouse is the
-// first finger (and also a mouse for the editor), keys become the engine's key codes, minimising or
+// first finger (and also a mouse for the editor), keys become the engine's key codes, typed text
+// (UTF-8, with an input method's composition) goes to the text field being edited, minimising or
 // losing focus sends the application to the background and back (cancelling touches), and closing
 // asks the application, then quits.
 //

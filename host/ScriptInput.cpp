@@ -8,6 +8,7 @@
 
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/Director.h"
+#include "engine/ui/IMEDispatcher.h"
 
 namespace host {
 
@@ -150,6 +151,18 @@ bool ScriptInput::parse(const std::string& text, std::string& error) {
             e.frame = frame + 1;
             e.kind = K::KeyUp;
             events.push_back(e);
+        } else if (command == "text") {
+            // The text is the rest of the line as written, not its words.
+            const size_t at = line.find("text", line.find(words[0]) + words[0].size());
+            std::string typed = line.substr(at + 4);
+            typed.erase(0, typed.find_first_not_of(" \t"));
+            typed.erase(typed.find_last_not_of(" \t\r") + 1);
+            if (typed.empty()) return fail("text needs the text to type");
+            ScriptEvent e;
+            e.frame = frame;
+            e.kind = K::Text;
+            e.file = typed;
+            events.push_back(e);
         } else if (command == "screenshot") {
             if (words.size() != 3) return fail("screenshot needs a file name (without spaces)");
             ScriptEvent e;
@@ -226,6 +239,9 @@ void ScriptInput::dispatchInputOf(long frame) {
                 break;
             case K::KeyUp:
                 dispatcher->dispatchKey(e.key, false);
+                break;
+            case K::Text:
+                eng::ui::IMEDispatcher::getInstance()->dispatchInsertText(e.file);
                 break;
             case K::Screenshot:
                 break;

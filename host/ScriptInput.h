@@ -31,17 +31,31 @@ namespace host {
 //   FRAME key NAME                   key pressed at FRAME, released one frame later (F1..F12, A..Z,
 //                                    0..9, ESCAPE, BACK, ENTER, SPACE, TAB, BACKSPACE, UP, DOWN,
 //                                    LEFT, RIGHT)
+//   FRAME text TEXT                  TEXT typed into the text field being edited (the rest of the
+//                                    line, spaces inside it kept; nothing without such a field)
 //   FRAME screenshot FILE            the picture of FRAME once it is drawn, as PNG
 //
 // The finger is also the left mouse button, as in the window. Input of a frame reaches the game
 // before that frame runs, in the order of the lines.
 struct ScriptEvent {
-    enum class Kind { Down, Move, Up, KeyDown, KeyUp, Screenshot, RightDown, RightMove, RightUp, Wheel };
+    enum class Kind {
+        Down,
+        Move,
+        Up,
+        KeyDown,
+        KeyUp,
+        Screenshot,
+        RightDown,
+        RightMove,
+        RightUp,
+        Wheel,
+        Text
+    };
     long frame = 0;
     Kind kind = Kind::Down;
     eng::Vec2 point;
     eng::EventKeyboard::KeyCode key = eng::EventKeyboard::KeyCode::KEY_NONE;
-    std::string file;
+    std::string file;    // a screenshot's file, or the typed text
     float scroll = 0.f;  // wheel steps
 };
 

@@ -40,11 +40,15 @@ std::string targetText(eng::ui::Widget* item) {
 
 LevelAreaModule* LevelAreaModule::create() {
     auto* m = new LevelAreaModule();
+    // The editor may open (F10) before the level table is read; the list follows it once it is.
+    eng::NotificationCenter::getInstance()->addObserver(
+        m, callfuncO_selector(LevelAreaModule::onConfigLoaded), "noti_init_config_finish");
     m->autorelease();
     return m;
 }
 
 LevelAreaModule::~LevelAreaModule() {
+    eng::NotificationCenter::getInstance()->removeAllObservers(this);
     for (eng::ui::Widget* t : targetTemplates) t->release();
     if (cellTemplate) cellTemplate->release();
 }
@@ -68,10 +72,14 @@ void LevelAreaModule::initView(eng::Node* panel) {
 
     for (auto* field : {maxLevelTextField, dynamic_cast<eng::ui::TextField*>(find("odds"))})
         if (field) field->setTextColor(editor::kInk);
-    if (maxLevelTextField)
+    if (maxLevelTextField) {
+        maxLevelTextField->setCursorEnabled(true);
         maxLevelTextField->addEventListener([this](eng::Ref*, eng::ui::TextField::EventType type) {
+            // A click starts a new count; Enter (or a click elsewhere) applies it.
+            if (type == eng::ui::TextField::EventType::ATTACH_WITH_IME) maxLevelTextField->setString("");
             if (type == eng::ui::TextField::EventType::DETACH_WITH_IME) updateView();
         });
+    }
     if (scrollView) scrollView->setScrollBarEnabled(false);
     if (slider)
         slider->addEventListener([this](eng::Ref*, eng::ui::Slider::EventType type) {
@@ -114,22 +122,9 @@ void LevelAreaModule::initView(eng::Node* panel) {
         }
     }
 
-    // Until the designer sets a count, the list holds the levels of the level table.
-    int count = LevelDataMgr::getInstance()->getLevelCount();
-    if (count <= 0) count = LevelConfigMgr::getInstance(false)->getMaxLevel();
-    if (maxLevelTextField) maxLevelTextField->setString(format("%d", count));
-    updateView();
-
+    takeTableCount();
     if (panel)
-        panel->scheduleOnce(
-            [this](float) {
-                // The level last worked on comes back, the last of the list included.
-                if (selectId >= 1 && selectId <= levelCount) {
-                    useLevel(selectId);
-                    refreshCells();
-                }
-            },
-            kFirstLoadDelay, "LevelAreaModule::firstLoad");
+        panel->scheduleOnce([this](float) { firstLoad(); }, kFirstLoadDelay, "LevelAreaModule::firstLoad");
 
     if (oddsField) {
         oddsField->setCursorEnabled(true);
@@ -162,6 +157,29 @@ bool LevelAreaModule::editOdds(const std::string& text) {
     }
     if (oddsField) oddsField->setString(oddsShownAtStart);
     return false;
+}
+
+void LevelAreaModule::takeTableCount() {
+    // Until the designer sets a count, the list holds the levels of the level table.
+    int count = LevelDataMgr::getInstance()->getLevelCount();
+    if (count <= 0) count = LevelConfigMgr::getInstance(false)->getMaxLevel();
+    if (maxLevelTextField) maxLevelTextField->setString(format("%d", count));
+    updateView();
+}
+
+void LevelAreaModule::firstLoad() {
+    // The level last worked on comes back, the last of the list included.
+    if (selectId >= 1 && selectId <= levelCount) {
+        useLevel(selectId);
+        refreshCells();
+    }
+}
+
+void LevelAreaModule::onConfigLoaded(eng::Ref*) {
+    // Only a list built without the table changes: a count the designer typed stays.
+    if (levelCount > 0 || !panelNode) return;
+    takeTableCount();
+    if (curUseId < 0) firstLoad();
 }
 
 void LevelAreaModule::rebuildTargets() {
@@ -205,7 +223,8 @@ void LevelAreaModule::updateView() {
         const std::string text = maxLevelTextField->getString();
         char* end = nullptr;
         count = std::strtol(text.c_str(), &end, 10);
-        if (text.empty() || !end || *end != '\0') count = text.empty() ? 0 : -1;
+        // An emptied field is no count: the list keeps the one it has.
+        if (text.empty() || !end || *end != '\0') count = -1;
     }
     if (count < 0) {
         if (maxLevelTextField) maxLevelTextField->setString(format("%d", levelCount));

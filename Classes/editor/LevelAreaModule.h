@@ -85,6 +85,9 @@ public:
 
 private:
     LevelAreaModule() = default;
+    void takeTableCount();  // the count of the level table, or the one the level files' manager keeps
+    void firstLoad();
+    void onConfigLoaded(eng::Ref*);
     void refreshCells();
     void showTargetTitle();
     void useLevel(int id);

@@ -102,10 +102,14 @@ void MapAreaModule::initView(eng::Node* area) {
     if (auto* field = dynamic_cast<eng::ui::TextField*>(editor::findNode(area, "max_e"))) {
         field->setString(std::to_string(kMaxRows));
         field->setTextColor(editor::kInk);
+        field->setCursorEnabled(true);
         eng::WeakRef<eng::ui::TextField> weak(field);
         field->addEventListener([this, weak](eng::Ref*, eng::ui::TextField::EventType type) {
             eng::ui::TextField* f = weak;
-            if (!f || type != eng::ui::TextField::EventType::DETACH_WITH_IME) return;
+            if (!f) return;
+            // A click starts a new number; Enter (or a click elsewhere) applies it.
+            if (type == eng::ui::TextField::EventType::ATTACH_WITH_IME) f->setString("");
+            if (type != eng::ui::TextField::EventType::DETACH_WITH_IME) return;
             // A number above the grid's 100 rows builds all 100; anything else leaves the grid.
             long rows = 0;
             if (!editor::parsePositive(f->getString(), rows)) {

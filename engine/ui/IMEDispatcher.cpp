@@ -21,6 +21,10 @@ void IMEDispatcher::dispatchDeleteBackward() {
     if (attached_) attached_->deleteBackward();
 }
 
+void IMEDispatcher::dispatchEditingText(const std::string& utf8) {
+    if (attached_) attached_->setEditingText(utf8);
+}
+
 void IMEDispatcher::attach(IMEDelegate* delegate) {
     if (attached_ == delegate) return;
     IMEDelegate* previous = attached_;

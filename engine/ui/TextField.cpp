@@ -84,6 +84,11 @@ void TextField::ensureKeyboardListener() {
             } else if (key == EventKeyboard::KeyCode::KEY_ENTER ||
                        key == EventKeyboard::KeyCode::KEY_KP_ENTER) {
                 detachWithIME();
+            } else if (key == EventKeyboard::KeyCode::KEY_ESCAPE) {
+                // The edit is dropped: the field ends with the text it had before.
+                editing_.clear();
+                text_ = textAtAttach_;
+                detachWithIME();
             }
         };
     }
@@ -106,10 +111,12 @@ void TextField::onExit() {
 void TextField::refreshLabel() {
     if (!label_) return;
     const bool empty = text_.empty();
-    std::string shown = empty ? placeholder_ : text_;
-    if (attached_ && cursorEnabled_) shown = (empty ? std::string() : text_) + cursorChar_;
+    const bool composing = attached_ && !editing_.empty();
+    std::string shown = empty && !composing ? placeholder_ : text_ + (attached_ ? editing_ : std::string());
+    if (attached_ && cursorEnabled_) shown = text_ + editing_ + cursorChar_;
     label_->setString(shown);
-    label_->setTextColor(empty && !(attached_ && cursorEnabled_) ? placeholderColor_ : textColor_);
+    label_->setTextColor(empty && !composing && !(attached_ && cursorEnabled_) ? placeholderColor_
+                                                                               : textColor_);
     if (ignoreSize_) Node::setContentSize(label_->getContentSize());
     onSizeChanged();
 }
@@ -185,6 +192,8 @@ void TextField::attachWithIME() {
     ensureKeyboardListener();
     IMEDispatcher::getInstance()->attach(this);
     attached_ = true;
+    textAtAttach_ = text_;
+    editing_.clear();
     refreshLabel();
     dispatch(EventType::ATTACH_WITH_IME);
 }
@@ -198,8 +207,15 @@ void TextField::detachWithIME() {
 void TextField::didDetachWithIME() {
     if (!attached_) return;
     attached_ = false;
+    editing_.clear();
     refreshLabel();
     dispatch(EventType::DETACH_WITH_IME);
+}
+
+void TextField::setEditingText(const std::string& utf8) {
+    if (!attached_ || utf8 == editing_) return;
+    editing_ = utf8;
+    refreshLabel();
 }
 
 void TextField::insertText(const std::string& utf8) {
@@ -214,6 +230,8 @@ void TextField::insertText(const std::string& utf8) {
         add = utf8Prefix(add, room);
     }
     retain();
+    // The composition ends in the text it was composing.
+    editing_.clear();
     if (!add.empty()) {
         text_ += add;
         refreshLabel();

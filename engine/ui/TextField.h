@@ -15,8 +15,10 @@ namespace ui {
 
 // A one-line text entry: a tap attaches it to the keyboard (the IME dispatcher), typed text is
 // appended up to the maximum length, Backspace deletes the last character, and Enter, a tap
-// elsewhere or another field taking the keyboard detach it. The placeholder shows while the text
-// is empty; a cursor mark follows the text while attached, when enabled.
+// elsewhere or another field taking the keyboard detach it; Escape puts back the text the field
+// held when it was attached, then detaches it. The placeholder shows while the text is empty; a
+// cursor mark follows the text while attached, when enabled, and an input method's composition
+// shows after the text until it is typed.
 class TextField : public Widget, public IMEDelegate {
 public:
     enum class EventType { ATTACH_WITH_IME, DETACH_WITH_IME, INSERT_TEXT, DELETE_BACKWARD };
@@ -57,6 +59,8 @@ public:
     void insertText(const std::string& utf8) override;
     void deleteBackward() override;
     void didDetachWithIME() override;
+    void setEditingText(const std::string& utf8) override;
+    const std::string& getEditingText() const { return editing_; }
 
     bool onTouchBegan(Touch* touch, Event* event) override;
     Label* getLabelRenderer() const { return label_; }
@@ -81,6 +85,8 @@ private:
     Label* label_ = nullptr;
     EventListenerKeyboard* keyboard_ = nullptr;
     std::string text_;
+    std::string textAtAttach_;  // what Escape puts back
+    std::string editing_;       // an input method's composition, not yet typed
     std::string placeholder_;
     Color4B textColor_ = Color4B(255, 255, 255, 255);
     Color4B placeholderColor_ = Color4B(127, 127, 127, 255);

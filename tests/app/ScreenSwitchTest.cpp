@@ -3,6 +3,7 @@
 #include "AppFixture.h"
 #include "LoadingView.h"
 #include "WaitView.h"
+#include "data/LevelDataMgr.h"
 #include "editor/EditView.h"
 #include "engine/events/EventKeyboard.h"
 #include "ui/base/BaseDialog.h"
@@ -72,7 +73,9 @@ TEST_F(ScreenSwitchTest, StartLobbyWithoutWaitAddsTheHomeScreen) {
 }
 
 TEST_F(ScreenSwitchTest, JoinEditClearsTheDialogsAndF10TwiceReturnsToATestPlay) {
-    mgr()->showLoadingView();
+    mgr()->showLoadingView();    // the developer keys
+    mgr()->removeLoadingView();  // loaded, with a level chosen
+    GameData::getInstance(false)->setLevelData(LevelDataMgr::getInstance()->getLevelData(1, false));
     openDialog();
     keyPress(eng::EventKeyboard::KeyCode::KEY_F10);
     keyRelease(eng::EventKeyboard::KeyCode::KEY_F10);
@@ -86,6 +89,18 @@ TEST_F(ScreenSwitchTest, JoinEditClearsTheDialogsAndF10TwiceReturnsToATestPlay) 
     EXPECT_FALSE(mgr()->getEditRootNode()->isVisible());
     EXPECT_NE(only<GameView>(mgr()->getGameRootNode()), nullptr);
     EXPECT_EQ(eng::Director::getInstance()->getResolutionPolicy(), eng::ResolutionPolicy::SHOW_ALL);
+}
+
+TEST_F(ScreenSwitchTest, F10TwiceAtTheLoadingScreenGoesBackToIt) {
+    mgr()->showLoadingView();
+    keyRelease(eng::EventKeyboard::KeyCode::KEY_F10);
+    EXPECT_TRUE(mgr()->getEditRootNode()->isVisible());
+    EXPECT_FALSE(mgr()->getLoadingRootNode()->isVisible()) << "the loading goes on behind the editor";
+    keyRelease(eng::EventKeyboard::KeyCode::KEY_F10);
+    EXPECT_FALSE(mgr()->getEditRootNode()->isVisible());
+    EXPECT_TRUE(mgr()->getLoadingRootNode()->isVisible());
+    EXPECT_NE(only<LoadingView>(mgr()->getLoadingRootNode()), nullptr);
+    EXPECT_TRUE(mgr()->getGameRootNode()->getChildren().empty()) << "no level before the tables are read";
 }
 
 TEST_F(ScreenSwitchTest, ShowLoadingViewEmptiesEveryScreenLayer) {

@@ -3,8 +3,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "data/LevelDataMgr.h"
 
 // The built game, headless: F10 opens the editor, the mouse builds a small level in the editor's
 // 1920 x 1080 design space, saves it and tries it, and F10 brings the editor back.
@@ -24,6 +28,101 @@ std::string cell(int row, int col) {
 }
 std::string colour(int v) {
     return std::to_string(905.f + 32.5f + 65.f * static_cast<float>(v)) + " 942.5";
+}
+
+// Runs the game headless on a script in a fresh data folder; the exit code, with the log after it.
+std::string runGame(const std::string& name, const std::string& script, const std::string& data, int& code) {
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    const std::string scriptFile = outputPath(name + ".script");
+    std::ofstream(scriptFile) << script;
+    const std::string logFile = outputPath(name + ".log");
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(PLOMBARO_BINARY) +
+                                " --headless --seed 7 --data " + data + " --script " + scriptFile + " > " +
+                                logFile + " 2>&1";
+    code = std::system(command.c_str());
+    std::ifstream in(logFile);
+    std::stringstream log;
+    log << in.rdbuf();
+    return log.str();
+}
+
+std::unique_ptr<LevelData> savedLevel(const std::string& data, int id) {
+    char name[64];
+    std::snprintf(name, sizeof name, "db/levels/level%05d.pb", id);
+    std::ifstream in(data + name, std::ios::binary);
+    if (!in) return nullptr;
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return LevelDataMgr::getLevelDataFromPB(bytes.str());
+}
+
+// A cell of the level list while it is scrolled to its top.
+std::string levelCell(int id) {
+    const int i = id - 1;
+    return std::to_string(933 + 80 * (i % 10)) + " " + std::to_string(580 - 80 * (i / 10));
+}
+
+// Typed values reach the three fields: 20 rows, a count of 0 and then 25, and odds of 100. The
+// ball painted in the grid's last row, once the wheel has scrolled there, and RANDOM FILL give a
+// full level of 20 rows, saved as level 25, which only a list of 25 or more offers.
+TEST(EditorEndToEnd, TypedRowsCountAndOddsShapeTheSavedLevel) {
+    std::ostringstream script;
+    script << "200 key F10\n"
+           << "+20 tap 500 1030            # Rows\n"
+           << "+2 text 20\n"
+           << "+1 key ENTER\n"
+           << "+5 tap 1190 655             # Count\n"
+           << "+2 text 0\n"
+           << "+1 key ENTER\n"
+           << "+5 tap 1190 655\n"
+           << "+2 text 25\n"
+           << "+1 key ENTER\n"
+           << "+5 tap " << levelCell(25) << "\n"
+           << "+5 tap 1812 600             # READ\n"
+           << "+10 tap 1812 460            # CLEAR\n"
+           << "+5 tap 1450 120             # Fill odds\n"
+           << "+2 text 100\n"
+           << "+1 key ENTER\n"
+           << "+5 tap " << colour(1) << "   # red\n"
+           << "+5 wheel 400 600 -30        # to the grid's last row\n"
+           << "+5 tap 125 222.5            # row 19, column 0\n"
+           << "+5 tap 1020 51              # RANDOM FILL\n"
+           << "+5 tap 1812 530             # SAVE\n"
+           << "+5 screenshot " << outputPath("editor_typed_values.png") << "\n";
+    const std::string data = outputPath("editor_typed_data/");
+    int code = 0;
+    const std::string log = runGame("editor_typed", script.str(), data, code);
+    ASSERT_EQ(code, 0) << log;
+    auto level = savedLevel(data, 25);
+    ASSERT_NE(level, nullptr) << log;
+    ASSERT_EQ(level->map.size(), 20u);
+    for (const auto& row : level->map)
+        for (int kind : row) EXPECT_NE(kind, 0);
+    EXPECT_EQ(level->map[19][0], 1 * 64 + 1) << "the red ball painted in the last row";
+}
+
+// F10 at the loading screen: the editor opens and, once the level table is read, lists the levels.
+TEST(EditorEndToEnd, F10AtTheLoadingScreenListsTheLevelsOnceTheyAreRead) {
+    std::ostringstream script;
+    script << "3 key F10\n"
+           << "+300 tap " << levelCell(10) << "\n"
+           << "+5 tap 1812 600             # READ\n"
+           << "+10 tap 1812 460            # CLEAR\n"
+           << "+5 tap " << colour(2) << "\n"
+           << "+5 tap " << cell(0, 0) << "\n"
+           << "+5 tap 1812 530             # SAVE\n"
+           << "+5 screenshot " << outputPath("editor_opened_at_loading.png") << "\n"
+           << "+5 key F10                  # and on into the game\n"
+           << "+200 screenshot " << outputPath("editor_left_after_loading.png") << "\n";
+    const std::string data = outputPath("editor_loading_data/");
+    int code = 0;
+    const std::string log = runGame("editor_loading", script.str(), data, code);
+    ASSERT_EQ(code, 0) << log;
+    auto level = savedLevel(data, 10);
+    ASSERT_NE(level, nullptr) << log;
+    EXPECT_EQ(level->map, (std::vector<std::vector<int>>{{2 * 64 + 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}));
+    EXPECT_NE(log.find("play screen of level 1"), std::string::npos) << log;
 }
 
 TEST(EditorEndToEnd, AMouseBuildsSavesAndTriesALevel) {

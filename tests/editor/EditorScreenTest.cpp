@@ -4,6 +4,7 @@
 #include "engine/events/EventKeyboard.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/ui/CheckBox.h"
+#include "engine/ui/IMEDispatcher.h"
 #include "engine/ui/Layout.h"
 #include "game/board/GameBoard.h"
 #include "ui/game/GameView.h"
@@ -34,6 +35,26 @@ protected:
     void read(int id) {
         panel()->setSelectId(id);
         panel()->pressRead();
+    }
+    // A click on the field, the text typed, then the key that ends the editing.
+    void typeInto(eng::ui::TextField* field, const std::string& text,
+                  eng::EventKeyboard::KeyCode end = eng::EventKeyboard::KeyCode::KEY_ENTER) {
+        ASSERT_NE(field, nullptr);
+        const eng::Size size = field->getContentSize();
+        const eng::Vec2 centre = field->convertToWorldSpace(eng::Vec2(size.width / 2.f, size.height / 2.f));
+        touchDown(0, centre);
+        touchUp(0, centre);
+        ASSERT_TRUE(field->isAttachedWithIME());
+        eng::ui::IMEDispatcher::getInstance()->dispatchInsertText(text);
+        keyPress(end);
+        keyRelease(end);
+        EXPECT_FALSE(field->isAttachedWithIME());
+    }
+    eng::ui::TextField* rowsField() const {
+        return dynamic_cast<eng::ui::TextField*>(editor::findNode(view()->getLayout(), "l_area/map/max_e"));
+    }
+    eng::ui::TextField* oddsField() const {
+        return dynamic_cast<eng::ui::TextField*>(editor::findNode(view()->getLayout(), "r_area/level/odds"));
     }
     std::string savedFile(int id, bool challenge = false) const {
         char name[64];
@@ -244,6 +265,44 @@ TEST_F(EditorScreen, TheLastLevelOfTheListIsLoadedAtStart) {
     EXPECT_EQ(fresh->getLevelArea()->getCurUseId(), 25);
     EXPECT_EQ(fresh->getMapArea()->getKindsVec(),
               (std::vector<std::vector<int>>{{kGreen, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}));
+}
+
+TEST_F(EditorScreen, TypedNumbersSetTheRowsTheCountAndTheOdds) {
+    typeInto(rowsField(), "20");
+    EXPECT_EQ(map()->getRowCount(), 20);
+    EXPECT_EQ(rowsField()->getString(), "20");
+    typeInto(rowsField(), "abc");  // not a number: the grid stays
+    EXPECT_EQ(map()->getRowCount(), 20);
+    EXPECT_EQ(rowsField()->getString(), "20");
+
+    typeInto(panel()->getMaxLevelTextField(), "12");
+    EXPECT_EQ(panel()->getCells().size(), 12u);
+    typeInto(oddsField(), "12.5");
+    EXPECT_FLOAT_EQ(GameData::getInstance()->getEditOdds(), 12.5f);
+    EXPECT_EQ(oddsField()->getString(), "12.50");
+}
+
+TEST_F(EditorScreen, EscapeKeepsWhatTheFieldHeld) {
+    typeInto(rowsField(), "7", eng::EventKeyboard::KeyCode::KEY_ESCAPE);
+    EXPECT_EQ(map()->getRowCount(), MapAreaModule::kMaxRows);
+    EXPECT_EQ(rowsField()->getString(), "100");
+    typeInto(oddsField(), "3", eng::EventKeyboard::KeyCode::KEY_ESCAPE);
+    EXPECT_FLOAT_EQ(GameData::getInstance()->getEditOdds(), 50.f);
+    EXPECT_EQ(oddsField()->getString(), "50.00");
+}
+
+TEST_F(EditorScreen, AnEmptiedCountKeepsTheListAndAZeroCountIsTypedBack) {
+    auto* count = panel()->getMaxLevelTextField();
+    typeInto(count, "");
+    EXPECT_EQ(panel()->getCells().size(), 25u);
+    EXPECT_EQ(count->getString(), "25");
+    typeInto(count, "0");
+    EXPECT_TRUE(panel()->getCells().empty());
+    typeInto(count, "30");
+    EXPECT_EQ(panel()->getCells().size(), 30u);
+    panel()->setSelectId(30);
+    panel()->pressRead();
+    EXPECT_EQ(panel()->getCurUseId(), 30);
 }
 
 }  // namespace

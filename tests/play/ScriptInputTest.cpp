@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/TextField.h"
 #include "host/ScriptInput.h"
 
 // The scripted input of the game binary: what a tester writes becomes the touches and keys the
@@ -108,6 +109,32 @@ INSTANTIATE_TEST_SUITE_P(Lines, ScriptErrors,
                                            BadLine{"5 rdrag 1 2 3 4\n", "rdrag needs"},
                                            BadLine{"5 wheel 1 2\n", "wheel needs X Y STEPS"},
                                            BadLine{"5\n", "without a command"}));
+
+TEST(ScriptInput, TextIsTypedAsWrittenIntoTheFieldBeingEdited) {
+    auto events = parsed("5 text 25\n+1 text  12.5 \n+1 text two  words  # not typed\n");
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].kind, Kind::Text);
+    EXPECT_EQ(events[0].file, "25");
+    EXPECT_EQ(events[1].file, "12.5");
+    EXPECT_EQ(events[2].file, "two  words");
+    EXPECT_EQ(events[2].frame, 7);
+
+    ScriptInput script;
+    std::string error;
+    EXPECT_FALSE(script.parse("5 text   # nothing to type\n", error));
+    EXPECT_EQ(error, "line 1: text needs the text to type");
+
+    auto* field = eng::ui::TextField::create();
+    field->retain();
+    field->attachWithIME();
+    ASSERT_TRUE(script.parse("1 text 2\n2 text 0\n", error)) << error;
+    script.dispatchInputOf(1);
+    EXPECT_EQ(field->getString(), "2");
+    script.dispatchInputOf(2);
+    EXPECT_EQ(field->getString(), "20");
+    field->detachWithIME();
+    field->release();
+}
 
 TEST(ScriptInput, KeysByName) {
     using Key = eng::EventKeyboard::KeyCode;

@@ -10,6 +10,8 @@
 #include "engine/platform/Director.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/IMEDispatcher.h"
+#include "engine/ui/TextField.h"
 #include "host/CommandLine.h"
 #include "host/DemoApp.h"
 #include "host/DesktopWindow.h"
@@ -166,6 +168,53 @@ TEST_F(HostInput, KeysReachTheListenersWithTheEnginesCodes) {
                                 static_cast<int>(eng::EventKeyboard::KeyCode::KEY_BACK),
                                 static_cast<int>(eng::EventKeyboard::KeyCode::KEY_A)};
     EXPECT_EQ(keys_, want);
+}
+
+TEST_F(HostInput, TypedTextReachesTheFieldBeingEditedAndOnlyWhileItIs) {
+    auto* field = eng::ui::TextField::create("-", "", 24.f);
+    field->setString("100");
+    scene()->addChild(field);
+    auto text = [this](Uint32 type, const char* utf8) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_TEXTINPUT) {
+            e.text.windowID = windowId_;
+            SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+        } else {
+            e.edit.windowID = windowId_;
+            SDL_strlcpy(e.edit.text, utf8, sizeof e.edit.text);
+        }
+        SDL_PushEvent(&e);
+    };
+    EXPECT_FALSE(SDL_IsTextInputActive()) << "no field is being edited";
+    field->attachWithIME();
+    EXPECT_TRUE(SDL_IsTextInputActive());
+    text(SDL_TEXTINPUT, "2");
+    text(SDL_TEXTINPUT, "0\xc3\xa9");  // UTF-8 as SDL gives it
+    key(SDLK_BACKSPACE, true);
+    key(SDLK_BACKSPACE, false);
+    text(SDL_TEXTEDITING, "ka");  // an input method still composing
+    ASSERT_TRUE(window_.pollEvents());
+    EXPECT_EQ(field->getString(), "10020");
+    EXPECT_EQ(field->getEditingText(), "ka");
+
+    key(SDLK_ESCAPE, true);  // the edit is dropped
+    key(SDLK_ESCAPE, false);
+    ASSERT_TRUE(window_.pollEvents());
+    EXPECT_FALSE(field->isAttachedWithIME());
+    EXPECT_EQ(field->getString(), "100");
+    EXPECT_FALSE(SDL_IsTextInputActive());
+
+    field->attachWithIME();
+    text(SDL_TEXTINPUT, "7");
+    key(SDLK_RETURN, true);
+    key(SDLK_RETURN, false);
+    ASSERT_TRUE(window_.pollEvents());
+    EXPECT_EQ(field->getString(), "1007");
+    EXPECT_FALSE(field->isAttachedWithIME());
+    text(SDL_TEXTINPUT, "9");  // typed with no field being edited: nowhere
+    ASSERT_TRUE(window_.pollEvents());
+    EXPECT_EQ(field->getString(), "1007");
 }
 
 TEST_F(HostInput, LosingFocusGoesToTheBackgroundAndCancelsTouches) {
