@@ -1,5 +1,5 @@
-// Game data speeds: building and restoring the save archive of a 500-key store, and loading a
-// 300-row level file.
+// Game data speeds: building and restoring the save archive of a 500-key store, loading a
+// 300-row level file, and level requests under a remote "level_test" list of 100,000 ids.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -11,6 +11,7 @@
 #include "data/proto/level_info.pb.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/HostBridge.h"
 #include "engine/platform/UserDefault.h"
 
 namespace {
@@ -155,6 +156,27 @@ void BM_LoadLevelFile300Rows(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadLevelFile300Rows)->Unit(benchmark::kMicrosecond);
+
+// 300 requests of a cached level (the play screen asks for its level every frame) while the remote
+// "level_test" value names 100,000 levels.
+void BM_300LevelRequestsWith100kTestIds(benchmark::State& state) {
+    BenchFolder folder;
+    std::string list;
+    for (int id = 1; id <= 100000; ++id) list += std::to_string(id % 99999 + 1) + ",";
+    eng::HostBridge::instance().registerMethod(
+        "org/zentrix/cpp/utils/UtilsJniHelper", "getRemoteString", "(Ljava/lang/String;)Ljava/lang/String;",
+        [list](const eng::ValueVector& args) {
+            return eng::Value(args.size() == 1 && args[0].asString() == "level_test" ? list : "");
+        });
+    LevelDataMgr* mgr = LevelDataMgr::getInstance(true);
+    for (auto _ : state) {
+        for (int frame = 0; frame < 300; ++frame) benchmark::DoNotOptimize(mgr->getLevelData(1, false));
+    }
+    state.counters["test_ids"] = static_cast<double>(mgr->getLevelTestIds().size());
+    eng::HostBridge::instance().unregisterMethod("org/zentrix/cpp/utils/UtilsJniHelper", "getRemoteString",
+                                                 "(Ljava/lang/String;)Ljava/lang/String;");
+}
+BENCHMARK(BM_300LevelRequestsWith100kTestIds)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

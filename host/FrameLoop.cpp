@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -30,6 +31,25 @@ std::string binaryFolder() {
     if (n <= 0) return "./";
     std::string path(buf, static_cast<size_t>(n));
     return path.substr(0, path.rfind('/') + 1);
+}
+
+volatile std::sig_atomic_t s_stopSignal = 0;
+
+void onStopSignal(int signal) {
+    s_stopSignal = signal;
+}
+
+// SIGTERM and SIGINT end the run between two frames, so the store is closed with everything
+// written; the exit code is the shell's 128 + the signal. Installed before SDL starts, which then
+// leaves them alone (a headless run polls no SDL events that could carry them).
+void catchStopSignals() {
+    s_stopSignal = 0;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
 }
 
 std::string withSlash(std::string dir) {
@@ -62,6 +82,7 @@ int FrameLoop::run() {
             return 2;
         }
     }
+    catchStopSignals();
     prepareEngine();
     auto* director = eng::Director::getInstance();
     auto* renderer = eng::Renderer::getInstance();
@@ -107,7 +128,7 @@ int FrameLoop::run() {
         endFrame = std::max(options_.frames, script.lastFrame());
     long frame = 0;
     bool running = true;
-    while (running) {
+    while (running && !s_stopSignal) {
         if (window.isOpen()) running = window.pollEvents();
         if (!running) break;
         if (window.isInBackground() || (!director->isAnimating() && !options_.headless)) {
@@ -130,7 +151,8 @@ int FrameLoop::run() {
         }
         if (last) break;
     }
-    if (options_.frames == 0 && !options_.screenshot.empty()) {
+    if (s_stopSignal) eng::log("FrameLoop: stopped by signal %d at frame %ld", int(s_stopSignal), frame);
+    if (options_.frames == 0 && !options_.screenshot.empty() && !s_stopSignal) {
         director->stepFrame(0.f);
         window.saveScreenshot(options_.screenshot);
     }
@@ -138,7 +160,7 @@ int FrameLoop::run() {
     // The cache's decode worker is joined, and its textures let go while their GL context lives.
     eng::TextureCache::destroyInstance();
     window.close();
-    return 0;
+    return s_stopSignal ? 128 + s_stopSignal : 0;
 }
 
 }  // namespace host

@@ -1,6 +1,7 @@
 #include "host/ScriptInput.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -16,18 +17,28 @@ namespace {
 
 using Key = eng::EventKeyboard::KeyCode;
 
+// What a script may ask for: frames up to a day of play, strokes of up to ten minutes, numbers far
+// beyond any screen, and a million events in all. A script past them is refused with its line, never
+// run out of memory or into an overflow.
+constexpr long kMaxFrame = 60L * 60 * 60 * 24;
+constexpr long kMaxStrokeFrames = 60L * 60 * 10;
+constexpr float kMaxNumber = 100000.f;
+constexpr size_t kMaxEvents = 1000000;
+
+// A whole word of digits (a sign allowed) within 0..kMaxFrame; a saturated strtol is refused.
 bool readLong(const std::string& word, long& out) {
     if (word.empty()) return false;
     char* end = nullptr;
+    errno = 0;
     out = std::strtol(word.c_str(), &end, 10);
-    return end && *end == '\0';
+    return end && *end == '\0' && errno != ERANGE && out >= 0 && out <= kMaxFrame;
 }
 
 bool readFloat(const std::string& word, float& out) {
     if (word.empty()) return false;
     char* end = nullptr;
     out = std::strtof(word.c_str(), &end);
-    return end && *end == '\0' && std::isfinite(out);
+    return end && *end == '\0' && std::isfinite(out) && std::fabs(out) <= kMaxNumber;
 }
 
 Key offset(Key first, int n) {
@@ -74,15 +85,19 @@ bool ScriptInput::parse(const std::string& text, std::string& error) {
         long frame = 0;
         const bool relative = words[0][0] == '+';
         if (!readLong(relative ? words[0].substr(1) : words[0], frame) || frame < (relative ? 0 : 1))
-            return fail("a line begins with its frame (1 or more, or +N), not \"" + words[0] + "\"");
+            return fail("a line begins with its frame (1 to " + std::to_string(kMaxFrame) +
+                        ", or +N), not \"" + words[0] + "\"");
         if (relative) frame += previous;
+        if (frame > kMaxFrame)
+            return fail("frame " + std::to_string(frame) + " is past the last one a script may use, " +
+                        std::to_string(kMaxFrame));
         previous = frame;
         if (words.size() < 2) return fail("a frame without a command");
         const std::string& command = words[1];
         std::vector<float> n;
         auto numbers = [&](size_t count) {
             if (words.size() != 2 + count) return false;
-            n.resize(count);
+            n.assign(count, 0.f);
             for (size_t i = 0; i < count; ++i)
                 if (!readFloat(words[2 + i], n[i])) return false;
             return true;
@@ -103,11 +118,21 @@ bool ScriptInput::parse(const std::string& text, std::string& error) {
                 touch(move, frame + i, n[0] + (n[2] - n[0]) * t, n[1] + (n[3] - n[1]) * t);
             }
         };
+        const std::string range = " (numbers within " + std::to_string(static_cast<long>(-kMaxNumber)) +
+                                  ".." + std::to_string(static_cast<long>(kMaxNumber)) + ")";
+        // A stroke of N moves and H held frames, lifted the frame after.
+        auto strokeFits = [&](long steps, long hold) {
+            return steps >= 1 && steps <= kMaxStrokeFrames && hold <= kMaxStrokeFrames &&
+                   frame + steps + hold + 1 <= kMaxFrame;
+        };
+        const std::string strokeBounds = "N frames of 1 to " + std::to_string(kMaxStrokeFrames) +
+                                         ", H up to " + std::to_string(kMaxStrokeFrames) +
+                                         ", ending by frame " + std::to_string(kMaxFrame);
         if (command == "down" || command == "move" || command == "up") {
-            if (!numbers(2)) return fail(command + " needs X Y");
+            if (!numbers(2)) return fail(command + " needs X Y" + range);
             touch(command == "down" ? K::Down : command == "move" ? K::Move : K::Up, frame, n[0], n[1]);
         } else if (command == "tap") {
-            if (!numbers(2)) return fail("tap needs X Y");
+            if (!numbers(2)) return fail("tap needs X Y" + range);
             touch(K::Down, frame, n[0], n[1]);
             touch(K::Up, frame + 1, n[0], n[1]);
         } else if (command == "drag") {
@@ -121,22 +146,22 @@ bool ScriptInput::parse(const std::string& text, std::string& error) {
                 words.pop_back();
             }
             long steps = 0;
-            if (words.size() != 7 || !readLong(words[6], steps) || steps < 1)
-                return fail("drag needs X1 Y1 X2 Y2 N [H], N frames of 1 or more");
+            if (words.size() != 7 || !readLong(words[6], steps) || !strokeFits(steps, hold))
+                return fail("drag needs X1 Y1 X2 Y2 N [H], " + strokeBounds);
             words.pop_back();
-            if (!numbers(4)) return fail("drag needs X1 Y1 X2 Y2 N [H]");
+            if (!numbers(4)) return fail("drag needs X1 Y1 X2 Y2 N [H]" + range);
             stroke(K::Down, K::Move, steps);
             if (!keep) touch(K::Up, frame + steps + hold + 1, n[2], n[3]);
         } else if (command == "rdrag") {
             long steps = 0;
-            if (words.size() != 7 || !readLong(words[6], steps) || steps < 1)
-                return fail("rdrag needs X1 Y1 X2 Y2 N, N frames of 1 or more");
+            if (words.size() != 7 || !readLong(words[6], steps) || !strokeFits(steps, 0))
+                return fail("rdrag needs X1 Y1 X2 Y2 N, " + strokeBounds);
             words.pop_back();
-            if (!numbers(4)) return fail("rdrag needs X1 Y1 X2 Y2 N");
+            if (!numbers(4)) return fail("rdrag needs X1 Y1 X2 Y2 N" + range);
             stroke(K::RightDown, K::RightMove, steps);
             touch(K::RightUp, frame + steps + 1, n[2], n[3]);
         } else if (command == "wheel") {
-            if (!numbers(3)) return fail("wheel needs X Y STEPS");
+            if (!numbers(3)) return fail("wheel needs X Y STEPS" + range);
             touch(K::Wheel, frame, n[0], n[1]);
             events.back().scroll = n[2];
         } else if (command == "key") {
@@ -173,6 +198,8 @@ bool ScriptInput::parse(const std::string& text, std::string& error) {
         } else {
             return fail("unknown command \"" + command + "\"");
         }
+        if (events.size() > kMaxEvents)
+            return fail("the script holds more than " + std::to_string(kMaxEvents) + " events");
     }
     std::stable_sort(events.begin(), events.end(),
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });

@@ -222,6 +222,8 @@ void GameData::reset() {
     loadOverWaitEarnGold();
     creditedOverWaitGold = mOverWaitEarnGold;
     if (mOverWaitEarnGold > 0) {
+        // One commit: a kill between the two writes would credit the coins again at the next start.
+        eng::UserDefault::Batch batch;
         setCurGold(mCurGold + mOverWaitEarnGold);
         setOverWaitEarnGold(0);
     }

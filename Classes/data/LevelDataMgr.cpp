@@ -117,7 +117,7 @@ std::string LevelDataMgr::findFile(const std::string& relative) const {
 
 std::string LevelDataMgr::relativeLevelPath(int id) const {
     std::string normal = formatPath("db/levels/level%05d.pb", id);
-    if (std::find(levelTestIds.begin(), levelTestIds.end(), id) == levelTestIds.end()) return normal;
+    if (levelTestIdSet.count(id) == 0) return normal;
     // A test replacement stands in only for a level that has a normal file, and only when the
     // replacement itself exists: a remote id without a test file must not empty a shipped level.
     std::string test = formatPath("db/level_test/level%05d.pb", id);
@@ -144,7 +144,10 @@ bool LevelDataMgr::existLevelData(int id, bool challenge) const {
 
 void LevelDataMgr::readRemoteTestIds() {
     std::string list = UtilsDelegate::getInstance()->getRemoteString("level_test");
-    if (list.empty()) return;
+    // Asked on every request, since the remote value may arrive or change during the run; a text
+    // already read adds nothing new, so it is split only when it changes.
+    if (list.empty() || list == levelTestText) return;
+    levelTestText = list;
     size_t start = 0;
     while (start <= list.size()) {
         size_t comma = list.find(',', start);
@@ -155,9 +158,8 @@ void LevelDataMgr::readRemoteTestIds() {
             id = id * 10 + (list[i] - '0');
             if (id > 99999) break;  // level ids have at most five digits
         }
-        // Read on every request; an id already known is not added again, so the list stays small.
-        if (std::find(levelTestIds.begin(), levelTestIds.end(), static_cast<int>(id)) == levelTestIds.end())
-            levelTestIds.push_back(static_cast<int>(id));
+        // An id already known is not added again, so the list stays as long as the ids it names.
+        if (levelTestIdSet.insert(static_cast<int>(id)).second) levelTestIds.push_back(static_cast<int>(id));
         start = comma + 1;
     }
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "data/LevelData.h"
@@ -60,7 +61,9 @@ private:
     std::string relativeLevelPath(int id) const;              // with the test replacement applied
     std::string findFile(const std::string& relative) const;  // data folder first; "" when absent
 
-    std::vector<int> levelTestIds;
+    std::vector<int> levelTestIds;           // in the order they were first named
+    std::unordered_set<int> levelTestIdSet;  // the same ids, looked up on every level request
+    std::string levelTestText;               // the remote value they were last read from
     std::unordered_map<int, std::unique_ptr<LevelData>> levelCache;
     std::unordered_map<int, std::unique_ptr<LevelData>> challengeCache;
     int levelCount = 0;

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <exception>
@@ -357,6 +359,8 @@ UserDefault::~UserDefault() {
 }
 
 bool UserDefault::open(const std::string& path) {
+    if (const char* kill = std::getenv("PLOMBARO_FAULT_KILL_AFTER_COMMITS"))
+        killAfterCommits_ = std::atol(kill);
     delete impl_;
     impl_ = new Impl();
     impl_->path = path;
@@ -458,7 +462,10 @@ void UserDefault::store(const char* key, int type, Fill fill) {
                 if (impl_->queue.size() >= static_cast<size_t>(Impl::kRowsPerWrite)) impl_->writeQueue();
             } else {
                 row->second.onDisk = impl_->write(&row, 1);
-                if (!row->second.onDisk) impl_->forgetWhatTheFileHolds();
+                if (row->second.onDisk)
+                    committed();
+                else
+                    impl_->forgetWhatTheFileHolds();
             }
         }
         ++writeCounts_[name];
@@ -492,7 +499,14 @@ void UserDefault::commitBatch() {
         impl_->exec("ROLLBACK");
         // What the batch wrote is gone from the file: every value is written again when next set.
         impl_->forgetWhatTheFileHolds();
+        return;
     }
+    committed();
+}
+
+void UserDefault::committed() {
+    ++commits_;
+    if (killAfterCommits_ > 0 && commits_ >= killAfterCommits_) std::raise(SIGKILL);
 }
 
 void UserDefault::notifyWritten(const char* key) {
@@ -538,7 +552,7 @@ void UserDefault::deleteValueForKey(const char* key) {
     {
         std::lock_guard<std::mutex> lock(impl_->mutex);
         impl_->writeQueue();  // the queue points into the cache, and the file sees the sets in order
-        impl_->erase(key);
+        if (impl_->erase(key) && sqlite3_get_autocommit(impl_->db)) committed();
         impl_->cache.erase(key);
         ++writeCounts_[key];
     }

@@ -16,8 +16,8 @@ public:
 // The persistent key-value store: typed values in an SQLite database "UserDefault.sqlite" in the
 // data folder, WAL mode, each set committed at once, so a crash or a kill never loses a written
 // value. Sets made while a Batch is open are committed together when it closes: one disk commit
-// for many keys, and all of them or none after a crash. A store file that is corrupt or of a newer format is moved aside with a log line and a
-// fresh store is started.
+// for many keys, and all of them or none after a crash. A store file that is corrupt or of a newer format is
+// moved aside with a log line and a fresh store is started.
 class UserDefault {
 public:
     static UserDefault* getInstance();  // opens the store in FileUtils' writable path on first use
@@ -41,7 +41,8 @@ public:
     void setStringForKey(const char* key, const std::string& value);
 
     // Opens a batch for as long as it lives; batches nest, and the outermost one commits.
-    //     { eng::UserDefault::Batch batch; store->setIntegerForKey("a", 1); store->setBoolForKey("b", true); }
+    //     { eng::UserDefault::Batch batch; store->setIntegerForKey("a", 1); store->setBoolForKey("b", true);
+    //     }
     class Batch {
     public:
         explicit Batch(UserDefault* store = UserDefault::getInstance());
@@ -65,6 +66,11 @@ public:
 
     // Test aid: how many times a key has been written since the store was opened.
     int getWriteCount(const std::string& key) const;
+    // How many commits reached the file since it was opened (a set outside a batch, a deletion
+    // outside a batch and a batch are one each). Fault tests set the environment variable
+    // "PLOMBARO_FAULT_KILL_AFTER_COMMITS" to N: the process then kills itself (SIGKILL) right after
+    // the N-th commit, as a crash or a power button would between two writes.
+    int getCommitCount() const { return commits_; }
 
 private:
     UserDefault() = default;
@@ -73,11 +79,14 @@ private:
     template <typename Fill>
     void store(const char* key, int type, Fill fill);  // writes, counts and tells the delegate
     void notifyWritten(const char* key);
+    void committed();  // counts a commit; the fault hook's kill
     struct Impl;
     Impl* impl_ = nullptr;
     UserDefaultDelegate* delegate_ = nullptr;
     std::unordered_map<std::string, int> writeCounts_;
     int batchDepth_ = 0;
+    int commits_ = 0;
+    long killAfterCommits_ = 0;  // 0: never
 };
 
 }  // namespace eng

@@ -54,6 +54,15 @@ float num(const std::map<std::string, std::string>& m, const char* key) {
     return std::strtof(it->second.c_str(), nullptr);
 }
 
+// A character's code: a whole number from 0 to the last Unicode code point. Anything else (NaN, a
+// negative or huge number) names no character, and its line is skipped.
+bool codePoint(const std::map<std::string, std::string>& m, const char* key, uint32_t& out) {
+    const float v = num(m, key);
+    if (!(v >= 0.f && v <= static_cast<float>(0x10FFFF))) return false;
+    out = static_cast<uint32_t>(v);
+    return true;
+}
+
 }  // namespace
 
 bool BMFontConfiguration::parse(const std::string& text, const std::string& fntPath) {
@@ -80,11 +89,13 @@ bool BMFontConfiguration::parse(const std::string& text, const std::string& fntP
             g.xOffset = num(kv, "xoffset");
             g.yOffset = num(kv, "yoffset");
             g.xAdvance = num(kv, "xadvance");
-            glyphs[static_cast<uint32_t>(num(kv, "id"))] = g;
+            uint32_t id = 0;
+            if (codePoint(kv, "id", id)) glyphs[id] = g;
         } else if (tag == "kerning") {
             auto kv = pairsOf(line);
-            kerning[{static_cast<uint32_t>(num(kv, "first")), static_cast<uint32_t>(num(kv, "second"))}] =
-                num(kv, "amount");
+            uint32_t first = 0, second = 0;
+            if (codePoint(kv, "first", first) && codePoint(kv, "second", second))
+                kerning[{first, second}] = num(kv, "amount");
         }
     }
     return !glyphs.empty();

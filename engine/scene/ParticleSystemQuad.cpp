@@ -21,6 +21,16 @@ namespace eng {
 
 namespace {
 
+// A colour channel held to 0..1; a file's infinite colour and its variance can make it NaN, which
+// draws as 0.
+float unitOrZero(float v) {
+    return std::isnan(v) ? 0.f : clampf(v, 0.f, 1.f);
+}
+
+uint8_t colourByte(float v) {
+    return static_cast<uint8_t>(unitOrZero(v) * 255.f);
+}
+
 float rand11() {
     return Random::random_real(-1.f, 1.f);
 }
@@ -178,8 +188,9 @@ bool ParticleSystemQuad::initWithDictionary(const ValueMap& d, const std::string
     lifeVar_ = num(d, "particleLifespanVariance");
     emissionRate_ = d.count("emissionRate") ? num(d, "emissionRate")
                                             : (life_ > 0.f ? static_cast<float>(total_) / life_ : 0.f);
-    if (static_cast<int>(num(d, "positionType", 0)) == 2) positionType_ = PositionType::GROUPED;
-    if (static_cast<int>(num(d, "positionType", 0)) == 1) positionType_ = PositionType::RELATIVE;
+    const int positionType = clampToInt<int>(num(d, "positionType", 0));
+    if (positionType == 2) positionType_ = PositionType::GROUPED;
+    if (positionType == 1) positionType_ = PositionType::RELATIVE;
 
     if (!embeddedTexture(d, plistFile)) useFileTexture(d, plistFile);
     return true;
@@ -382,12 +393,11 @@ void ParticleSystemQuad::draw(Renderer* renderer, const AffineTransform& nodeToW
         getParent() ? getParent()->getNodeToWorldTransform() : AffineTransform::IDENTITY;
     for (size_t i = 0; i < particles_.size(); ++i) {
         const Particle& p = particles_[i];
-        const float a = clampf(p.color.a, 0.f, 1.f) * opacity;
+        const float a = unitOrZero(p.color.a) * opacity;
         const float m = pm ? a : 1.f;
-        const Color4B c(static_cast<uint8_t>(clampf(p.color.r * tint.r / 255.f * m, 0.f, 1.f) * 255.f),
-                        static_cast<uint8_t>(clampf(p.color.g * tint.g / 255.f * m, 0.f, 1.f) * 255.f),
-                        static_cast<uint8_t>(clampf(p.color.b * tint.b / 255.f * m, 0.f, 1.f) * 255.f),
-                        static_cast<uint8_t>(a * 255.f));
+        const Color4B c(colourByte(p.color.r * tint.r / 255.f * m),
+                        colourByte(p.color.g * tint.g / 255.f * m),
+                        colourByte(p.color.b * tint.b / 255.f * m), colourByte(a));
         const float half = p.size * 0.5f;
         const float r = -degreesToRadians(p.rotation);
         const float cr = std::cos(r), sr = std::sin(r);

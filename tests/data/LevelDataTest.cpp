@@ -207,6 +207,12 @@ TEST_F(LevelFiles, RemoteTestLevelsReplaceOnlyLevelsThatHaveBothFiles) {
     // Read on every request, kept once each.
     for (int i = 0; i < 5; ++i) mgr()->getLevelData(12, false);
     EXPECT_EQ(mgr()->getLevelTestIds(), (std::vector<int>{12, 15, 13, 0}));
+    // A remote value that changes during the run adds the ids it newly names.
+    putLevel(levelPath(14), makeLevel(14, 1));
+    putLevel("db/level_test/level00014.pb", makeLevel(14, 3));
+    remoteLevelTest("14,12");
+    EXPECT_EQ(mgr()->getLevelData(14, false)->map.size(), 3u);
+    EXPECT_EQ(mgr()->getLevelTestIds(), (std::vector<int>{12, 15, 13, 0, 14}));
 }
 
 TEST_F(LevelFiles, NegativeIdsHaveNoPath) {

@@ -96,19 +96,42 @@ TEST_P(ScriptErrors, NameTheLineAndTheReason) {
     EXPECT_FALSE(script.parse(GetParam().text, error));
     EXPECT_NE(error.find(GetParam().says), std::string::npos) << error;
 }
-INSTANTIATE_TEST_SUITE_P(Lines, ScriptErrors,
-                         ::testing::Values(BadLine{"tap 1 2\n", "line 1: a line begins with its frame"},
-                                           BadLine{"\n0 tap 1 2\n", "line 2: a line begins"},
-                                           BadLine{"5 tap 1\n", "tap needs X Y"},
-                                           BadLine{"5 tap 1 nan\n", "tap needs X Y"},
-                                           BadLine{"5 drag 1 2 3 4 0\n", "drag needs"},
-                                           BadLine{"5 drag 1 2 3 4 2 x\n", "hold"},
-                                           BadLine{"5 key F13\n", "key needs a key name"},
-                                           BadLine{"5 jump 1 2\n", "unknown command"},
-                                           BadLine{"5 screenshot\n", "screenshot needs a file"},
-                                           BadLine{"5 rdrag 1 2 3 4\n", "rdrag needs"},
-                                           BadLine{"5 wheel 1 2\n", "wheel needs X Y STEPS"},
-                                           BadLine{"5\n", "without a command"}));
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ScriptErrors,
+    ::testing::Values(BadLine{"tap 1 2\n", "line 1: a line begins with its frame"},
+                      BadLine{"\n0 tap 1 2\n", "line 2: a line begins"},
+                      BadLine{"5 tap 1\n", "tap needs X Y"}, BadLine{"5 tap 1 nan\n", "tap needs X Y"},
+                      BadLine{"5 drag 1 2 3 4 0\n", "drag needs"}, BadLine{"5 drag 1 2 3 4 2 x\n", "hold"},
+                      BadLine{"5 key F13\n", "key needs a key name"},
+                      BadLine{"5 jump 1 2\n", "unknown command"},
+                      BadLine{"5 screenshot\n", "screenshot needs a file"},
+                      BadLine{"5 rdrag 1 2 3 4\n", "rdrag needs"},
+                      BadLine{"5 wheel 1 2\n", "wheel needs X Y STEPS"}, BadLine{"5\n", "without a command"},
+                      // Bounds: nothing runs out of memory or overflows.
+                      BadLine{"1 drag 1 1 2 2 400000000\n", "line 1: drag needs"},
+                      BadLine{"1 drag 1 1 2 2 10 400000000\n", "drag's hold"},
+                      BadLine{"1 drag 1 1 2 2 36000 36001\n", "line 1: drag needs"},
+                      BadLine{"1 rdrag 1 1 2 2 40000\n", "rdrag needs"},
+                      BadLine{"9223372036854775807 tap 1 1\n", "line 1: a line begins"},
+                      BadLine{"99999999999999999999 tap 1 1\n", "line 1: a line begins"},
+                      BadLine{"+9223372036854775806 tap 1 1\n", "line 1: a line begins"},
+                      BadLine{"5000000 tap 1 1\n+5000000 tap 1 1\n", "line 2: frame"},
+                      BadLine{"5 tap 1e30 2\n", "tap needs X Y (numbers within"},
+                      BadLine{"5 wheel 1 2 -1e9\n", "wheel needs"},
+                      BadLine{"5 drag 1 2 3 -1e20 4\n", "drag needs X1 Y1 X2 Y2 N [H] (numbers"}));
+
+// The parser's limits hold a long script: a million events are taken, one more line past them is
+// refused with its number.
+TEST(ScriptInput, AScriptOfTooManyEventsIsRefusedAtItsLine) {
+    std::string text;
+    for (int i = 0; i < 28; ++i) text += "+1 drag 0 0 1 1 35000\n";  // 35,002 events each
+    ScriptInput script;
+    std::string error;
+    EXPECT_TRUE(script.parse(text, error)) << error;
+    text += "+1 drag 0 0 1 1 35000\n";
+    EXPECT_FALSE(script.parse(text, error));
+    EXPECT_NE(error.find("line 29: the script holds more than 1000000 events"), std::string::npos) << error;
+}
 
 TEST(ScriptInput, TextIsTypedAsWrittenIntoTheFieldBeingEdited) {
     auto events = parsed("5 text 25\n+1 text  12.5 \n+1 text two  words  # not typed\n");

@@ -1,5 +1,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
+#include "engine/scene/BMFontConfiguration.h"
 #include "engine/scene/MotionStreak.h"
 #include "engine/scene/ParticleSystemQuad.h"
 #include "engine/scene/SpriteFrame.h"
@@ -84,6 +85,47 @@ TEST_F(EffectsTest, AnAbsurdRateAndCountAreBounded) {
     EXPECT_EQ(logCount("particles asked for"), 1);
     stepFrames(3);
     EXPECT_EQ(ps->getParticleCount(), 10000);
+}
+
+// Numbers no cast can hold: a position type of 1e30 and an infinite start colour whose variance
+// makes it NaN. The emitter keeps its default place and draws such a particle black and clear.
+TEST_F(EffectsTest, HugeAndNaNFileNumbersAreClampedBeforeTheyAreCast) {
+    writeText("wild.plist",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+              "<key>maxParticles</key><real>20</real><key>duration</key><real>-1</real>"
+              "<key>particleLifespan</key><real>1</real><key>positionType</key><real>1e30</real>"
+              "<key>startColorRed</key><real>inf</real><key>startColorVarianceRed</key><real>inf</real>"
+              "<key>startColorAlpha</key><real>-inf</real><key>startColorVarianceAlpha</key><real>inf</real>"
+              "<key>startParticleSize</key><real>8</real></dict></plist>\n");
+    auto* ps = PS::create("wild.plist");
+    ASSERT_NE(ps, nullptr);
+    EXPECT_EQ(ps->getPositionType(), PS::PositionType::FREE);
+    scene()->addChild(ps);
+    stepFrames(10);
+    ASSERT_GT(ps->getParticleCount(), 0);
+    auto* renderer = eng::Renderer::getInstance();
+    renderer->beginFrame(eng::Color4F(0.f, 0.f, 0.f, 1.f));
+    scene()->visit(renderer, eng::AffineTransform::IDENTITY, 0);
+    renderer->endFrame();
+}
+
+// Character codes outside Unicode (negative, huge, not a number) name no glyph: their lines are
+// skipped, the rest of the font stands.
+TEST(BitmapFontFile, CodesOutsideUnicodeAreSkipped) {
+    eng::BMFontConfiguration font;
+    ASSERT_TRUE(
+        font.parse("common lineHeight=28 base=24\npage id=0 file=\"f.png\"\n"
+                   "char id=65 x=0 y=0 width=16 height=24 xadvance=20\n"
+                   "char id=-1 x=0 y=0 width=16 height=24 xadvance=20\n"
+                   "char id=1e30 x=0 y=0 width=16 height=24 xadvance=20\n"
+                   "char id=nan x=0 y=0 width=16 height=24 xadvance=20\n"
+                   "char id=1114112 x=0 y=0 width=16 height=24 xadvance=20\n"
+                   "kerning first=65 second=-7 amount=-4\nkerning first=65 second=65 amount=-2\n",
+                   "f.fnt"));
+    EXPECT_EQ(font.glyphs.size(), 1u);
+    EXPECT_NE(font.glyph(65), nullptr);
+    EXPECT_EQ(font.kerning.size(), 1u);
+    EXPECT_FLOAT_EQ(font.kerningBetween(65, 65), -2.f);
 }
 
 TEST_F(EffectsTest, AMissingParticleFileStillGivesAnEmitter) {

@@ -13,6 +13,7 @@
 #include "engine/actions/RotateBy.h"
 #include "engine/actions/Sequence.h"
 #include "engine/events/NotificationCenter.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Text.h"
@@ -120,9 +121,13 @@ void ChallengeSuccessDialog::onClaim() {
     if (claimed_) return;
     claimed_ = true;
     GameData* data = GameData::getInstance(false);
-    data->setOverWaitEarnGold(0);
-    // Onto the wallet as it is now: coins credited since the dialog opened stay.
-    data->setCurGold(data->getCurGold() + coinCount_);
+    {
+        // The wallet and the parked coins change in one commit, so a kill never loses the coins.
+        eng::UserDefault::Batch batch;
+        data->setOverWaitEarnGold(0);
+        // Onto the wallet as it is now: coins credited since the dialog opened stay.
+        data->setCurGold(data->getCurGold() + coinCount_);
+    }
     if (coinCount_ <= 0) {
         close();
         GameMgr::getInstance()->exitGame(nullptr);

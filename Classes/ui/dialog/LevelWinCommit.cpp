@@ -4,6 +4,7 @@
 #include "data/LevelData.h"
 #include "data/QZUserDefault.h"
 #include "engine/events/NotificationCenter.h"
+#include "engine/platform/UserDefault.h"
 #include "feature/dailytasks/DailyTasksMgr.h"
 #include "feature/streak/StreakConfig.h"
 
@@ -26,6 +27,9 @@ int starsForScore(const LevelData* level, int score) {
 
 LevelWinResult commitLevelWin(int levelId, int score, const LevelData* level) {
     GameData* data = GameData::getInstance(false);
+    // Everything a win commits lands in one store commit: a kill part-way must not leave the
+    // stars saved and the coins they pay gone.
+    eng::UserDefault::Batch batch;
     LevelWinResult r;
     r.levelId = levelId;
     r.score = score;

@@ -14,6 +14,7 @@
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Spawn.h"
 #include "engine/layout/Timeline.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Widget.h"
 #include "sdk/AdsDelegate.h"
@@ -269,10 +270,12 @@ void NormalGameOverDialog::onClickBtnCliaim(eng::Ref*) {
     if (claimed_) return;
     claimed_ = true;
     GameData* data = GameData::getInstance(false);
-    // Credited before the parked amount is cleared: an interruption between the two writes can
-    // at worst credit the coins twice, never lose them.
-    data->setCurGold(data->getCurGold() + pendingCoins_);
-    data->setOverWaitEarnGold(0);
+    {
+        // One commit: a kill leaves the coins either parked or in the wallet, never both or neither.
+        eng::UserDefault::Batch batch;
+        data->setCurGold(data->getCurGold() + pendingCoins_);
+        data->setOverWaitEarnGold(0);
+    }
     if (pendingCoins_ == 0) {
         endReport(shooterShotsLeft());
         leaveToMap(false);
