@@ -1,16 +1,26 @@
 // The cloud-save server stand-in on its own: the two protocol requests, its bad-request answers,
 // the test controls, the request log and the program's command line.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "CloudServer.h"
 #include "ServerProcess.h"
@@ -304,8 +314,244 @@ INSTANTIATE_TEST_SUITE_P(
         BadRequestCase{"AppIdTooLongToLookUp", "POST", kLongAppIdTarget.c_str(),
                        R"({"properties":{},"auths":{"GP":"gp_user_1"}})"},
         BadRequestCase{"AccountTooLongToLookUp", "POST", "/api/Players/Save?appid=pv01&uid=0",
-                       kLongAccountBody.c_str()}),
+                       kLongAccountBody.c_str()},
+        BadRequestCase{"ArchiveNotUtf8", "POST", "/api/Players/Save?appid=pv01&uid=0",
+                       "{\"properties\":{\"usr_data\":\"ab\xff\"},\"auths\":{\"GP\":\"gp_user_1\"}}"},
+        BadRequestCase{"AccountOverlongUtf8", "POST", "/api/Players/Save?appid=pv01&uid=0",
+                       "{\"properties\":{},\"auths\":{\"GP\":\"gp_user_1\xc0\xaf\"}}"},
+        BadRequestCase{"NameASurrogateInUtf8", "POST", "/api/Players/Save?appid=pv01&uid=0",
+                       "{\"properties\":{\"\xed\xa0\x80\":1},\"auths\":{\"GP\":\"gp_user_1\"}}"},
+        BadRequestCase{"ArchiveCutInAUtf8Sequence", "POST", "/api/Players/Save?appid=pv01&uid=0",
+                       "{\"properties\":{\"usr_data\":\"\xe2\x82\"},\"auths\":{\"GP\":\"gp_user_1\"}}"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CloudServerTest, AUtf8SaveIsStoredAndEchoedAsSent) {
+    const std::string archive = "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\x88";  // café € and a balloon
+    ASSERT_EQ(post(saveTarget("0"), saveBody(archive, 1, 2, "GP", "gp_user_1")).status, 200);
+    auto doc = parse(get(lookupTarget("pv01", "GP", "gp_user_1")).body);
+    ASSERT_TRUE(doc.IsObject());
+    EXPECT_EQ(std::string(doc["properties"]["usr_data"].GetString()), archive);
+}
+
+// --- Slow, many and long requests ------------------------------------------------------------
+
+// A raw connection to the server from a loopback address of the test's choosing (127.0.0.0/8 is
+// all loopback), for clients that send what no HTTP library would.
+class RawClient {
+public:
+    RawClient(const char* from, int port) {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        inet_pton(AF_INET, from, &local.sin_addr);
+        sockaddr_in server{};
+        server.sin_family = AF_INET;
+        server.sin_port = htons(static_cast<uint16_t>(port));
+        inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
+        if (bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+            connect(fd_, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
+            close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~RawClient() {
+        if (fd_ >= 0) close(fd_);
+    }
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+
+    bool connected() const { return fd_ >= 0; }
+    bool send(const std::string& bytes) {
+        return fd_ >= 0 &&
+               ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
+    // True once the server has answered or closed: something (or the end) is there to read.
+    bool answered(int waitMs = 0) {
+        pollfd p{fd_, POLLIN, 0};
+        return fd_ >= 0 && poll(&p, 1, waitMs) > 0;
+    }
+    // What the server sent until it closed, or until `waitMs` passed.
+    std::string answer(int waitMs = 5000) {
+        std::string text;
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        while (fd_ >= 0 && std::chrono::steady_clock::now() < until) {
+            if (!answered(10)) continue;
+            char buffer[4096];
+            ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            text.append(buffer, static_cast<size_t>(n));
+        }
+        return text;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+std::string statusLine(const std::string& answer) {
+    return answer.substr(0, answer.find("\r\n"));
+}
+std::string answerBody(const std::string& answer) {
+    size_t at = answer.find("\r\n\r\n");
+    return at == std::string::npos ? "" : answer.substr(at + 4);
+}
+
+TEST(CloudServerLimits, ARequestThatTricklesInIsCutAtItsDeadline) {
+    CloudServer::Options options;
+    options.requestDeadlineMs = 1000;
+    CloudServer server(options);
+    int port = server.start(0);
+    ASSERT_GT(port, 0) << server.lastError();
+    RawClient slow("127.0.0.1", port);
+    ASSERT_TRUE(
+        slow.send("GET /api/Players/GetByOpenId?appid=pv01&provider=GP&openid=x HTTP/1.1\r\nX-Slow: "));
+    // A byte every 100 ms, far inside any wait between bytes, for up to 8 s: only a deadline for
+    // the whole request ends it.
+    bool cut = false;
+    for (int i = 0; i < 80 && !cut; ++i) {
+        cut = slow.answered(100);
+        if (!cut) slow.send("a");
+    }
+    ASSERT_TRUE(cut) << "the server still reads the request after 8 s";
+    std::string answer = slow.answer();
+    EXPECT_EQ(statusLine(answer), "HTTP/1.1 408 Request Timeout");
+    EXPECT_TRUE(parse(answerBody(answer)).HasMember("error")) << answer;
+}
+
+// 100 clients that each hold a connection open with a byte now and then, from one address or
+// spread over ten.
+struct SlowCase {
+    const char* name;
+    int addresses;
+};
+class CloudServerSlowClients : public ::testing::TestWithParam<SlowCase> {};
+
+TEST_P(CloudServerSlowClients, DoNotStopANormalClientsSaves) {
+    CloudServer server;
+    int port = server.start(0);
+    ASSERT_GT(port, 0) << server.lastError();
+    std::vector<std::unique_ptr<RawClient>> slow;
+    for (int i = 0; i < 100; ++i) {
+        std::string from = "127.0.0." + std::to_string(2 + i % GetParam().addresses);
+        slow.push_back(std::make_unique<RawClient>(from.c_str(), port));
+        ASSERT_TRUE(slow.back()->connected());
+        slow.back()->send("P");
+    }
+    // Beyond its address's bound a connection is told at once to come back later; the others stay
+    // open, read by the server.
+    const int held = 8 * GetParam().addresses;
+    int answered = 0, refused = 0;
+    std::vector<bool> seen(slow.size(), false);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (answered < 100 - held && std::chrono::steady_clock::now() < until) {
+        for (size_t i = 0; i < slow.size(); ++i) {
+            if (seen[i] || !slow[i]->answered()) continue;
+            seen[i] = true;
+            ++answered;
+            refused += statusLine(slow[i]->answer(1000)) == "HTTP/1.1 429 Too Many Requests";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(refused, 100 - held);
+
+    std::atomic<bool> done{false};
+    std::thread trickle([&] {
+        while (!done) {
+            for (auto& c : slow) c->send("O");
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+    });
+    httplib::Client client("127.0.0.1", port);
+    client.set_connection_timeout(3);
+    client.set_read_timeout(3);
+    auto saved = client.Post(saveTarget("0").c_str(), saveBody("eJzj", 10, 5, "GP", "gp_user_1"),
+                             "application/json; charset=utf-8");
+    auto found = client.Get(lookupTarget("pv01", "GP", "gp_user_1").c_str());
+    done = true;
+    trickle.join();
+    ASSERT_TRUE(saved) << "the save got no answer";
+    EXPECT_EQ(saved->status, 200);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->status, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clients, CloudServerSlowClients,
+                         ::testing::Values(SlowCase{"FromOneAddress", 1}, SlowCase{"FromTenAddresses", 10}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct LongCase {
+    const char* name;
+    std::string request;  // sent whole; the server may answer before it has read it all
+    const char* status;
+};
+class CloudServerLongSave : public ::testing::TestWithParam<LongCase> {};
+
+TEST_P(CloudServerLongSave, IsRefusedWithAJsonReasonAndNotStored) {
+    CloudServer server;
+    int port = server.start(0);
+    ASSERT_GT(port, 0) << server.lastError();
+    RawClient client("127.0.0.1", port);
+    ASSERT_TRUE(client.send(GetParam().request));
+    std::string answer = client.answer();
+    EXPECT_EQ(statusLine(answer), GetParam().status);
+    auto error = parse(answerBody(answer));
+    EXPECT_TRUE(error.IsObject() && error.HasMember("error")) << answer;
+
+    httplib::Client check("127.0.0.1", port);
+    auto found = check.Get(lookupTarget("pv01", "GP", "gp_user_1").c_str());
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->status, 404);
+}
+
+// A save of `bytes` as the game sends it, with its archive padded to that length.
+std::string saveOfLength(size_t bytes) {
+    std::string body = saveBody("", 1, 2, "GP", "gp_user_1");
+    size_t at = body.find("\"usr_data\":\"") + 12;
+    return body.insert(at, std::string(bytes - body.size(), 'A'));
+}
+std::string chunked(const std::string& body) {
+    std::string out;
+    for (size_t at = 0; at < body.size(); at += 4096) {
+        std::string piece = body.substr(at, 4096);
+        char size[16];
+        std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+        out += size + piece + "\r\n";
+    }
+    return out + "0\r\n\r\n";
+}
+const std::string kSaveHead =
+    "POST /api/Players/Save?appid=pv01&uid=0 HTTP/1.1\r\nHost: cloud\r\n"
+    "Content-Type: application/json\r\n";
+constexpr size_t kCap = 1024 * 1024;
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, CloudServerLongSave,
+    ::testing::Values(
+        // Only the head is sent: the announced length alone is enough to refuse it.
+        LongCase{"AnnouncedOverTheCap", kSaveHead + "Content-Length: 314572800\r\n\r\n",
+                 "HTTP/1.1 413 Payload Too Large"},
+        LongCase{"AnnouncedBeyond64Bits", kSaveHead + "Content-Length: 99999999999999999999999\r\n\r\n",
+                 "HTTP/1.1 413 Payload Too Large"},
+        LongCase{"ChunkedOneByteOverTheCap",
+                 kSaveHead + "Transfer-Encoding: chunked\r\n\r\n" + chunked(saveOfLength(kCap + 1)),
+                 "HTTP/1.1 413 Payload Too Large"},
+        LongCase{"ChunkedFarOverTheCap",
+                 kSaveHead + "Transfer-Encoding: chunked\r\n\r\n" + chunked(saveOfLength(3 * kCap)),
+                 "HTTP/1.1 413 Payload Too Large"},
+        LongCase{"Compressed", kSaveHead + "Content-Encoding: gzip\r\nContent-Length: 10\r\n\r\n0123456789",
+                 "HTTP/1.1 415 Unsupported Media Type"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CloudServerLimits, ASaveAtTheCapIsStored) {
+    CloudServer server;
+    int port = server.start(0);
+    ASSERT_GT(port, 0) << server.lastError();
+    RawClient client("127.0.0.1", port);
+    std::string body = saveOfLength(kCap);
+    ASSERT_TRUE(
+        client.send(kSaveHead + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body));
+    EXPECT_EQ(statusLine(client.answer()), "HTTP/1.1 200 OK");
+}
 
 // --- Test controls ---------------------------------------------------------------------------
 
@@ -345,13 +591,13 @@ TEST_P(CloudServerFault, AnswersTheNextRequestAsToldAndLeavesTheStoreAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, CloudServerFault,
-    ::testing::Values(FaultCase{"ServerError", fault(500), 500, "answer forced by the test control\n"},
-                      FaultCase{"NotFound", fault(404), 404, "answer forced by the test control\n"},
-                      FaultCase{"MalformedOk", fault(0, true), 200, nullptr},
-                      FaultCase{"MalformedError", fault(503, true), 503, nullptr},
-                      FaultCase{"WrongTypes",
-                                fault(0, false, R"({"id":5,"properties":{"max_pass_lv":"12"}})"), 200,
-                                R"({"id":5,"properties":{"max_pass_lv":"12"}})"}),
+    ::testing::Values(
+        FaultCase{"ServerError", fault(500), 500, R"({"error":"answer forced by the test control"})"},
+        FaultCase{"NotFound", fault(404), 404, R"({"error":"answer forced by the test control"})"},
+        FaultCase{"MalformedOk", fault(0, true), 200, nullptr},
+        FaultCase{"MalformedError", fault(503, true), 503, nullptr},
+        FaultCase{"WrongTypes", fault(0, false, R"({"id":5,"properties":{"max_pass_lv":"12"}})"), 200,
+                  R"({"id":5,"properties":{"max_pass_lv":"12"}})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CloudServerTest, FaultWithoutCountLastsUntilCleared) {
@@ -464,6 +710,25 @@ TEST(CloudServerProgram, PrintsItsPortFirstLogsEachRequestWithoutBodiesAndStopsO
               "POST /api/Players/Save 200\n"
               "GET /api/Players/GetByOpenId 200\n"
               "GET /api/Players/Delete 404\n");
+}
+
+TEST(CloudServerFiles, APathCannotBreakOrForgeALineOfTheLog) {
+    std::string log = tempPath("escaped.log");
+    std::remove(log.c_str());
+    CloudServer::Options options;
+    options.logPath = log;
+    {
+        CloudServer server(options);
+        int port = server.start(0);
+        ASSERT_GT(port, 0) << server.lastError();
+        RawClient client("127.0.0.1", port);
+        ASSERT_TRUE(client.send(
+            "GET /api/Players/GetByOpenId%0aPOST%20/api/Players/Save%20200%0d%1b[2J%5c HTTP/1.1\r\n"
+            "Host: cloud\r\n\r\n"));
+        EXPECT_EQ(statusLine(client.answer()), "HTTP/1.1 404 Not Found");
+    }
+    EXPECT_EQ(readFile(log),
+              "GET /api/Players/GetByOpenId\\x0aPOST /api/Players/Save 200\\x0d\\x1b[2J\\x5c 404\n");
 }
 
 TEST(CloudServerProgram, HelpSaysItIsAStandInAndBadOptionsFail) {

@@ -1,15 +1,23 @@
 #include "CloudServer.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <poll.h>
 #include <rapidjson/document.h>
 #include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -34,9 +42,86 @@ std::string toJson(const rapidjson::Value& value) {
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
+std::string errorBody(const std::string& message) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    writer.Key("error");
+    writer.String(message.c_str(), static_cast<rapidjson::SizeType>(message.size()));
+    writer.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+// Every refusal is a JSON object {"error": "why"}.
 void replyError(httplib::Response& res, int status, const std::string& message) {
     res.status = status;
-    res.set_content(message + "\n", "text/plain; charset=utf-8");
+    res.set_content(errorBody(message), "application/json; charset=utf-8");
+}
+
+// The reason given for an error status that no handler explained (an unknown path, a request
+// httplib could not read).
+const char* statusReason(int status) {
+    switch (status) {
+        case 400:
+            return "the request cannot be read";
+        case 404:
+            return "no such path";
+        case 405:
+            return "the path does not take this method";
+        case 414:
+            return "the request line is too long";
+        default:
+            return "the request cannot be answered";
+    }
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool isValidUtf8(const std::string& text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int extra = 0;
+        unsigned min = 0, code = 0;
+        if ((c & 0xe0) == 0xc0) {
+            extra = 1, min = 0x80, code = c & 0x1f;
+        } else if ((c & 0xf0) == 0xe0) {
+            extra = 2, min = 0x800, code = c & 0x0f;
+        } else if ((c & 0xf8) == 0xf0) {
+            extra = 3, min = 0x10000, code = c & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p <= extra) return false;
+        for (int i = 1; i <= extra; ++i) {
+            if ((p[i] & 0xc0) != 0x80) return false;
+            code = (code << 6) | (p[i] & 0x3f);
+        }
+        if (code < min || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return false;
+        p += extra + 1;
+    }
+    return true;
+}
+
+// A request path as one line of the log: printable ASCII but for the backslash as it stands,
+// every other byte as \xHH, so no path can end the line or forge another.
+std::string logSafe(const std::string& text) {
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7f && c != '\\') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out += "\\x";
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 15]);
+        }
+    }
+    return out;
 }
 
 // A required query field: present and not empty.
@@ -85,13 +170,282 @@ bool isLoopback(const std::string& address) {
     return address.rfind("127.", 0) == 0 || address == "::1" || address.rfind("::ffff:127.", 0) == 0;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// What one connection may take of the server.
+struct Limits {
+    std::chrono::milliseconds requestDeadline{0};  // the request line, headers and body, in all
+    std::chrono::milliseconds answerDeadline{0};   // the answer, in all, from its first byte
+    size_t readBudget = 0;                         // bytes read from the connection, in all
+    int perAddress = 0;                            // connections open at once from one address
+};
+
+std::string addressText(const sockaddr_storage& addr, int* port) {
+    char text[INET6_ADDRSTRLEN] = {};
+    if (addr.ss_family == AF_INET) {
+        const auto& v4 = reinterpret_cast<const sockaddr_in&>(addr);
+        inet_ntop(AF_INET, &v4.sin_addr, text, sizeof text);
+        *port = ntohs(v4.sin_port);
+    } else if (addr.ss_family == AF_INET6) {
+        const auto& v6 = reinterpret_cast<const sockaddr_in6&>(addr);
+        inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text);
+        *port = ntohs(v6.sin6_port);
+    }
+    return text;
+}
+
+// One client connection, read against a deadline for the whole request and a byte budget, and
+// written against a deadline for the whole answer. A byte that trickles in does not buy more time,
+// and a stopping server ends every wait at once.
+class DeadlineStream : public httplib::Stream {
+public:
+    DeadlineStream(int sock, const Limits& limits, int stopFd)
+        : sock_(sock),
+          limits_(limits),
+          stopFd_(stopFd),
+          readDeadline_(Clock::now() + limits.requestDeadline) {}
+
+    bool expired() const { return expired_; }        // the request did not arrive in time
+    bool overBudget() const { return overBudget_; }  // the request is longer than the budget
+
+    bool is_readable() const override { return begin_ < end_ || wait(POLLIN, readDeadline_); }
+    bool is_writable() const override { return wait(POLLOUT, answerDeadline()); }
+
+    ssize_t read(char* ptr, size_t size) override {
+        if (begin_ == end_) {
+            if (received_ >= limits_.readBudget) {
+                overBudget_ = true;
+                return -1;
+            }
+            ssize_t n = -1;
+            while (n < 0) {
+                if (!wait(POLLIN, readDeadline_)) return -1;
+                n = ::recv(sock_, buffer_, std::min(sizeof buffer_, limits_.readBudget - received_),
+                           MSG_DONTWAIT);
+                if (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+            }
+            if (n == 0) return 0;
+            received_ += static_cast<size_t>(n);
+            begin_ = 0;
+            end_ = static_cast<size_t>(n);
+        }
+        size_t n = std::min(size, end_ - begin_);
+        std::memcpy(ptr, buffer_ + begin_, n);
+        begin_ += n;
+        return static_cast<ssize_t>(n);
+    }
+
+    ssize_t write(const char* ptr, size_t size) override {
+        for (;;) {
+            if (!wait(POLLOUT, answerDeadline())) return -1;
+            ssize_t n = ::send(sock_, ptr, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n >= 0) return n;
+            if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+        }
+    }
+
+    void get_remote_ip_and_port(std::string& ip, int& port) const override {
+        sockaddr_storage addr{};
+        socklen_t length = sizeof addr;
+        if (getpeername(sock_, reinterpret_cast<sockaddr*>(&addr), &length) == 0)
+            ip = addressText(addr, &port);
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override {
+        sockaddr_storage addr{};
+        socklen_t length = sizeof addr;
+        if (getsockname(sock_, reinterpret_cast<sockaddr*>(&addr), &length) == 0)
+            ip = addressText(addr, &port);
+    }
+    socket_t socket() const override { return sock_; }
+
+private:
+    Clock::time_point answerDeadline() const {
+        if (!answering_) {
+            answering_ = true;
+            answerDeadline_ = Clock::now() + limits_.answerDeadline;
+        }
+        return answerDeadline_;
+    }
+
+    // Until the socket is ready for `events`; false when the deadline passes or the server stops.
+    bool wait(short events, Clock::time_point deadline) const {
+        for (;;) {
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) {
+                if (events == POLLIN) expired_ = true;
+                return false;
+            }
+            pollfd fds[2] = {{sock_, events, 0}, {stopFd_, POLLIN, 0}};
+            int n = ::poll(fds, 2, static_cast<int>(std::min<long long>(left, 60000)));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 || fds[1].revents) return false;
+            if (n > 0) return true;  // ready, or hung up: the read or write says which
+        }
+    }
+
+    int sock_;
+    Limits limits_;
+    int stopFd_;
+    Clock::time_point readDeadline_;
+    mutable Clock::time_point answerDeadline_;
+    mutable bool answering_ = false;
+    mutable bool expired_ = false;
+    bool overBudget_ = false;
+    size_t received_ = 0;
+    char buffer_[4096];
+    size_t begin_ = 0, end_ = 0;
+};
+
+// The connection this worker thread is serving, for the error handler to say what ran out.
+thread_local const DeadlineStream* tConnection = nullptr;
+
+// Runs each connection on a thread of its own, up to `limit` at once (more wait for a thread),
+// started as connections come: a slow client holds one thread, never the others' turn.
+class ConnectionThreads : public httplib::TaskQueue {
+public:
+    explicit ConnectionThreads(size_t limit) : limit_(limit) {}
+    ~ConnectionThreads() override { shutdown(); }
+
+    void enqueue(std::function<void()> fn) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobs_.push_back(std::move(fn));
+        if (idle_ == 0 && threads_.size() < limit_) {
+            threads_.emplace_back([this] { work(); });
+        } else {
+            ready_.notify_one();
+        }
+    }
+
+    void shutdown() override {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (stopping_) return;
+            stopping_ = true;
+        }
+        ready_.notify_all();
+        for (auto& t : threads_) t.join();
+    }
+
+private:
+    void work() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            ++idle_;
+            ready_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            --idle_;
+            if (jobs_.empty()) return;  // stopping, every connection served
+            auto job = std::move(jobs_.front());
+            jobs_.pop_front();
+            lock.unlock();
+            job();
+            lock.lock();
+        }
+    }
+
+    size_t limit_;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::function<void()>> jobs_;
+    std::vector<std::thread> threads_;
+    size_t idle_ = 0;
+    bool stopping_ = false;
+};
+
+// The HTTP server with the connection rules above: at most `perAddress` connections from one
+// address at once (the rest are answered 429 at once), and each request read by its deadline.
+class GuardedServer : public httplib::Server {
+public:
+    GuardedServer(const Limits& limits, int stopFd) : limits_(limits), stopFd_(stopFd) {}
+
+    // httplib listens with a queue of 5 waiting connections; a burst of clients beyond that would
+    // have its connections retried a second later, a normal client's among them.
+    void widenBacklog() { ::listen(svr_sock_, 512); }
+
+private:
+    bool process_and_close_socket(socket_t sock) override {
+        sockaddr_storage addr{};
+        socklen_t length = sizeof addr;
+        int port = 0;
+        std::string address;
+        if (getpeername(sock, reinterpret_cast<sockaddr*>(&addr), &length) == 0)
+            address = addressText(addr, &port);
+        if (admit(address)) {
+            DeadlineStream stream(sock, limits_, stopFd_);
+            tConnection = &stream;
+            bool closed = false;
+            process_request(stream, true, closed, nullptr);
+            tConnection = nullptr;
+            leave(address);
+        } else {
+            refuse(sock);
+        }
+        closeGently(sock);
+        return true;
+    }
+
+    bool admit(const std::string& address) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        int& open = open_[address];
+        if (open >= limits_.perAddress) {
+            if (open == 0) open_.erase(address);
+            return false;
+        }
+        ++open;
+        return true;
+    }
+    void leave(const std::string& address) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = open_.find(address);
+        if (it != open_.end() && --it->second <= 0) open_.erase(it);
+    }
+
+    // The short answer to a connection over its address's bound, sent without reading anything.
+    static void refuse(socket_t sock) {
+        const std::string body = errorBody("too many connections from this address; try again later");
+        const std::string answer =
+            "HTTP/1.1 429 Too Many Requests\r\nContent-Type: application/json; "
+            "charset=utf-8\r\nContent-Length: " +
+            std::to_string(body.size()) + "\r\nRetry-After: 1\r\nConnection: close\r\n\r\n" + body;
+        // A fresh connection's send buffer takes this whole; a client that keeps it full gets nothing.
+        (void)::send(sock, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
+
+    // Closes after the answer: what the client still sends is read and dropped for a moment, so the
+    // close does not reset the connection before the client has read the answer.
+    void closeGently(socket_t sock) const {
+        ::shutdown(sock, SHUT_WR);
+        const auto until = Clock::now() + std::chrono::milliseconds(100);
+        char sink[4096];
+        size_t dropped = 0;
+        while (dropped < 65536) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+            if (left <= 0) break;
+            pollfd fds[2] = {{sock, POLLIN, 0}, {stopFd_, POLLIN, 0}};
+            int n = ::poll(fds, 2, static_cast<int>(left));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0 || fds[1].revents) break;
+            ssize_t got = ::recv(sock, sink, sizeof sink, MSG_DONTWAIT);
+            if (got <= 0) break;
+            dropped += static_cast<size_t>(got);
+        }
+        ::close(sock);
+    }
+
+    Limits limits_;
+    int stopFd_;
+    std::mutex mutex_;
+    std::map<std::string, int> open_;
+};
+
 }  // namespace
 
 struct CloudServer::Impl {
     Options options;
     PlayerStore store;
-    std::unique_ptr<httplib::Server> server;
+    std::unique_ptr<GuardedServer> server;
     std::thread thread;
+    int stopPipe[2] = {-1, -1};  // written on stop: every connection's wait ends
     int port = -1;
     std::string lastError;
 
@@ -193,6 +547,15 @@ struct CloudServer::Impl {
         }
         int64_t uid = 0;
         bool knownForm = parseUid(uidText, &uid);
+        if (req.body.size() > options.maxSaveBytes) {
+            replyError(res, 413, saveTooLong());
+            return;
+        }
+        // The archive and the ids are echoed to other devices as JSON text: they must be UTF-8.
+        if (!isValidUtf8(req.body)) {
+            replyError(res, 400, "the body is not valid UTF-8");
+            return;
+        }
 
         rapidjson::Document body;
         if (!eng::parseJson(body, req.body.data(), req.body.size()) || !body.IsObject()) {
@@ -273,11 +636,53 @@ struct CloudServer::Impl {
 
     void handleControl(const httplib::Request& req, httplib::Response& res);
 
+    std::string saveTooLong() const {
+        return "a save is at most " + std::to_string(options.maxSaveBytes) + " bytes";
+    }
+
+    // Before any body is read: one announced over the cap, or compressed (it could inflate past
+    // the cap), is refused unread.
+    httplib::Server::HandlerResponse screen(const httplib::Request& req, httplib::Response& res) const {
+        if (req.has_header("Content-Encoding") && req.get_header_value("Content-Encoding") != "identity") {
+            replyError(res, 415, "a compressed body is not taken");
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (req.has_header("Content-Length")) {
+            const std::string length = req.get_header_value("Content-Length");
+            char* end = nullptr;
+            errno = 0;
+            unsigned long long bytes = std::strtoull(length.c_str(), &end, 10);
+            if (length.empty() || *end || errno == ERANGE || bytes > options.maxSaveBytes) {
+                replyError(res, 413, saveTooLong());
+                return httplib::Server::HandlerResponse::Handled;
+            }
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    }
+
+    // The error answers that came from the connection rather than a handler; the rest keep their
+    // handler's reason, or get the status's own words.
+    httplib::Server::HandlerResponse errorAnswer(httplib::Response& res) const {
+        if (tConnection && tConnection->expired()) {
+            replyError(res, 408,
+                       "the request did not arrive within " +
+                           std::to_string(options.requestDeadlineMs / 1000.0).substr(0, 4) + " s");
+        } else if (tConnection && tConnection->overBudget()) {
+            replyError(res, 413, saveTooLong());
+        } else if (res.body.empty()) {
+            replyError(res, res.status, statusReason(res.status));
+        } else {
+            return httplib::Server::HandlerResponse::Unhandled;
+        }
+        return httplib::Server::HandlerResponse::Handled;
+    }
+
     void writeLog(const httplib::Request& req, const httplib::Response& res) {
         std::lock_guard<std::mutex> lock(mutex);
         if (!log) return;
         // Never the body or the query: they carry the player's archive and account ids.
-        std::fprintf(log, "%s %s %d\n", req.method.c_str(), req.path.c_str(), res.status);
+        // The path is the client's text, decoded: escaped, it cannot break or forge a line.
+        std::fprintf(log, "%s %s %d\n", logSafe(req.method).c_str(), logSafe(req.path).c_str(), res.status);
         std::fflush(log);
     }
 
@@ -395,7 +800,19 @@ int CloudServer::start(int port) {
         }
     }
 
-    auto server = std::make_unique<httplib::Server>();
+    if (pipe(d.stopPipe) != 0) {
+        d.lastError = "cannot make the stop pipe";
+        return -1;
+    }
+    Limits limits;
+    limits.requestDeadline = std::chrono::milliseconds(d.options.requestDeadlineMs);
+    limits.answerDeadline = std::chrono::milliseconds(d.options.requestDeadlineMs);
+    // The request line and headers come on top of the body; httplib takes lines of up to 8 KB.
+    limits.readBudget = d.options.maxSaveBytes + 64 * 1024;
+    limits.perAddress = d.options.connectionsPerAddress;
+    auto server = std::make_unique<GuardedServer>(limits, d.stopPipe[0]);
+    const size_t threads = static_cast<size_t>(d.options.connectionThreads);
+    server->new_task_queue = [threads] { return new ConnectionThreads(threads); };
     Impl* self = impl_.get();
     auto protocol = [self](void (Impl::*handler)(const httplib::Request&, httplib::Response&)) {
         return [self, handler](const httplib::Request& req, httplib::Response& res) {
@@ -419,6 +836,10 @@ int CloudServer::start(int port) {
         if (!logged) self->writeLog(req, res);
         logged = false;
     });
+    server->set_pre_routing_handler(httplib::Server::HandlerWithResponse(
+        [self](const httplib::Request& req, httplib::Response& res) { return self->screen(req, res); }));
+    server->set_error_handler(httplib::Server::HandlerWithResponse(
+        [self](const httplib::Request&, httplib::Response& res) { return self->errorAnswer(res); }));
     server->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
         replyError(res, 500, "internal error");
     });
@@ -434,13 +855,15 @@ int CloudServer::start(int port) {
     }
     if (bound <= 0) {
         d.lastError = "cannot listen on 127.0.0.1:" + std::to_string(port);
+        closeStopPipe();
         return -1;
     }
+    server->widenBacklog();
     {
         std::lock_guard<std::mutex> lock(d.mutex);
         d.stopping = false;
     }
-    httplib::Server* raw = server.get();
+    GuardedServer* raw = server.get();
     d.server = std::move(server);
     d.port = bound;
     d.thread = std::thread([raw] { raw->listen_after_bind(); });
@@ -458,10 +881,20 @@ void CloudServer::stop() {
         d.stopping = true;
     }
     d.wake.notify_all();
+    char byte = 1;
+    (void)::write(d.stopPipe[1], &byte, 1);
     d.server->stop();
     if (d.thread.joinable()) d.thread.join();
     d.server.reset();
+    closeStopPipe();
     d.port = -1;
+}
+
+void CloudServer::closeStopPipe() {
+    for (int& fd : impl_->stopPipe) {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
 }
 
 bool CloudServer::isRunning() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +17,14 @@ public:
     struct Options {
         std::string dbPath = ":memory:";  // SQLite file; ":memory:" keeps the players for this run only
         std::string logPath;              // one line per request (method, path, status); empty = no log
+        // The longest save body taken (413 beyond). A player with all 160 levels won sends about
+        // 1.2 KB; 1 MiB leaves a margin of several hundred times for stores that grow.
+        size_t maxSaveBytes = 1024 * 1024;
+        // Each request's line, headers and body must arrive within this, in all (408 after), and
+        // its answer must be taken within as long again.
+        int requestDeadlineMs = 20000;
+        int connectionsPerAddress = 8;  // open at once from one client address; more get 429 at once
+        int connectionThreads = 256;    // connections served at once; more wait for a thread
     };
 
     // How the next requests are answered instead of the normal way. All zero/empty = no fault.
@@ -57,6 +66,7 @@ public:
     std::vector<RecordedRequest> recentRequests() const;  // the last requests, oldest first
 
 private:
+    void closeStopPipe();
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -26,7 +26,15 @@ Listens on 127.0.0.1 only and answers the game's cloud-save requests:
        accounts are added. 200 {"id":"...","properties":{"max_pass_lv":N,"cur_gold_num":N}}
        echoes the saved level and gold; 404 for no such player, 409 for an account linked to
        another player.
-  A request missing a query field, or with a body that is not a JSON object, gets 400.
+  A request missing a query field, or with a body that is not a JSON object or not valid
+  UTF-8, gets 400. Every refusal carries a JSON object {"error":"..."} saying why.
+
+Limits (a client cannot hold the server or fill its memory):
+  a save body is at most 1 MiB (1048576 bytes; a player with every level won sends about
+  1.2 KB): a longer one gets 413, refused unread when its length is announced; a compressed
+  body gets 415. A request's line, headers and body must arrive within 20 s in all (408
+  after), however slowly each byte comes. At most 8 connections are open at once from one
+  client address; more are answered 429 at once. Logged paths are escaped (\xHH).
 
 This is a stand-in for development and tests, not a service to put on a network. It keeps
 nothing but what those requests carry (the properties, among them the archive, and the linked
@@ -37,7 +45,8 @@ Options:
   --port N     port to listen on; 0 (the default) picks a free one. The first line written to
                standard output is the port.
   --db FILE    SQLite file for the players; the default ":memory:" forgets them on exit.
-  --log FILE   appends one line per request: method, path, status (never a query or a body).
+  --log FILE   appends one line per request: method, path, status (never a query or a body);
+               bytes of the path that are not printable ASCII, and the backslash, as \xHH.
   --help       this text.
 
 Test control (loopback only): POST /__control with a JSON object
