@@ -185,6 +185,151 @@ void BM_ClearBusiestFrame(benchmark::State& state) {
 // Argument 0: the level's first clear (every effect node is made); 1: the pools hold idle effects.
 BENCHMARK(BM_ClearBusiestFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(6);
 
+// The big clear-and-drop of a tall board: `rows` rows in three colours, the row kBigClearDepth
+// from the bottom all red and a red column three wide hanging from it to the last row. Hitting the
+// row clears about 50 balls and drops the 90-odd beside the column. Rows 18 (the tallest shipped
+// level), 100 (the editor's most) and 300 (the most a level file holds).
+constexpr int kBigClearDepth = 14;
+
+LevelData bigClearLevel(int rows) {
+    LevelData level;
+    level.id = 1;
+    const int red = rows - kBigClearDepth;
+    for (int r = 0; r < rows; ++r) {
+        std::vector<int> row;
+        for (int c = 0; c < board::rowWidth(r); ++c) {
+            const bool group = r == red || (r > red && c >= 4 && c <= 6);
+            row.push_back(kindword::colorBall(group ? 1 : 2 + (r / 2 + c / 3) % 3));
+        }
+        level.map.push_back(row);
+    }
+    return level;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2.0;
+}
+
+double minimum(const std::vector<double>& v) {
+    return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
+}
+
+// A board as the play screen opens it: in the scene, registered with the game manager, placed and
+// started (shooter, energy slot, clear step), with its balls' first looks applied.
+GameBoard* openBoard() {
+    auto* director = eng::Director::getInstance();
+    GameBoard* board = GameBoard::create();
+    board->setPosition(360.f, 640.f + board->getPositionY());
+    director->getRunningScene()->addChild(board);
+    GameMgr::getInstance()->setGameBoard(board);
+    director->stepFrame(1.f / 60.f);
+    board->onTargetTypeAnimFinish();
+    for (int i = 0; i < 60; ++i) director->stepFrame(1.f / 60.f);
+    return board;
+}
+
+void closeBoard(GameBoard* board) {
+    GameMgr::getInstance()->setGameBoard(nullptr);
+    board->removeFromParent();
+    eng::Director::getInstance()->stepFrame(1.f / 60.f);
+}
+
+// The big clear played frame by frame for 5 s, each frame's game logic timed apart from its draw
+// (the scene walk on the headless renderer, which batches as the GL one does). Each iteration is
+// one repetition on a fresh board; the counters give the minimum and median over them of the
+// busiest logic frame, the frames over 1 ms and the costliest draw. Goals: the busiest logic frame
+// at most 1 ms on 18 rows and at most 2 ms on 300; the busiest frame drawn in at most 1 ms.
+void BM_BigClearFrameByFrame(benchmark::State& state) {
+    bootEngine();
+    const int rows = static_cast<int>(state.range(0));
+    auto* r = eng::Renderer::getInstance();
+    r->setBackend(std::make_unique<eng::NullBackend>());
+    r->setScreen(720, 1280, eng::Rect(0, 0, 720, 1280), eng::Size(720, 1280));
+    LevelData level = bigClearLevel(rows);
+    GameData::getInstance()->setLevelData(&level);
+    auto* director = eng::Director::getInstance();
+    static bool warmed = false;
+    std::vector<double> worstLogic, over1ms, worstDraw, busiestDraw;
+    size_t group = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        GameBoard* board = openBoard();
+        if (!warmed) {
+            // The first clear of a run reads each effect's layout file; a player meets that once.
+            warmed = true;
+            board->clearBalls(board->getBall(rows - kBigClearDepth, 0));
+            for (int f = 0; f < 300; ++f) director->stepFrame(1.f / 60.f);
+            closeBoard(board);
+            board = openBoard();
+        }
+        state.ResumeTiming();
+        board->clearBalls(board->getBall(rows - kBigClearDepth, 0));
+        group = 0;
+        for (const auto& w : board->getColorWaves()) group += w.size();
+        double worst = 0.0, worstFrameDraw = 0.0, drawMax = 0.0;
+        int slow = 0;
+        for (int f = 0; f < 300; ++f) {
+            const double t0 = threadCpuMicros();
+            director->stepFrame(1.f / 60.f);
+            const double logic = threadCpuMicros() - t0;
+            r->drawScene(director->getRunningScene());
+            const double draw = threadCpuMicros() - t0 - logic;
+            if (logic > 1000.0) ++slow;
+            if (logic > worst) {
+                worst = logic;
+                worstFrameDraw = draw;
+            }
+            drawMax = std::max(drawMax, draw);
+        }
+        worstLogic.push_back(worst / 1000.0);
+        over1ms.push_back(slow);
+        worstDraw.push_back(drawMax / 1000.0);
+        busiestDraw.push_back(worstFrameDraw / 1000.0);
+        state.PauseTiming();
+        closeBoard(board);
+        state.ResumeTiming();
+    }
+    state.counters["group"] = static_cast<double>(group);
+    state.counters["worst_logic_ms_min"] = minimum(worstLogic);
+    state.counters["worst_logic_ms_median"] = median(worstLogic);
+    state.counters["frames_over_1ms_min"] = minimum(over1ms);
+    state.counters["frames_over_1ms_median"] = median(over1ms);
+    state.counters["busiest_frame_draw_ms_min"] = minimum(busiestDraw);
+    state.counters["busiest_frame_draw_ms_median"] = median(busiestDraw);
+    state.counters["worst_draw_ms_min"] = minimum(worstDraw);
+    state.counters["worst_draw_ms_median"] = median(worstDraw);
+    GameData::getInstance()->setLevelData(nullptr);
+    r->setBackend(nullptr);
+}
+BENCHMARK(BM_BigClearFrameByFrame)->Arg(18)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(7);
+
+// Building a board of full rows and bringing it into the scene, as the play screen does (each ball
+// made, placed, bound to its neighbours and registered for the board's notifications). Goal: at
+// most 2 ms for 300 rows.
+void BM_BoardBuild(benchmark::State& state) {
+    bootEngine();
+    LevelData level = bandLevel(static_cast<int>(state.range(0)), 3);
+    GameData::getInstance()->setLevelData(&level);
+    auto* director = eng::Director::getInstance();
+    int balls = 0;
+    for (auto _ : state) {
+        GameBoard* board = GameBoard::create();
+        director->getRunningScene()->addChild(board);
+        state.PauseTiming();
+        balls = 0;
+        for (int row = 0; row < board->getRowCount(); ++row)
+            for (int c = 0; c < 11; ++c) balls += board->getBall(row, c) != nullptr;
+        board->removeFromParent();
+        director->stepFrame(0.f);
+        state.ResumeTiming();
+    }
+    state.counters["balls"] = balls;
+    GameData::getInstance()->setLevelData(nullptr);
+}
+BENCHMARK(BM_BoardBuild)->Arg(18)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
+
 void BM_LevelLoad(benchmark::State& state) {
     bootEngine();
     LevelDataMgr::getInstance()->init();

@@ -1,6 +1,9 @@
 // Frame cost of the engine core: a scene of 2,000 nodes, each running an endless move-and-scale
-// sequence (and, in the second case, a repeating timer as well), stepped one frame at a time; and
-// one notification posted to 200 observers. A frame of game logic must fit well inside 1 ms.
+// sequence (and, in the second case, a repeating timer as well), stepped one frame at a time; one
+// notification posted to 200 observers; and, among 100 to 12,000 other observers (a 300-row board
+// holds about 12,000), what a ball moved to another parent costs the centre (its three observers
+// dropped and added again) and a post to a name only the board observes. A frame of game logic
+// must fit well inside 1 ms.
 #include <benchmark/benchmark.h>
 
 #include "engine/actions/MoveBy.h"
@@ -85,8 +88,54 @@ void BM_Post_200Observers(benchmark::State& state) {
     }
 }
 
+// `others` balls observing the three names each ball observes, and one board observing its own.
+struct BoardObservers {
+    std::vector<Observer*> balls;
+    Observer board;
+    explicit BoardObservers(int others) {
+        eng::NotificationCenter::destroyInstance();
+        for (int i = 0; i < others / 3; ++i) {
+            balls.push_back(new Observer());
+            observe(balls.back());
+        }
+        eng::NotificationCenter::getInstance()->addObserver(&board, callfuncO_selector(Observer::onPost),
+                                                            "game_sub_drop_ball");
+    }
+    ~BoardObservers() {
+        for (auto* o : balls) o->release();
+        eng::NotificationCenter::destroyInstance();
+    }
+    static void observe(Observer* o) {
+        auto* center = eng::NotificationCenter::getInstance();
+        center->addObserver(o, callfuncO_selector(Observer::onPost), "map_parent_position_finish");
+        center->addObserver(o, callfuncO_selector(Observer::onPost), "game_update_balls_life");
+        center->addObserver(o, callfuncO_selector(Observer::onPost), "noti_ball_update_colorblind_mode");
+    }
+};
+
+void BM_ReparentObserversAmong(benchmark::State& state) {
+    BoardObservers board(static_cast<int>(state.range(0)));
+    auto* center = eng::NotificationCenter::getInstance();
+    size_t i = 0;
+    for (auto _ : state) {
+        Observer* ball = board.balls[i++ % board.balls.size()];
+        center->removeAllObservers(ball);  // leaving the old parent
+        BoardObservers::observe(ball);     // entering the new one
+    }
+    state.counters["observers"] = static_cast<double>(center->observerCount());
+}
+
+void BM_PostToTheBoardAmong(benchmark::State& state) {
+    BoardObservers board(static_cast<int>(state.range(0)));
+    auto* center = eng::NotificationCenter::getInstance();
+    for (auto _ : state) center->postNotification("game_sub_drop_ball");
+    state.counters["observers"] = static_cast<double>(center->observerCount());
+}
+
 }  // namespace
 
+BENCHMARK(BM_ReparentObserversAmong)->Arg(100)->Arg(12000)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_PostToTheBoardAmong)->Arg(100)->Arg(12000)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_Frame_2000Nodes_Actions)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Frame_2000Nodes_ActionsAndTimers)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Post_200Observers)->Unit(benchmark::kMicrosecond);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -12,10 +13,14 @@ namespace eng {
 // (target, name) pair with a selector or a function, and an optional object filter: when set, only
 // posts carrying that very object reach it.
 //
-// A post calls the observers registered when it began, in registration order. An observer removed
-// during a post (its own or another's, or because its target node was destroyed) is skipped; the
-// list is compacted after the outermost post. Adding the same (target, name, object) again is
-// ignored.
+// A post calls the observers of its name registered when it began, in registration order. An
+// observer removed during a post (its own or another's, or because its target node was destroyed)
+// is skipped; one added during a post waits for the next. Adding the same (target, name, object)
+// again is ignored.
+//
+// Observers are kept per name and per target, so adding, removing and asking cost the same however
+// many observers the centre holds (a board of thousands of balls), and a post costs the observers
+// of its own name.
 class NotificationCenter {
 public:
     static NotificationCenter* getInstance();
@@ -27,7 +32,7 @@ public:
     void removeObserver(Ref* target, const std::string& name);
     int removeAllObservers(Ref* target);  // how many were removed
     bool hasObserver(const Ref* target, const std::string& name) const;
-    size_t observerCount() const;
+    size_t observerCount() const { return live_; }
 
     void postNotification(const std::string& name, Ref* object = nullptr);
 
@@ -36,22 +41,39 @@ public:
     void setPostRecorder(PostRecorder recorder) { recorder_ = std::move(recorder); }
 
 private:
+    struct Channel;
     struct Observer {
         Ref* target = nullptr;
         SEL_CallFuncO selector = nullptr;
         std::function<void(Ref*)> callback;
-        std::string name;
+        Channel* channel = nullptr;
         Ref* object = nullptr;
         bool dead = false;
     };
+    // The observers of one name in registration order. Removed ones stay in place, marked dead,
+    // until the list is compacted outside every post, so a post may walk it by index while its
+    // callbacks add and remove observers.
+    struct Channel {
+        std::string name;
+        std::vector<Observer*> list;
+        size_t dead = 0;
+        bool queued = false;  // waits in toCompact_ for the outermost post to end
+    };
 
-    bool exists(const Ref* target, const std::string& name, const Ref* object) const;
-    void compact();
+    Channel* channelOf(const std::string& name) const;
+    Channel& channelFor(const std::string& name);
+    bool exists(const Ref* target, const Channel* channel, const Ref* object) const;
+    void add(Observer* o, const std::string& name);
+    void kill(Observer* o);
+    void compact(Channel& c);
+    void compactQueued();
 
-    std::vector<Observer*> observers_;
+    std::unordered_map<std::string, Channel> channels_;
+    std::unordered_map<const Ref*, std::vector<Observer*>> byTarget_;  // live observers only
+    std::vector<Channel*> toCompact_;
+    size_t live_ = 0;
     PostRecorder recorder_;
     int posting_ = 0;
-    bool hasDead_ = false;
 };
 
 }  // namespace eng

@@ -166,6 +166,46 @@ TEST_F(Turn, ABoardTornDownMidTurnLeavesNothingBehind) {
     EXPECT_TRUE(runTurn());
 }
 
+// A handler that tears the board down while a notification it observes is being posted: the post
+// skips the board's own handler when the board went first, nothing calls into the freed board or
+// its balls, and not one of their observers is left behind.
+TEST_F(Turn, ABoardDestroyedInsideAPostItObservesLeavesNoObserverBehind) {
+    // A first board brings in the game manager and the ad services, which keep their observers.
+    makeBoard({"R"});
+    board_->removeFromParent();
+    board_ = nullptr;
+    stepFrames(1);
+    for (const bool spyFirst : {true, false}) {
+        SCOPED_TRACE(spyFirst ? "the spy observes before the board" : "the spy observes after the board");
+        eng::Node* spy = eng::Node::create();
+        spy->retain();
+        const size_t before = nc()->observerCount();
+        int calls = 0;
+        auto tearDown = [this, &calls](eng::Ref*) {
+            ++calls;
+            if (!board_) return;
+            GameMgr::getInstance()->setGameBoard(nullptr);
+            board_->removeFromParent();  // the scene held the only reference
+            board_ = nullptr;
+        };
+        if (spyFirst) nc()->addObserver(spy, tearDown, "game_add_clear_ball");
+        makeBoard({"B B B B B R R B B B B", " . . . . . G . . . ."}, 0, {kindOf("R")});
+        if (!spyFirst) nc()->addObserver(spy, tearDown, "game_add_clear_ball");
+        EXPECT_GT(nc()->observerCount(), before + 1);  // the board's and its balls'
+        nc()->postNotification("game_add_clear_ball");
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(board_, nullptr);
+        stepFrames(2);
+        EXPECT_EQ(nc()->observerCount(), before + 1);  // the spy's alone
+        nc()->removeAllObservers(spy);
+        spy->release();
+    }
+    // The next board plays a turn from nothing.
+    makeBoard({"R B B B B B B B B B B"}, 0, {kindOf("R")});
+    ASSERT_TRUE(shooter()->shootAt(aimAt({1, 5})));
+    EXPECT_TRUE(runTurn());
+}
+
 TEST_F(Turn, AShotWithoutALandingCellIsHandedBack) {
     makeBoard({"B B B B B B B B B B B"}, 0, {kindOf("R")});
     BaseBall* ball = shooter()->getWaitShootingBall();

@@ -1,7 +1,10 @@
 // Notifications as the game relies on them: observers that remove or destroy themselves or others
-// during a post are skipped, object filters, duplicates, and the test recorder.
+// during a post are skipped, posts within posts, object filters, duplicates, and the test recorder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -144,4 +147,149 @@ TEST_F(Notifications, TheFixtureRecordsEveryPostWithItsPayload) {
                                                        "noti_init_config_finish"}));
     EXPECT_EQ(countOf("noti_init_config_finish"), 2);
     EXPECT_EQ(posts()[1].object, payload);
+}
+
+TEST_F(Notifications, TheCentreDestroyedInsideAPostCallsNoOneElse) {
+    View* a = view("a");
+    view("b");
+    a->onPost = [](eng::Ref*) { NotificationCenter::destroyInstance(); };
+    center()->postNotification("noti_view_remove_view");
+    EXPECT_EQ(log_, (std::vector<std::string>{"a"}));
+    EXPECT_EQ(center()->observerCount(), 0u);
+    center()->postNotification("noti_view_remove_view");
+    EXPECT_EQ(log_.size(), 1u);
+    view("c");  // the centre takes new observers after
+    center()->postNotification("noti_view_remove_view");
+    EXPECT_EQ(log_, (std::vector<std::string>{"a", "c"}));
+}
+
+namespace {
+
+// The rule the centre keeps, as a plain list in registration order: a post calls, in order, the
+// observers of its name present when it began that are still present when their turn comes.
+struct PlainObservers {
+    struct Entry {
+        int target, name;
+        long id;
+    };
+    std::vector<Entry> live;
+    long nextId = 0;
+
+    long add(int target, int name) {
+        if (has(target, name)) return -1;
+        live.push_back({target, name, nextId});
+        return nextId++;
+    }
+    void remove(int target, int name) {
+        live.erase(std::remove_if(live.begin(), live.end(),
+                                  [&](const Entry& e) { return e.target == target && e.name == name; }),
+                   live.end());
+    }
+    void removeAll(int target) {
+        live.erase(
+            std::remove_if(live.begin(), live.end(), [&](const Entry& e) { return e.target == target; }),
+            live.end());
+    }
+    bool has(int target, int name) const {
+        return std::any_of(live.begin(), live.end(),
+                           [&](const Entry& e) { return e.target == target && e.name == name; });
+    }
+    bool alive(long id) const {
+        return std::any_of(live.begin(), live.end(), [&](const Entry& e) { return e.id == id; });
+    }
+    std::vector<long> of(int name) const {
+        std::vector<long> ids;
+        for (const Entry& e : live)
+            if (e.name == name) ids.push_back(e.id);
+        return ids;
+    }
+};
+
+}  // namespace
+
+// Thousands of seeded adds, removals, destroyed targets and posts, with handlers that remove
+// themselves and others, add observers and post again (three posts deep): every post calls exactly
+// whom the plain list says, in its order, and the counts agree after every step.
+TEST_F(Notifications, AgreesWithAPlainOrderedListThroughChurnAndRemovalsDuringPosts) {
+    const std::vector<std::string> names = {"game_add_drop_ball", "game_sub_drop_ball",
+                                            "map_parent_position_finish", "game_update_balls_life"};
+    constexpr int kTargets = 24;
+    std::mt19937 rng(20261228);
+    auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    std::vector<Node*> targets;  // each held by this test alone, so a release destroys it
+    for (int i = 0; i < kTargets; ++i) targets.push_back(new Node());
+    PlainObservers plain;
+    struct Post {
+        std::vector<long> expected;
+        size_t next = 0;
+    };
+    std::vector<Post> posts;   // in progress, innermost last
+    std::vector<int> calling;  // targets whose handler is running (a post keeps them alive)
+    int wrong = 0;
+    long calls = 0;
+    std::function<void()> randomStep;
+
+    auto skipGone = [&plain](Post& p) {
+        while (p.next < p.expected.size() && !plain.alive(p.expected[p.next])) ++p.next;
+    };
+    auto post = [&](int name) {
+        posts.push_back({plain.of(name)});
+        center()->postNotification(names[static_cast<size_t>(name)]);
+        skipGone(posts.back());
+        if (posts.back().next != posts.back().expected.size()) ++wrong;  // someone was left out
+        posts.pop_back();
+    };
+    auto add = [&](int target, int name) {
+        const long id = plain.add(target, name);
+        center()->addObserver(
+            targets[static_cast<size_t>(target)],
+            [&, id, target](eng::Ref*) {
+                ++calls;
+                Post& p = posts.back();
+                skipGone(p);
+                if (p.next < p.expected.size() && p.expected[p.next] == id)
+                    ++p.next;
+                else
+                    ++wrong;
+                calling.push_back(target);
+                if (pick(4) == 0) {
+                    center()->removeAllObservers(targets[static_cast<size_t>(target)]);  // itself
+                    plain.removeAll(target);
+                }
+                if (pick(2) == 0) randomStep();
+                calling.pop_back();
+            },
+            names[static_cast<size_t>(name)]);
+    };
+    randomStep = [&]() {
+        const int op = pick(12);
+        const int t = pick(kTargets), n = pick(static_cast<int>(names.size()));
+        if (op < 5) {
+            add(t, n);
+        } else if (op < 7) {
+            center()->removeObserver(targets[static_cast<size_t>(t)], names[static_cast<size_t>(n)]);
+            plain.remove(t, n);
+        } else if (op < 8) {
+            center()->removeAllObservers(targets[static_cast<size_t>(t)]);
+            plain.removeAll(t);
+        } else if (op < 9) {
+            if (std::find(calling.begin(), calling.end(), t) != calling.end()) return;
+            targets[static_cast<size_t>(t)]->release();  // destroyed: its observers go with it
+            plain.removeAll(t);
+            targets[static_cast<size_t>(t)] = new Node();
+        } else if (posts.size() < 3) {
+            post(n);
+        }
+    };
+    for (int i = 0; i < 4000; ++i) {
+        randomStep();
+        ASSERT_EQ(center()->observerCount(), plain.live.size()) << "step " << i;
+        const int t = pick(kTargets), n = pick(static_cast<int>(names.size()));
+        ASSERT_EQ(center()->hasObserver(targets[static_cast<size_t>(t)], names[static_cast<size_t>(n)]),
+                  plain.has(t, n))
+            << "step " << i;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(calls, 1000);  // the handlers did run, and often
+    for (Node* t : targets) t->release();
 }
