@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "data/DataFiles.h"
 #include "data/GameData.h"
@@ -142,6 +144,27 @@ bool LevelDataMgr::existLevelData(int id, bool challenge) const {
     return !relative.empty() && !findFile(relative).empty();
 }
 
+bool LevelDataMgr::existSavedLevelData(int id, bool challenge) const {
+    std::string relative = challenge ? getChallengePath(id, false) : getLevelPath(id, false);
+    return !relative.empty() && eng::FileUtils::getInstance()->isFileExist(savedFilePath(relative));
+}
+
+bool LevelDataMgr::existShippedLevelData(int id, bool challenge) const {
+    std::string relative = challenge ? getChallengePath(id, false) : getLevelPath(id, false);
+    return !relative.empty() && eng::FileUtils::getInstance()->isFileExist(resourceFilePath(relative));
+}
+
+std::string LevelDataMgr::savedFileProblem(int id, bool challenge, std::string* path) const {
+    std::string relative = challenge ? getChallengePath(id, false) : getLevelPath(id, false);
+    if (path) *path = relative;
+    if (relative.empty()) return std::string();
+    const std::string saved = savedFilePath(relative);
+    if (!eng::FileUtils::getInstance()->isFileExist(saved)) return std::string();
+    std::string why;
+    readLevelFile(saved, why);
+    return why;
+}
+
 void LevelDataMgr::readRemoteTestIds() {
     std::string list = UtilsDelegate::getInstance()->getRemoteString("level_test");
     // Asked on every request, since the remote value may arrive or change during the run; a text
@@ -185,30 +208,53 @@ LevelData* LevelDataMgr::getLevelData(int id, bool challenge) {
 std::unique_ptr<LevelData> LevelDataMgr::loadFromLocal(int id, bool challenge) {
     std::string relative = challenge ? getChallengePath(id, false) : getLevelPath(id, false);
     if (relative.empty()) return nullptr;
-    std::string path = findFile(relative);
-    if (path.empty()) return nullptr;
-
-    eng::Data data = eng::FileUtils::getInstance()->getDataFromFile(path);
-    if (data.getSize() > kMaxFileBytes) {
-        eng::log("level file %s is %zu bytes, more than a level can hold; using the default level",
-                 path.c_str(), data.getSize());
-        return nullptr;
+    auto* files = eng::FileUtils::getInstance();
+    std::string why;
+    std::unique_ptr<LevelData> level;
+    const std::string saved = savedFilePath(relative);
+    const std::string shipped = resourceFilePath(relative);
+    if (files->isFileExist(saved)) {
+        level = readLevelFile(saved, why);
+        // An edited file that cannot be read does not hide the level the game ships.
+        if (!level)
+            eng::log("level file %s in the data folder cannot be read: %s; %s", relative.c_str(), why.c_str(),
+                     files->isFileExist(shipped) ? "the shipped level is used" : "no level is shipped there");
     }
-    auto level = getLevelDataFromPB(data.asString());
-    if (!level) {
-        eng::log("level file %s is damaged; using the default level", path.c_str());
-        return nullptr;
+    if (!level && files->isFileExist(shipped)) {
+        level = readLevelFile(shipped, why);
+        if (!level)
+            eng::log("level file %s cannot be read: %s; using the default level", shipped.c_str(),
+                     why.c_str());
     }
+    if (!level) return nullptr;
     if (!challenge) mergeRow(*level, LevelConfigMgr::getInstance(false)->getLevelConfig(id));
     return level;
 }
 
-std::unique_ptr<LevelData> LevelDataMgr::getLevelDataFromPB(const std::string& bytes) {
-    bubble::level_info info;
-    if (!info.ParseFromString(bytes)) {
-        eng::log("level file does not parse as level_info");
+std::unique_ptr<LevelData> LevelDataMgr::readLevelFile(const std::string& path, std::string& why) {
+    // A file too large for a level is refused before it is read.
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (!error && size > kMaxFileBytes) {
+        why = "it is " + std::to_string(size) + " bytes, more than a level file holds";
         return nullptr;
     }
+    eng::Data data = eng::FileUtils::getInstance()->getDataFromFile(path);
+    if (data.getSize() == 0) {
+        why = "it is empty";
+        return nullptr;
+    }
+    return getLevelDataFromPB(data.asString(), &why);
+}
+
+std::unique_ptr<LevelData> LevelDataMgr::getLevelDataFromPB(const std::string& bytes, std::string* why) {
+    auto refuse = [why](const std::string& reason) {
+        eng::log("level file refused: %s", reason.c_str());
+        if (why) *why = reason;
+        return nullptr;
+    };
+    bubble::level_info info;
+    if (!info.ParseFromString(bytes)) return refuse("it is not a level file (cut short or damaged)");
     // Fields this format never had (or of the wrong wire type) are kept by protobuf as unknown
     // fields; they mean the bytes are not a level file.
     auto noUnknown = [](const google::protobuf::Message& m) {
@@ -216,25 +262,19 @@ std::unique_ptr<LevelData> LevelDataMgr::getLevelDataFromPB(const std::string& b
     };
     bool clean = noUnknown(info) && noUnknown(info.map()) && noUnknown(info.nexts());
     for (const auto& row : info.map().vec()) clean = clean && noUnknown(row);
-    if (!clean) {
-        eng::log("level file holds fields that are not part of a level");
-        return nullptr;
-    }
-    if (info.map().vec_size() > kMaxRows) {
-        eng::log("level file has %d rows, more than the board's %d", info.map().vec_size(), kMaxRows);
-        return nullptr;
-    }
+    if (!clean) return refuse("it holds data that is not part of a level");
+    if (info.map().vec_size() > kMaxRows)
+        return refuse("it has " + std::to_string(info.map().vec_size()) + " rows, more than the board's " +
+                      std::to_string(kMaxRows));
     auto level = std::make_unique<LevelData>();
     level->id = info.id();
     level->targetType = info.targettype();
     level->nyan = info.nyan();
     level->map.reserve(info.map().vec_size());
     for (const auto& row : info.map().vec()) {
-        if (row.kind_size() > kMaxRowCells) {
-            eng::log("level file has a row of %d cells, more than the board's %d", row.kind_size(),
-                     kMaxRowCells);
-            return nullptr;
-        }
+        if (row.kind_size() > kMaxRowCells)
+            return refuse("it has a row of " + std::to_string(row.kind_size()) +
+                          " cells, more than the board's " + std::to_string(kMaxRowCells));
         level->map.emplace_back(row.kind().begin(), row.kind().end());
     }
     level->nexts.assign(info.nexts().kind().begin(), info.nexts().kind().end());

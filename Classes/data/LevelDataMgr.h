@@ -33,7 +33,9 @@ public:
     void init();  // loads the level table and the star-chest table
 
     LevelData* getLevelData(int id, bool challenge);  // never null: a missing file gives the default
-    std::unique_ptr<LevelData> loadFromLocal(int id, bool challenge);  // null when there is no good file
+    // The level's file: the data folder's (the editor's), else the shipped one; a data-folder file
+    // that cannot be read leaves the shipped level in its place. Null when there is no good file.
+    std::unique_ptr<LevelData> loadFromLocal(int id, bool challenge);
     LevelData* getLevelDataByDate(int yyyymmdd);  // the day's challenge level; null without an entry
     // Both write the level's file (or remove it, for a level without balls); false when that failed.
     bool setLevelData(int id, const std::vector<std::vector<int>>& map, const std::vector<int>& nexts,
@@ -41,11 +43,20 @@ public:
     bool saveToLocal(int id, bool challenge) { return saveToLocalPB(id, challenge); }
     bool saveToLocalPB(int id, bool challenge);
     bool existLevelData(int id, bool challenge) const;
+    bool existSavedLevelData(int id, bool challenge) const;  // a file in the data folder (edited here)
+    bool existShippedLevelData(int id, bool challenge) const;
+    // Why the level's file in the data folder cannot be read ("it is empty", ...); "" when it can
+    // or there is none. The path is the file's, relative to the data folder.
+    std::string savedFileProblem(int id, bool challenge, std::string* path = nullptr) const;
 
     std::string getLevelPath(int id, bool withRoot) const;      // "" for a negative id
     std::string getChallengePath(int id, bool withRoot) const;  // "" for a negative id
-    // Parses one level file; null (with a log line) when the bytes are not a sound level.
-    static std::unique_ptr<LevelData> getLevelDataFromPB(const std::string& bytes);
+    // Parses one level file; null (with a log line, and why in `why`) when the bytes are not a
+    // sound level.
+    static std::unique_ptr<LevelData> getLevelDataFromPB(const std::string& bytes,
+                                                         std::string* why = nullptr);
+    // Reads and parses the file at a full path; null with why when it is no sound level file.
+    static std::unique_ptr<LevelData> readLevelFile(const std::string& path, std::string& why);
 
     const std::vector<int>& getLevelTestIds() const { return levelTestIds; }
     static size_t getRetiredLevelCount();  // levels let go but still kept (bounded)

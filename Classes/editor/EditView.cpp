@@ -141,20 +141,37 @@ void EditView::updateBgColor() {
 
 void EditView::setChallengeMode(bool mode) {
     if (mode == challengeMode) return;
+    // The same level is read from the other folder; the mode changes only once it is on screen, so
+    // answering NO to a question keeps the mode, the level and the work as they were.
+    readLevel(selectedLevelId, mode);
+}
+
+void EditView::switchMode(bool mode) {
+    if (mode == challengeMode) return;
     challengeMode = mode;
     QZUserDefault::getInstance()->setBoolForKey("mChallengeMode", mode);
     if (levelArea) levelArea->rebuildTargets();
-    onLoadLevelData(selectedLevelId);
     updateBgColor();
+    syncChallengeBox();
     if (levelArea) levelArea->updateView();
+}
+
+void EditView::syncChallengeBox() {
+    if (auto* box = dynamic_cast<eng::ui::CheckBox*>(editor::findNode(bgNode, "challenge")))
+        box->setSelected(challengeMode);
 }
 
 bool EditView::differsFrom(const LevelData* level) const {
     const std::vector<std::vector<int>> rows = mapArea->getKindsVec();
     const std::vector<int> nexts = nextKindArea->getNextKinds();
-    // No file is an empty level of any goal.
-    if (!level) return !rows.empty() || !nexts.empty();
-    return level->targetType != levelArea->getTargetType() || level->nexts != nexts || level->map != rows;
+    const int nyan = mapArea->nyanValue();
+    // No file is an empty level of any goal, without a nyan.
+    if (!level) return !rows.empty() || !nexts.empty() || nyan != kNoNyan;
+    // A nyan value below 1000 (or off the grid) is no nyan, to the game as to the grid.
+    const _Pos fileCell(level->nyan / 1000, level->nyan % 1000);
+    const int fileNyan = level->nyan > 999 && mapArea->validPos(fileCell) ? level->nyan : kNoNyan;
+    return level->targetType != levelArea->getTargetType() || level->nexts != nexts || level->map != rows ||
+           fileNyan != nyan;
 }
 
 void EditView::showLevel(int id, const LevelData* level) {
@@ -168,10 +185,17 @@ void EditView::showLevel(int id, const LevelData* level) {
 }
 
 void EditView::onLoadLevelData(int id) {
+    readLevel(id, challengeMode);
+}
+
+void EditView::readLevel(int id, bool challenge) {
     if (!mapArea || !nextKindArea || !levelArea) return;
     mapArea->setBigGoldPos(_Pos());
     auto* files = LevelDataMgr::getInstance();
-    std::shared_ptr<LevelData> level(files->loadFromLocal(id, challengeMode).release());
+    std::string path;
+    const std::string damage = files->savedFileProblem(id, challenge, &path);
+    // A damaged edited file reads as the shipped level (or none), as the game plays it.
+    std::shared_ptr<LevelData> level(files->loadFromLocal(id, challenge).release());
     // Nothing is lost when the screen is empty, holds the level being read, or holds the saved
     // file of the level on screen; otherwise the designer is asked first.
     bool ask = differsFrom(nullptr) && differsFrom(level.get());
@@ -179,29 +203,58 @@ void EditView::onLoadLevelData(int id) {
         auto shown = files->loadFromLocal(selectedLevelId, shownChallenge);
         ask = differsFrom(shown.get());
     }
-    if (!ask) {
-        showLevel(id, level.get());
+    eng::WeakRef<EditView> self(this);
+    auto show = [self, id, challenge, level] {
+        if (EditView* view = self) {
+            view->switchMode(challenge);
+            view->showLevel(id, level.get());
+        }
+    };
+    if (damage.empty() && !ask) {
+        show();
         return;
     }
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
     ConfirmView* confirm = ConfirmView::create();
-    if (!scene || !confirm) return;
-    char text[128];
-    std::snprintf(text, sizeof text, "The grid is not saved. Load level %d and drop the changes?", id);
-    confirm->setConfirmTitle("Unsaved changes");
+    if (!scene || !confirm) {
+        syncChallengeBox();
+        return;
+    }
+    char text[320];
+    if (!damage.empty()) {
+        const bool shipped = files->existShippedLevelData(id, challenge);
+        std::snprintf(
+            text, sizeof text, "%s in the data folder cannot be read: %s. %s%s", path.c_str(), damage.c_str(),
+            shipped ? "Read the shipped level instead?" : "No level is shipped there: open it empty?",
+            ask ? " The grid's changes are dropped." : "");
+        confirm->setConfirmTitle("Level file cannot be read");
+    } else {
+        std::snprintf(text, sizeof text, "The grid is not saved. Load level %d and drop the changes?", id);
+        confirm->setConfirmTitle("Unsaved changes");
+    }
     confirm->setConfirmContent(text);
-    eng::WeakRef<EditView> self(this);
-    confirm->yesCallback = [self, id, level] {
-        if (EditView* view = self) view->showLevel(id, level.get());
+    confirm->yesCallback = show;
+    // NO keeps the screen, the level in use and the mode; the box shows the mode again.
+    confirm->noCallback = [self] {
+        if (EditView* view = self) view->syncChallengeBox();
     };
     scene->addChild(confirm, ConfirmView::kZOrder);
 }
 
 bool EditView::saveLevel(int id) {
     if (!mapArea || !nextKindArea || !levelArea) return false;
-    const bool ok = LevelDataMgr::getInstance()->setLevelData(
-        id, mapArea->getKindsVec(), nextKindArea->getNextKinds(), levelArea->getTargetType(),
-        mapArea->nyanValue(), challengeMode);
+    const std::vector<std::vector<int>> rows = mapArea->getKindsVec();
+    // The game must never get a slab or big coin with a part missing.
+    const std::string broken = MapAreaModule::listCells(MapAreaModule::brokenParts(rows));
+    if (!broken.empty()) {
+        char text[64];
+        std::snprintf(text, sizeof text, "Level %d is not saved. Not whole: ", id);
+        editor::showMessageBox(text + broken, MapAreaModule::kNotWholeTitle);
+        return false;
+    }
+    const bool ok = LevelDataMgr::getInstance()->setLevelData(id, rows, nextKindArea->getNextKinds(),
+                                                              levelArea->getTargetType(),
+                                                              mapArea->nyanValue(), challengeMode);
     if (!ok) {
         char text[96];
         std::snprintf(text, sizeof text, "Level %d could not be saved", id);

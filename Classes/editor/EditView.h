@@ -63,6 +63,10 @@ public:
     eng::Node* getLayout() const { return layout; }
 
 private:
+    static constexpr int kNoNyan = -1001;    // the nyan value of a level without one
+    void readLevel(int id, bool challenge);  // asks first when work or a damaged file is at stake
+    void switchMode(bool mode);              // the folder, the goals and the background follow
+    void syncChallengeBox();
     bool differsFrom(const LevelData* level) const;  // the screen against a level file (null: none)
     void showLevel(int id, const LevelData* level);
     bool acceptsMouse() const;

@@ -312,11 +312,12 @@ void LevelAreaModule::updateLevelItem(int id) {
     }
     cell->setVisible(true);
     const bool selected = id == selectId;
-    const bool exists =
-        LevelDataMgr::getInstance()->existLevelData(id, editView && editView->getChallengeMode());
-    cell->setColor(selected ? eng::Color3B(251, 221, 221)
-                   : exists ? eng::Color3B(217, 234, 211)
-                            : eng::Color3B(255, 255, 255));
+    const bool challenge = editView && editView->getChallengeMode();
+    auto* files = LevelDataMgr::getInstance();
+    // A level edited here (its file in the data folder) stands apart from one only shipped.
+    const bool edited = files->existSavedLevelData(id, challenge);
+    const bool exists = edited || files->existLevelData(id, challenge);
+    cell->setColor(selected ? kSelectedTint : edited ? kEditedTint : exists ? kShippedTint : kEmptyTint);
     if (auto* v = dynamic_cast<eng::ui::Text*>(cell->getChildByName("v"))) {
         v->setTextColor(selected ? eng::Color4B(234, 47, 47, 255) : eng::Color4B(0, 0, 0, 255));
         v->setString(format("%05d", id));

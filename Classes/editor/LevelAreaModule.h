@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 
@@ -37,6 +38,11 @@ public:
     static constexpr int kMaxLevels = 99999;  // level files are named with five digits
     static constexpr float kFirstLoadDelay = 0.05f;
     static constexpr float kRefreshInterval = 0.04f;
+    // The level cells' tints: the selected level, one edited here, one only shipped, none.
+    static constexpr eng::Color3B kSelectedTint{251, 221, 221};
+    static constexpr eng::Color3B kEditedTint{255, 224, 150};
+    static constexpr eng::Color3B kShippedTint{217, 234, 211};
+    static constexpr eng::Color3B kEmptyTint{255, 255, 255};
 
     virtual eng::ui::TextField* getMaxLevelTextField() const { return maxLevelTextField; }
     virtual eng::ui::ScrollView* getScrollView() const { return scrollView; }

@@ -36,6 +36,13 @@ constexpr float kNyanScale = 0.85f;
 // rounds, and the bound only guards against a rule loop.
 constexpr int kMaxRuleDepth = 12;
 
+bool isMultiCellPart(const BaseBall* b) {
+    if (!b) return false;
+    const int t = b->getKindType();
+    return t == BaseBall::KIND_SLABSTONE || t == BaseBall::KIND_SLABSTONE_SUB ||
+           t == BaseBall::KIND_GOLD_BIG || t == BaseBall::KIND_GOLD_BIG_SUB;
+}
+
 bool isSlabPart(const BaseBall* b) {
     return b &&
            (b->getKindType() == BaseBall::KIND_SLABSTONE || b->getKindType() == BaseBall::KIND_SLABSTONE_SUB);
@@ -166,6 +173,17 @@ void MapAreaModule::updateView(int rows) {
     if (rows < 0 || rows == getRowCount()) return;
     // The container first takes the new height, so rows added below sit at their final place.
     const int old = getRowCount();
+    // A slab or big coin across the cut goes whole: no part is left without its centre.
+    for (int r = rows; r < old; ++r)
+        for (int c = 0; c < board::rowWidth(r); ++c)
+            if (isMultiCellPart(ballAt(_Pos(r, c)))) setCell(_Pos(r, c), cellPosition(_Pos(r, c)), 0, 0);
+    if (rows < old && !hiddenRows.empty()) {
+        char text[128];
+        std::snprintf(text, sizeof text, "Rows %d to %zu of the level went with the cut", kMaxRows + 1,
+                      kMaxRows + hiddenRows.size());
+        showToast(text);
+        hiddenRows.clear();
+    }
     while (getRowCount() > rows) {
         for (BaseBall* b : balls.back())
             if (b) {
@@ -353,7 +371,10 @@ void MapAreaModule::setCell(_Pos cell, const eng::Vec2& position, int kind, int 
         bool cleared = false;
         for (const _Pos& p : partners) {
             BaseBall* there = ballAt(p);
-            if (!there) continue;
+            if (!there) {
+                clearHiddenCell(p);
+                continue;
+            }
             if (centreOf(there) == cell) setCentre(there, _Pos());
             eraseCell(p, depth);
             cleared = true;
@@ -392,24 +413,86 @@ void MapAreaModule::setCell(_Pos cell, const eng::Vec2& position, int kind, int 
     // A slab lays its partners and a big coin its satellites, each linked back to it.
     const BaseBall::KindType held = now->getKindType();
     if (held == BaseBall::KIND_SLABSTONE || held == BaseBall::KIND_GOLD_BIG) {
-        const int partnerKind =
-            held == BaseBall::KIND_SLABSTONE ? BaseBall::KIND_SLABSTONE_SUB : BaseBall::KIND_GOLD_BIG_SUB;
-        for (const _Pos& p : partnerCells(now)) {
-            BaseBall* there = ballAt(p);
-            if (!there || there->getKindType() == BaseBall::KIND_SLABSTONE) continue;
-            if (there->getKindType() == partnerKind && centreOf(there) != cell) {
-                setCentre(there, _Pos());  // an unlinked part (a level file's) joins this ball
-            } else if (there->getKindType() != partnerKind) {
-                setCell(p, cellPosition(p), partnerKind, depth + 1);
+        const bool slab = held == BaseBall::KIND_SLABSTONE;
+        const int partnerKind = slab ? BaseBall::KIND_SLABSTONE_SUB : BaseBall::KIND_GOLD_BIG_SUB;
+        // A satellite laid over a slab's part takes the whole slab away, which can empty a cell
+        // laid before it: a second pass fills what the first left, so the big coin stays whole.
+        for (int pass = 0; pass < (slab ? 1 : 2); ++pass)
+            for (const _Pos& p : partnerCells(now)) {
+                BaseBall* there = ballAt(p);
+                if (!there || (slab && there->getKindType() == BaseBall::KIND_SLABSTONE)) continue;
+                if (there->getKindType() == partnerKind && centreOf(there) != cell) {
+                    setCentre(there, _Pos());  // an unlinked part (a level file's) joins this ball
+                } else if (there->getKindType() != partnerKind) {
+                    setCell(p, cellPosition(p), partnerKind, depth + 1);
+                }
+                BaseBall* partner = ballAt(p);
+                if (partner && partner->getKindType() == partnerKind) setCentre(partner, cell);
             }
-            BaseBall* partner = ballAt(p);
-            if (partner && partner->getKindType() == partnerKind) setCentre(partner, cell);
-        }
     }
     now = ballAt(cell);
     if (now && now->getKindType() != BaseBall::KIND_NULL) ++ballCount;
     if (now && now->getLoongState()) ++loongCount;
     reportCounts();
+}
+
+void MapAreaModule::clearHiddenCell(_Pos p) {
+    if (getRowCount() != kMaxRows || p.row < kMaxRows || p.col < 0) return;
+    const size_t row = static_cast<size_t>(p.row - kMaxRows);
+    if (row < hiddenRows.size() && static_cast<size_t>(p.col) < hiddenRows[row].size())
+        hiddenRows[row][static_cast<size_t>(p.col)] = 0;
+}
+
+std::vector<_Pos> MapAreaModule::brokenParts(const std::vector<std::vector<int>>& rows) {
+    auto typeAt = [&rows](_Pos p) {
+        if (p.row < 0 || p.col < 0 || static_cast<size_t>(p.row) >= rows.size()) return -1;
+        const auto& row = rows[static_cast<size_t>(p.row)];
+        return static_cast<size_t>(p.col) < row.size() && p.col < board::rowWidth(p.row)
+                   ? kindword::field(row[static_cast<size_t>(p.col)], kindword::kTypeShift,
+                                     kindword::kTypeBits)
+                   : -1;
+    };
+    std::vector<_Pos> broken;
+    std::vector<_Pos> claimed;
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < rows[r].size(); ++c) {
+            const _Pos cell(static_cast<int>(r), static_cast<int>(c));
+            const int type = typeAt(cell);
+            if (type != BaseBall::KIND_SLABSTONE && type != BaseBall::KIND_GOLD_BIG) continue;
+            const int partType =
+                type == BaseBall::KIND_SLABSTONE ? BaseBall::KIND_SLABSTONE_SUB : BaseBall::KIND_GOLD_BIG_SUB;
+            BaseBall* ball = BallFactory::createBall(rows[r][c]);
+            if (!ball) continue;
+            ball->setPos(cell);
+            bool whole = true;
+            for (const _Pos& p : partnerCells(ball)) {
+                if (typeAt(p) == partType)
+                    claimed.push_back(p);
+                else
+                    whole = false;
+            }
+            if (!whole) broken.push_back(cell);
+        }
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < rows[r].size(); ++c) {
+            const _Pos cell(static_cast<int>(r), static_cast<int>(c));
+            const int type = typeAt(cell);
+            if (type != BaseBall::KIND_SLABSTONE_SUB && type != BaseBall::KIND_GOLD_BIG_SUB) continue;
+            if (std::find(claimed.begin(), claimed.end(), cell) == claimed.end()) broken.push_back(cell);
+        }
+    std::sort(broken.begin(), broken.end(),
+              [](_Pos a, _Pos b) { return a.row != b.row ? a.row < b.row : a.col < b.col; });
+    return broken;
+}
+
+std::string MapAreaModule::listCells(const std::vector<_Pos>& cells) {
+    std::string list;
+    for (const _Pos& p : cells) {
+        char entry[32];
+        std::snprintf(entry, sizeof entry, "[%d,%d]", p.row, p.col);
+        list += entry;
+    }
+    return list;
 }
 
 void MapAreaModule::reportCounts() {
@@ -506,13 +589,17 @@ void MapAreaModule::syncLevelData(const LevelData* level) {
     StateTool tool = std::move(curStateCallback);
     curStateCallback = nullptr;
     loading = true;
-    // A level taller than the grid gets all the grid's rows rather than being cut silently.
+    // A level taller than the grid gets all the grid's rows; the rows below are kept as they are
+    // and saved back with it.
     const int rows = static_cast<int>(std::min<size_t>(level->map.size(), kMaxRows));
     if (level->map.size() > static_cast<size_t>(kMaxRows)) {
-        char text[96];
-        std::snprintf(text, sizeof text, "Level %d has %zu rows; the editor shows the first %d", level->id,
-                      level->map.size(), kMaxRows);
+        char text[128];
+        std::snprintf(text, sizeof text,
+                      "Level %d has %zu rows; the editor shows the first %d and keeps the rest as they are",
+                      level->id, level->map.size(), kMaxRows);
         showToast(text);
+        updateView(kMaxRows);
+        hiddenRows.assign(level->map.begin() + kMaxRows, level->map.end());
     }
     if (rows > getRowCount()) updateView(rows);
     for (int i = 0; i < rows; ++i) {
@@ -535,6 +622,7 @@ void MapAreaModule::syncLevelData(const LevelData* level) {
 }
 
 void MapAreaModule::resetBallsVec() {
+    hiddenRows.clear();
     for (int r = 0; r < getRowCount(); ++r)
         for (int c = 0; c < board::rowWidth(r); ++c) {
             BaseBall* b = ballAt(_Pos(r, c));
@@ -558,6 +646,8 @@ std::vector<std::vector<int>> MapAreaModule::getKindsVec() const {
         for (BaseBall* b : row) kinds.push_back(b ? b->getKind() : 0);
         rows.push_back(std::move(kinds));
     }
+    // The rows below a full grid that the editor does not show.
+    if (getRowCount() == kMaxRows) rows.insert(rows.end(), hiddenRows.begin(), hiddenRows.end());
     while (!rows.empty() && std::all_of(rows.back().begin(), rows.back().end(), [](int k) { return k == 0; }))
         rows.pop_back();
     return rows;
@@ -566,14 +656,14 @@ std::vector<std::vector<int>> MapAreaModule::getKindsVec() const {
 std::string MapAreaModule::checkValid() {
     // The board's own rule, so the check agrees with what the game drops at the first turn.
     const EditorGrid grid(*this);
-    std::string list;
-    for (const _Pos& p : board::looseCells(grid, {})) {
-        char entry[32];
-        std::snprintf(entry, sizeof entry, "[%d,%d]", p.row, p.col);
-        list += entry;
-    }
+    const std::string list = listCells(board::looseCells(grid, {}));
     eng::NotificationCenter::getInstance()->postNotification("clear_ball_check");
-    if (!list.empty()) editor::showMessageBox(list, "Not Valid BaseBall Position!");
+    // A slab or big coin missing a part is a level the game cannot play as drawn: named first.
+    const std::string broken = listCells(brokenParts(getKindsVec()));
+    if (!broken.empty())
+        editor::showMessageBox(broken + (list.empty() ? "" : "\nNothing holds: " + list), kNotWholeTitle);
+    else if (!list.empty())
+        editor::showMessageBox(list, "Not Valid BaseBall Position!");
     return list;
 }
 

@@ -37,6 +37,7 @@ public:
     static constexpr float kHitRadius = 32.5f;
     static constexpr float kRowScroll = 5629.165f;  // one row's share of the scroll percentage, × 100
     static constexpr int kNyanZOrder = 100000;
+    static constexpr const char* kNotWholeTitle = "Slab or big coin not whole!";
 
     std::function<void(int balls, int loongs, int golds)> ballCountCallback;
 
@@ -76,6 +77,11 @@ public:
     // non-empty list is also shown to the designer.
     std::string checkValid();
     bool capture(const std::string& folder);  // the grid as a PNG in the folder; false when not written
+    // The centres and parts of slabs and big coins in rows of kind words that are not whole (a
+    // part missing or without its centre), in row order.
+    static std::vector<_Pos> brokenParts(const std::vector<std::vector<int>>& rows);
+    static std::string listCells(const std::vector<_Pos>& cells);  // "[row,col]" one after another
+    size_t getHiddenRowCount() const { return hiddenRows.size(); }
 
     std::vector<_Pos> getRingPosVec2(_Pos centre, int radius) const;
     bool validPos(_Pos p) const;
@@ -95,6 +101,7 @@ private:
     void placeBall(_Pos cell, BaseBall* ball, const eng::Vec2& position);
     void removeBall(BaseBall* ball);
     void reportCounts();
+    void clearHiddenCell(_Pos p);  // a part of a ball the grid shows, in the rows below it
     float innerHeight() const;
     void drawSlots();
     void showNyanMarker(_Pos cell, int z);
@@ -117,4 +124,5 @@ private:
     eng::Node* nyanMarker = nullptr;
     eng::DrawNode* slots = nullptr;
     bool loading = false;
+    std::vector<std::vector<int>> hiddenRows;  // a tall level's rows below the grid's 100, kept as read
 };

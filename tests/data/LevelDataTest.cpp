@@ -260,6 +260,26 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"TooLarge", [] { return std::string(LevelDataMgr::kMaxFileBytes + 1, '\0'); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// An edited level file (in the data folder) that cannot be read does not hide the shipped level:
+// the game plays the shipped one and the log says which file and why.
+TEST_F(LevelFiles, ADamagedEditedFileLeavesTheShippedLevel) {
+    putLevel(levelPath(6), makeLevel(6, 3));
+    const std::string saved = eng::FileUtils::getInstance()->getWritablePath() + levelPath(6);
+    ASSERT_TRUE(eng::FileUtils::getInstance()->writeDataToFile(eng::Data("\xff\x01junk", 6), saved));
+    EXPECT_TRUE(mgr()->existSavedLevelData(6, false));
+    EXPECT_TRUE(mgr()->existShippedLevelData(6, false));
+    std::string path;
+    EXPECT_EQ(mgr()->savedFileProblem(6, false, &path), "it is not a level file (cut short or damaged)");
+    EXPECT_EQ(path, levelPath(6));
+    EXPECT_EQ(mgr()->getLevelData(6, false)->map.size(), 3u);
+    EXPECT_NE(log_.find("level00006.pb in the data folder cannot be read"), std::string::npos) << log_;
+    EXPECT_NE(log_.find("the shipped level is used"), std::string::npos) << log_;
+    // A sound edited file is read before the shipped one, and has no problem.
+    mgr()->setLevelData(6, {{65}}, {}, 0, -1001, false);
+    EXPECT_EQ(mgr()->savedFileProblem(6, false), "");
+    EXPECT_EQ(LevelDataMgr::getInstance(true)->getLevelData(6, false)->map.size(), 1u);
+}
+
 TEST_F(LevelFiles, FullBoardIsAccepted) {
     putLevel(levelPath(4), makeLevel(4, LevelDataMgr::kMaxRows));
     EXPECT_EQ(mgr()->getLevelData(4, false)->map.size(), 300u);

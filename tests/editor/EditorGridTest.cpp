@@ -300,14 +300,82 @@ TEST_F(EditorFixture, ALevelLoadsRowByRowWithItsPartsAndNyan) {
         EXPECT_EQ(map()->getNyanMarker(), nullptr) << none;
         EXPECT_EQ(map()->nyanValue(), -1001) << none;
     }
-    // A level taller than the grid takes all its hundred rows, and says it keeps no more.
-    level.map.assign(120, std::vector<int>(10, kRed));
+    // A level taller than the grid takes all its hundred rows and keeps the rest as they are.
+    level.map.clear();
+    for (int r = 0; r < 120; ++r) level.map.emplace_back(static_cast<size_t>(board::rowWidth(r)), kRed);
+    level.map[110][3] = kBlue;
     map()->updateView(20);
     map()->syncLevelData(&level);
     EXPECT_EQ(map()->getRowCount(), 100);
-    EXPECT_EQ(map()->getKindsVec().size(), 100u);
-    EXPECT_EQ(takeToast(), "Level 3 has 120 rows; the editor shows the first 100");
+    EXPECT_EQ(map()->getKindsVec(), level.map);
+    EXPECT_EQ(takeToast(),
+              "Level 3 has 120 rows; the editor shows the first 100 and keeps the rest as they are");
+    // Cutting the grid's rows takes the kept rows too, and says so.
+    map()->updateView(50);
+    EXPECT_EQ(map()->getKindsVec().size(), 50u);
+    EXPECT_EQ(takeToast(), "Rows 101 to 120 of the level went with the cut");
 }
+
+// A big coin painted over any cell around a slab's centre, or a slab's partner, lays all six
+// satellites: the slab goes whole and no hole is left in the coin.
+TEST_F(EditorFixture, ABigCoinOverASlabKeepsItsSixSatellites) {
+    for (const _Pos& coin : board::ringCells({4, 4}, 1)) {
+        map()->resetBallsVec();
+        paint({4, 4}, kSlab);
+        paint(coin, kBigGold);
+        const auto rows = map()->getKindsVec();
+        EXPECT_TRUE(MapAreaModule::brokenParts(rows).empty())
+            << "coin at (" << coin.row << ", " << coin.col
+            << "): " << MapAreaModule::listCells(MapAreaModule::brokenParts(rows));
+        int satellites = 0;
+        for (const _Pos& p : board::ringCells(coin, 1))
+            satellites += typeAt(p) == BaseBall::KIND_GOLD_BIG_SUB;
+        EXPECT_EQ(satellites, 6) << "coin at (" << coin.row << ", " << coin.col << ")";
+        EXPECT_EQ(typeAt(coin), BaseBall::KIND_GOLD_BIG);
+        EXPECT_EQ(map()->getBallCount(), 7 + (typeAt({4, 4}) == BaseBall::KIND_SLABSTONE ? 3 : 0));
+    }
+}
+
+// Cutting the grid's rows through a big coin or a slab takes the whole ball: no part is left in
+// the rows kept without its centre.
+TEST_F(EditorFixture, CuttingRowsThroughABigCoinOrASlabTakesItWhole) {
+    paint({5, 4}, kBigGold);          // satellites in rows 4 to 6
+    paint({2, 4}, kSlab | (1 << 6));  // partners up-left and down-right: rows 1 and 3
+    map()->updateView(5);
+    EXPECT_TRUE(MapAreaModule::brokenParts(map()->getKindsVec()).empty());
+    for (int c = 0; c < 11; ++c) EXPECT_EQ(typeAt({4, c}), 0) << c;
+    EXPECT_EQ(typeAt({2, 4}), BaseBall::KIND_SLABSTONE);
+    map()->updateView(3);
+    EXPECT_TRUE(MapAreaModule::brokenParts(map()->getKindsVec()).empty());
+    EXPECT_EQ(typeAt({2, 4}), 0);
+    EXPECT_EQ(map()->getBallCount(), 0);
+}
+
+struct WholeCase {
+    const char* name;
+    std::vector<std::vector<int>> rows;
+    std::string broken;  // the cells not whole
+};
+
+class WholeBalls : public EditorFixture, public ::testing::WithParamInterface<WholeCase> {};
+
+TEST_P(WholeBalls, SlabsAndBigCoinsMissingAPartAreFound) {
+    EXPECT_EQ(MapAreaModule::listCells(MapAreaModule::brokenParts(GetParam().rows)), GetParam().broken);
+}
+
+constexpr int S = BaseBall::KIND_SLABSTONE_SUB;
+constexpr int G = BaseBall::KIND_GOLD_BIG_SUB;
+
+INSTANTIATE_TEST_SUITE_P(
+    Editor, WholeBalls,
+    ::testing::Values(WholeCase{"WholeSlab", {{S, kSlab, S}}, ""},
+                      WholeCase{"SlabMissingAPartner", {{0, kSlab, S}}, "[0,1]"},
+                      WholeCase{"PartnerWithoutACentre", {{kRed, S}}, "[0,1]"},
+                      WholeCase{"WholeBigCoin", {{0, G, G}, {G, kBigGold, G}, {0, G, G}}, ""},
+                      WholeCase{
+                          "BigCoinWithFiveSatellites", {{0, G, G}, {G, kBigGold, 0}, {0, G, G}}, "[1,1]"},
+                      WholeCase{"SatelliteBeyondTheLastRow", {{0, G, G}, {G, kBigGold, G}}, "[1,1]"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditorFixture, MoreRowsThanTheGridHoldsBuildsAllHundred) {
     map()->updateView(10);

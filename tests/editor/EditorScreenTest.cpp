@@ -305,4 +305,145 @@ TEST_F(EditorScreen, AnEmptiedCountKeepsTheListAndAZeroCountIsTypedBack) {
     EXPECT_EQ(panel()->getCurUseId(), 30);
 }
 
+// NO to the question the challenge box asks keeps the mode: the box, the background, the goals
+// and the folder SAVE writes to.
+TEST_F(EditorScreen, NoToTheChallengeBoxKeepsTheNormalLevelAndItsFolder) {
+    read(90006);
+    paint({0, 0}, kRed);
+    view()->setChallengeMode(true);
+    ASSERT_NE(confirm(), nullptr);
+    confirm()->answer(false);
+    EXPECT_FALSE(view()->getChallengeMode());
+    EXPECT_FALSE(QZUserDefault::getInstance()->getBoolForKey("mChallengeMode", false));
+    auto* box = dynamic_cast<eng::ui::CheckBox*>(editor::findNode(view()->getBgNode(), "challenge"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isSelected());
+    EXPECT_EQ(dynamic_cast<eng::ui::Layout*>(view()->getBgNode())->getBackGroundColor(),
+              eng::Color3B(229, 229, 229));
+    EXPECT_EQ(panel()->getTargetListView()->getItems().size(), 3u);
+    panel()->pressSave();
+    EXPECT_TRUE(eng::FileUtils::getInstance()->isFileExist(savedFile(90006)));
+    EXPECT_FALSE(eng::FileUtils::getInstance()->isFileExist(savedFile(90006, true)));
+
+    view()->setChallengeMode(true);  // YES switches
+    ASSERT_EQ(confirm(), nullptr) << "the work is saved";
+    EXPECT_TRUE(view()->getChallengeMode());
+    EXPECT_TRUE(box->isSelected());
+}
+
+// Moving only the nyan is work a read would lose: it asks.
+TEST_F(EditorScreen, MovingOnlyTheNyanAsksBeforeReadingAnotherLevel) {
+    read(90002);
+    paint({0, 0}, kRed);
+    map()->updateNyan(cellOnScreen({3, 4}), false);
+    ASSERT_TRUE(view()->saveLevel(90002));
+    map()->updateNyan(cellOnScreen({5, 5}), false);
+    read(90003);
+    ASSERT_NE(confirm(), nullptr);
+    confirm()->answer(false);
+    EXPECT_EQ(map()->nyanValue(), 5005);
+    map()->updateNyan(cellOnScreen({5, 5}), true);  // no nyan at all differs too
+    read(90003);
+    EXPECT_NE(confirm(), nullptr);
+}
+
+// A level taller than the grid's hundred rows reads and saves whole.
+TEST_F(EditorScreen, ATallLevelSavesTheRowsTheGridDoesNotShow) {
+    std::vector<std::vector<int>> rows;
+    for (int r = 0; r < 140; ++r) rows.emplace_back(r % 2 ? 10 : 11, kBlue);
+    rows[139][9] = kRed;
+    ASSERT_TRUE(LevelDataMgr::getInstance()->setLevelData(90011, rows, {}, 0, -1001, false));
+    read(90011);
+    EXPECT_NE(takeToast().find("keeps the rest"), std::string::npos);
+    paint({0, 0}, kGreen);
+    ASSERT_TRUE(view()->saveLevel(90011));
+    rows[0][0] = kGreen;
+    EXPECT_EQ(LevelDataMgr::getInstance()->loadFromLocal(90011, false)->map, rows);
+    read(90003);
+    EXPECT_EQ(confirm(), nullptr) << "the tall level on screen is its saved file";
+}
+
+// CHECK names a slab or big coin with a part missing and SAVE refuses it: a slab on the grid's
+// last row whose lower partner falls in the rows a tall level keeps unseen, and a partner alone.
+TEST_F(EditorScreen, CheckAndSaveRefuseASlabThatIsNotWhole) {
+    std::vector<std::vector<int>> rows(101, std::vector<int>(10, kBlue));
+    rows[99] = {kBlue, kBlue, kBlue, kBlue, kBlue, BaseBall::KIND_SLABSTONE | (1 << 6),
+                kBlue, kBlue, kBlue, kBlue};
+    ASSERT_TRUE(LevelDataMgr::getInstance()->setLevelData(90012, rows, {}, 0, -1001, false));
+    read(90012);
+    takeToast();
+    EXPECT_FALSE(view()->saveLevel(90012));
+    ASSERT_NE(messageBox(), nullptr);
+    EXPECT_EQ(messageBox()->getConfirmTitle(), MapAreaModule::kNotWholeTitle);
+    EXPECT_NE(messageBox()->getConfirmContent().find("[99,5]"), std::string::npos)
+        << messageBox()->getConfirmContent();
+    messageBox()->answer(true);
+    view()->checkLevel(90012);
+    ASSERT_NE(messageBox(), nullptr);
+    EXPECT_EQ(messageBox()->getConfirmTitle(), MapAreaModule::kNotWholeTitle);
+    messageBox()->answer(true);
+    EXPECT_EQ(LevelDataMgr::getInstance()->loadFromLocal(90012, false)->map, rows) << "the file is untouched";
+}
+
+struct DamagedFile {
+    const char* name;
+    std::string bytes;
+    const char* why;
+};
+
+class DamagedLevelFiles : public EditorScreen, public ::testing::WithParamInterface<DamagedFile> {};
+
+// A level file in the data folder that cannot be read: the editor names it and why, and offers the
+// level the game ships, which the game plays in its place too.
+TEST_P(DamagedLevelFiles, AreNamedAndTheShippedLevelIsOffered) {
+    auto shipped = LevelDataMgr::getInstance()->loadFromLocal(1, false);
+    ASSERT_NE(shipped, nullptr);
+    ASSERT_TRUE(eng::FileUtils::getInstance()->writeDataToFile(
+        eng::Data(GetParam().bytes.data(), GetParam().bytes.size()), savedFile(1)));
+    read(90003);
+    paint({0, 0}, kRed);
+    read(1);
+    ASSERT_NE(confirm(), nullptr);
+    EXPECT_EQ(confirm()->getConfirmTitle(), "Level file cannot be read");
+    const std::string says = confirm()->getConfirmContent();
+    EXPECT_NE(says.find("db/levels/level00001.pb"), std::string::npos) << says;
+    EXPECT_NE(says.find(GetParam().why), std::string::npos) << says;
+    EXPECT_NE(says.find("shipped level"), std::string::npos) << says;
+    confirm()->answer(false);  // NO keeps everything
+    EXPECT_EQ(panel()->getCurUseId(), 90003);
+    EXPECT_EQ(typeAt({0, 0}), 1);
+
+    read(1);
+    ASSERT_NE(confirm(), nullptr);
+    confirm()->answer(true);
+    EXPECT_EQ(panel()->getCurUseId(), 1);
+    EXPECT_EQ(map()->getKindsVec(), shipped->map);
+    EXPECT_EQ(LevelDataMgr::getInstance(true)->getLevelData(1, false)->map, shipped->map)
+        << "the game agrees";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedLevelFiles,
+    ::testing::Values(
+        DamagedFile{"Empty", "", "it is empty"},
+        DamagedFile{"Truncated", std::string("\x0a\x80\x01\x0a\x05", 5), "not a level file"},
+        DamagedFile{"Random", std::string("\xff\xfe\x13\x37 junk \x01\x02", 12), "not a level file"},
+        DamagedFile{"EightMegabytes", std::string(8u << 20, '\x5a'), "bytes, more than a level file holds"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The level cells tell a level edited here (a file in the data folder) from one only shipped.
+TEST_F(EditorScreen, EditedLevelsStandApartFromShippedOnes) {
+    typeInto(panel()->getMaxLevelTextField(), "12");
+    panel()->setSelectId(12);
+    read(2);
+    paint({0, 0}, kRed);
+    ASSERT_TRUE(view()->saveLevel(2));
+    panel()->pressSave();  // the cells are refreshed
+    auto tintOf = [this](int id) { return panel()->getCells()[static_cast<size_t>(id - 1)]->getColor(); };
+    panel()->setSelectId(12);
+    EXPECT_EQ(tintOf(2), LevelAreaModule::kEditedTint);
+    EXPECT_EQ(tintOf(3), LevelAreaModule::kShippedTint);
+    EXPECT_EQ(tintOf(12), LevelAreaModule::kSelectedTint);
+}
+
 }  // namespace
