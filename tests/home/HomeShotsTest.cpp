@@ -1,13 +1,16 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "HomeFixture.h"
+#include "data/QZUserDefault.h"
 #include "engine/layout/MissRecorder.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/ScrollView.h"
@@ -18,6 +21,7 @@
 #include "ui/dialog/RateDialog.h"
 #include "ui/dialog/SetDialog.h"
 #include "ui/dialog/SyncDataDialog.h"
+#include "ui/home/HomeButtomView.h"
 #include "ui/home/HomeTopView.h"
 
 namespace {
@@ -97,6 +101,43 @@ TEST_F(HomeShots, TheMapAndTheHomeDialogs) {
     EXPECT_TRUE(eng::MissRecorder::getInstance()->getMisses().empty());
     for (const auto& m : eng::MissRecorder::getInstance()->getMisses())
         ADD_FAILURE() << m.what << " (" << m.where << ")";
+}
+
+// The lowest point, in world space, that anything visible under `node` draws.
+float lowestDrawnY(eng::Node* node) {
+    float lowest = 1e9f;
+    if (!node->isVisible()) return lowest;
+    const eng::Size size = node->getContentSize();
+    if (size.width > 0.f && size.height > 0.f && dynamic_cast<eng::Sprite*>(node))
+        for (float x : {0.f, size.width})
+            lowest = std::min(lowest, node->convertToWorldSpace(eng::Vec2(x, 0.f)).y);
+    for (eng::Node* child : node->getChildren()) lowest = std::min(lowest, lowestDrawnY(child));
+    return lowest;
+}
+
+// After a level, with a banner loaded, the whole bottom bar (Settings and Play included) stands on
+// the banner's top edge: no tap meant for the bar lands on the ad.
+TEST_F(HomeShots, AfterALevelTheBottomBarStandsWhollyAboveTheBanner) {
+    host::HostConfig host;
+    host.answerDelay = 0.05f;
+    host::installDesktopServices(host, writablePath());
+    setLevels(60);
+    won("3323");
+    AdsDelegate::getInstance()->initAds(nullptr);
+    AdsDelegate::getInstance()->loadBannerAds();
+    AdsDelegate::getInstance()->showBannerAds(true);
+    stepFrames(30);
+    ASSERT_TRUE(AdsDelegate::getInstance()->isBannerAdsLoaded());
+    HomeView* home = openHome();
+    stepFrames(150);
+    mgr()->closeAllDialogs();
+    stepFrames(40);
+    const float bannerTop = mgr()->getBannerHeight();
+    EXPECT_GT(bannerTop, 50.f);
+    eng::Node* bar = home->getHomeButtomView();
+    EXPECT_GE(lowestDrawnY(bar), bannerTop - 0.5f);
+    shoot("home_after_level_banner");
+    host::uninstallDesktopServices();
 }
 
 // The first button of a feature button's layout: what the finger hits.

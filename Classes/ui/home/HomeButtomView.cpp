@@ -74,8 +74,10 @@ void HomeButtomView::setNextLevel(int level) {
 }
 
 void HomeButtomView::placeAtRest(eng::Ref*) {
+    // The bar's wooden strip stands on the layout's origin: with a banner loaded the whole bar rests
+    // on the banner's top edge, so no tap meant for Settings or Play lands on the ad.
     restPosition_ = AdsDelegate::getInstance()->isBannerAdsLoaded()
-                        ? eng::Vec2(0.f, GameMgr::getInstance()->getBannerHeight() - 90.f)
+                        ? eng::Vec2(0.f, GameMgr::getInstance()->getBannerHeight())
                         : eng::Vec2::ZERO;
     if (CsbNode* layout = getCsbNode()) {
         layout->stopAllActions();
