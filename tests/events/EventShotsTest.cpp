@@ -13,6 +13,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/PageView.h"
 #include "feature/challenge/CalendarDialog.h"
 #include "feature/challenge/ChallengeConfigMgr.h"
 #include "feature/challenge/ChallengeSuccessDialog.h"
@@ -125,6 +126,40 @@ TEST_F(EventShots, TheCalendarAfterAChallengeWin) {
     shot("challenge_calendar_flight");
     advance(3.f);
     shot("challenge_calendar");
+    EXPECT_TRUE(misses().empty()) << misses();
+}
+
+// From January on the calendar holds two months: the page of December waits beside January's and
+// must not show outside the dialog; every day of the month shows whole, and a day takes a finger.
+TEST_F(EventShots, TheCalendarInJanuaryShowsOnlyItsOwnPage) {
+    moveClock(374.0 * 86400.0);  // 2027-01-10
+    ChallengeConfigMgr* challenge = ChallengeConfigMgr::getInstance(true);
+    challenge->init(nullptr);
+    for (int d : {20261228, 20270102, 20270105}) challenge->setChallengeState(d, 2);
+    auto* calendar = CalendarDialog::create();
+    ASSERT_NE(calendar, nullptr);
+    mgr()->showDialog(calendar);
+    advance(1.5f);
+    auto* pages = dynamic_cast<eng::ui::PageView*>(node(calendar, "root/pv"));
+    ASSERT_NE(pages, nullptr);
+    ASSERT_EQ(pages->getItems().size(), 2u);
+    EXPECT_TRUE(pages->isClippingEnabled());
+    const eng::Rect view(pages->convertToWorldSpace(eng::Vec2::ZERO), pages->getContentSize());
+    eng::Node* january = pages->getItems()[1];
+    for (eng::Node* cell : january->getChildren()) {
+        if (cell->getTag() < 20270101) continue;      // the focus marker
+        eng::Node* coin = cell->getChildByTag(1001);  // the widest thing a day draws
+        ASSERT_NE(coin, nullptr);
+        const eng::Vec2 low = coin->convertToWorldSpace(eng::Vec2::ZERO);
+        const eng::Vec2 high = coin->convertToWorldSpace(eng::Vec2(coin->getContentSize()));
+        EXPECT_TRUE(view.containsPoint(low) && view.containsPoint(high)) << cell->getTag();
+    }
+    eng::Node* third = january->getChildByTag(20270103);
+    ASSERT_NE(third, nullptr);
+    tap(third);
+    advance(0.5f);
+    EXPECT_EQ(challenge->getCurDate(), 20270103);
+    shot("challenge_calendar_january");
     EXPECT_TRUE(misses().empty()) << misses();
 }
 

@@ -204,6 +204,9 @@ void CalendarDialog::updateMonth(eng::ui::Layout* page) {
 
 eng::ui::Widget* CalendarDialog::newItem(int date) {
     eng::ui::Widget* cell = eng::ui::Widget::create();
+    // A plain widget keeps no size of its own unless told to: without one the cell would take no tap
+    // and would draw half a cell off its grid place.
+    cell->ignoreContentAdaptWithSize(false);
     cell->setContentSize(eng::Size(CalendarRules::kCellWidth, CalendarRules::kCellHeight));
     cell->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     cell->setCascadeOpacityEnabled(true);
