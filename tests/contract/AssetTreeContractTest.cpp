@@ -5,11 +5,13 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/layout/MissRecorder.h"
 #include "engine/layout/Timeline.h"
@@ -1309,6 +1311,64 @@ TEST_F(AssetTree, EveryOfferedLanguageHasItsTextsAndPictures) {
             EXPECT_NE(eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame), nullptr) << frame;
         }
     }
+}
+
+// Every layout of the tree, as the build wrote it.
+std::vector<std::string> shippedLayouts() {
+    namespace fs = std::filesystem;
+    const fs::path base = fs::path(PLOMBARO_ASSET_ROOT) / "720p";
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(base))
+        if (entry.is_regular_file() && entry.path().extension() == ".csb")
+            files.push_back(fs::relative(entry.path(), base).generic_string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Every layout reads whole: a node or timeline key the loader cannot read is dropped with one log
+// line, and the animation then plays without it (a track that never moves its node).
+TEST_F(AssetTree, EveryLayoutAndTimelineReadsWithoutAComplaint) {
+    std::vector<std::string> complaints;
+    eng::setLogSink([&](const std::string& line) {
+        if (line.rfind("layout ", 0) == 0) complaints.push_back(line);
+    });
+    const std::vector<std::string> files = shippedLayouts();
+    EXPECT_GT(files.size(), 100u);
+    for (const std::string& file : files) {
+        if (Node* root = LayoutLoader::createNode(file)) {
+            root->retain();
+            root->release();
+        }
+        LayoutLoader::createTimeline(file);
+    }
+    eng::setLogSink(nullptr);
+    for (const std::string& line : complaints) ADD_FAILURE() << line;
+}
+
+// A list, page or scroll view of a dialog clips what it holds: its rows and pages slide under the
+// dialog's edges, never over the dialog's frame or the screen behind it.
+int expectListsClip(Node* node, const std::string& file, const std::string& path) {
+    const std::string here = path + "/" + node->getName();
+    int lists = 0;
+    if (auto* list = dynamic_cast<eng::ui::ScrollView*>(node)) {
+        EXPECT_TRUE(list->isClippingEnabled()) << file << ": " << here;
+        ++lists;
+    }
+    for (Node* child : node->getChildren()) lists += expectListsClip(child, file, here);
+    return lists;
+}
+
+TEST_F(AssetTree, EveryDialogListClipsItsContent) {
+    int lists = 0;
+    for (const std::string& file : shippedLayouts()) {
+        if (file.rfind("res/dialog/", 0) != 0) continue;
+        if (Node* root = LayoutLoader::createNode(file)) {
+            scene()->addChild(root);
+            lists += expectListsClip(root, file, "");
+            root->removeFromParent();
+        }
+    }
+    EXPECT_GE(lists, 6);  // the calendar's pages, the shop, the tasks, the languages, the help, the chest
 }
 
 // The wait screen's background is stored tagged: it only shows through the game's decode hook.
