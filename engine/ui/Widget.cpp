@@ -203,7 +203,14 @@ void Widget::cancelPress() {
 }
 
 void Widget::propagateTouchEvent(TouchEventType type, Widget* sender, Touch* touch) {
-    if (Widget* parent = getWidgetParent()) parent->interceptTouchEvent(type, sender, touch);
+    // A button inside a layout's plain nodes (a shop row, a list item) still tells the nearest
+    // widget above it, so the list around it can take a drag that starts on the button.
+    for (Node* n = getParent(); n; n = n->getParent()) {
+        if (auto* widget = dynamic_cast<Widget*>(n)) {
+            widget->interceptTouchEvent(type, sender, touch);
+            return;
+        }
+    }
 }
 
 void Widget::interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) {

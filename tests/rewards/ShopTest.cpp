@@ -11,6 +11,7 @@
 
 #include "RewardsFixture.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Widget.h"
 #include "feature/reward/RewardDialog.h"
 #include "feature/shop/ShopConfigMgr.h"
@@ -383,6 +384,35 @@ TEST_F(Shop, APurchaseInTheShopShowsItsRewardAfterTheShopHasSlidOut) {
     mgr()->closeAllDialogs();
     step();
     EXPECT_EQ(gold(), 3100);
+}
+
+// A finger that lands on a buy button and moves scrolls the shop's list: the button lets go of the
+// touch and buys nothing.
+TEST_F(Shop, ADragThatStartsOnABuyButtonScrollsTheListAndBuysNothing) {
+    ShopConfigMgr* shop = load();
+    ShopDialog* dialog = ShopDialog::create();
+    mgr()->showDialog(dialog);
+    advance(1.f);
+    eng::Node* buy = nullptr;
+    for (CsbNode* item : dialog->getItemNodes())
+        if (eng::Node* b = item->getSubNode("item/btn"); b && b->getTag() == 2) buy = b;
+    ASSERT_NE(buy, nullptr);
+    auto* list = dynamic_cast<eng::ui::ScrollView*>(dialog->getCsbNode()->getSubNode("list"));
+    ASSERT_NE(list, nullptr);
+    const float before = list->getInnerContainer()->getPositionY();
+    const eng::Size size = buy->getContentSize();
+    const eng::Vec2 start = buy->convertToWorldSpace(eng::Vec2(size.width / 2.f, size.height / 2.f));
+    touchDown(1, start);
+    step();
+    for (int i = 1; i <= 10; ++i) {
+        touchMove(1, start + eng::Vec2(0.f, 12.f * i));
+        step();
+    }
+    touchUp(1, start + eng::Vec2(0.f, 120.f));
+    advance(0.5f);
+    EXPECT_GT(list->getInnerContainer()->getPositionY(), before + 60.f) << "the list follows the finger";
+    EXPECT_FALSE(shop->isWaitingForStore());
+    EXPECT_EQ(gold(), 100);
 }
 
 // The cloud server's stand-in on loopback, counting the upload checks the game asks for.

@@ -198,7 +198,8 @@ struct TapOrDrag {
     bool swallow;  // the button passes touches on either way; off also lets the view hear them
     float moveBy;  // the finger's travel, in 4 steps
     int clicks;
-    float scrolled;  // how far the container moved
+    float scrolled;       // how far the container moved
+    bool nested = false;  // the button sits in plain nodes of a row, as a layout file builds a list item
 };
 
 class ScrollChildButton : public ScrollFixture, public ::testing::WithParamInterface<TapOrDrag> {};
@@ -216,7 +217,17 @@ TEST_P(ScrollChildButton, TapClicksAndDragScrollsWithoutClicking) {
     std::vector<eng::ui::Widget::TouchEventType> phases;
     button->addClickEventListener([&](eng::Ref*) { ++clicks; });
     button->addTouchEventListener([&](eng::Ref*, eng::ui::Widget::TouchEventType t) { phases.push_back(t); });
-    view->addChild(button);
+    if (c.nested) {
+        auto* row = eng::ui::Widget::create();
+        auto* item = eng::Node::create();
+        auto* frame = eng::Node::create();
+        item->addChild(frame);
+        frame->addChild(button);
+        row->addChild(item);
+        view->addChild(row);
+    } else {
+        view->addChild(button);
+    }
 
     drag({200, 280}, {0, c.moveBy}, 4);
     EXPECT_EQ(clicks, c.clicks);
@@ -231,7 +242,9 @@ INSTANTIATE_TEST_SUITE_P(Touches, ScrollChildButton,
                          ::testing::Values(TapOrDrag{"Tap", true, 0.f, 1, 0.f},
                                            TapOrDrag{"Wobble", true, 6.f, 1, 0.f},
                                            TapOrDrag{"Drag", true, 60.f, 0, 60.f},
-                                           TapOrDrag{"DragNotSwallowed", false, 60.f, 0, 60.f}),
+                                           TapOrDrag{"DragNotSwallowed", false, 60.f, 0, 60.f},
+                                           TapOrDrag{"TapInARow", true, 0.f, 1, 0.f, true},
+                                           TapOrDrag{"DragFromARow", true, 60.f, 0, 60.f, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScrollFixture, DrawingTheClippedViewLeavesNoClipOpen) {
