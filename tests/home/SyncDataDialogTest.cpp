@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -157,6 +158,42 @@ TEST_F(SyncDialogTest, TheUploadCheckComparesTheCloudCopyWithThisDevice) {
     tap(dialog, SyncDataDialog::kBackTag);
     EXPECT_EQ(dialog->getShownView(), "sync_step1");
 }
+
+// The comparison's arrow runs from the copy that is ahead to the one behind; a device not behind is
+// uploaded by the check, and the arrow then points from it to the cloud.
+struct AheadCase {
+    const char* name;
+    std::string deviceStars;
+    int deviceGold;
+    bool cloudAhead;
+};
+class SyncDialogArrow : public SyncDialogTest, public ::testing::WithParamInterface<AheadCase> {};
+
+TEST_P(SyncDialogArrow, PointsFromTheCopyAheadToTheOther) {
+    const AheadCase& c = GetParam();
+    cloudCopy("33333", 900);  // the cloud: level 5, 900 gold
+    won(c.deviceStars);
+    GameData::getInstance(false)->setCurGold(c.deviceGold);
+    SyncDataDialog* dialog = open();
+    tap(dialog, SyncDataDialog::kUploadTag);
+    ASSERT_TRUE(waitUntil([&] { return dialog->getShownView() == "sync_step2"; }));
+    CsbNode* layout = dialog->getCsbNode();
+    eng::Node* arrow = layout->getSubNode("base/sync_step2/arrow");
+    ASSERT_NE(arrow, nullptr);
+    const eng::Size size = arrow->getContentSize();
+    const float tail = arrow->convertToWorldSpace(eng::Vec2(0.f, size.height / 2.f)).x;
+    const float tip = arrow->convertToWorldSpace(eng::Vec2(size.width, size.height / 2.f)).x;
+    eng::Node* cloudCard = layout->getSubNode("base/sync_step2/remote");
+    eng::Node* deviceCard = layout->getSubNode("base/sync_step2/local");
+    const float behindX = (c.cloudAhead ? deviceCard : cloudCard)->convertToWorldSpace(eng::Vec2::ZERO).x;
+    EXPECT_LT(std::abs(tip - behindX), std::abs(tail - behindX)) << "tail " << tail << ", tip " << tip;
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, SyncDialogArrow,
+                         ::testing::Values(AheadCase{"CloudFurther", "3", 5000, true},
+                                           AheadCase{"DeviceFurther", "3333333", 10, false},
+                                           AheadCase{"SameLevel", "33333", 100, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Restoring replaces this device's progress by the cloud copy, and closing the dialog afterwards
 // starts the home screen again on the reloaded state, exactly as the status button does.

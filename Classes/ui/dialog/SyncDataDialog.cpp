@@ -196,6 +196,11 @@ void SyncDataDialog::showCompareView() {
     setNumber(view, "remote/txt_coin", cloud->getRemoteGoldCnt());
     setNumber(view, "local/txt_lv", data->getMaxPassLevelId());
     setNumber(view, "local/txt_coin", data->getCurGold());
+    // The arrow runs from the copy that is ahead to the other one (a device not behind has just been
+    // uploaded, so then it points at the cloud): the cloud card stands on the left, the device's on
+    // the right, and the picture points right.
+    if (eng::Node* arrow = view->getChildByName("arrow"))
+        arrow->setRotation(cloud->getRemoteLevelId() > data->getMaxPassLevelId() ? 0.f : 180.f);
     if (CsbNode* layout = getCsbNode()) layout->play(0, true);
     bindText(view, "remote/title", "savedata_backup");
     bindText(view, "local/title", "savedata_device");
