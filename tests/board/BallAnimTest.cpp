@@ -503,6 +503,26 @@ TEST_F(BallAnim, ARandomColourBallNeverTakesItsOwnOrItsSecondColour) {
     EXPECT_EQ(ball->getBallValue(), COLOR_RED);
 }
 
+// A ball shows its own colour from the first frame it is drawn in: none flashes the red of the
+// default picture before its colour is applied (a whole board of red balls for a frame).
+TEST_F(BallAnim, NoBallShowsRedBeforeItsOwnColour) {
+    auto* red = get_sprite_frame("%s", ColorBall::colorPicture(COLOR_RED, false).c_str());
+    auto* blue = get_sprite_frame("%s", ColorBall::colorPicture(COLOR_BLUE, false).c_str());
+    ASSERT_NE(red, nullptr);
+    ASSERT_NE(blue, nullptr);
+    const auto shows = [](BaseBall* b, eng::SpriteFrame* frame) {
+        eng::Sprite* s = b->getBallSprite();
+        return s && s->isVisible() && s->getTextureRect().equals(frame->getRect());
+    };
+    BaseBall* ball = BallFactory::createBall(kindword::colorBall(COLOR_BLUE));
+    ASSERT_NE(ball, nullptr);
+    scene()->addChild(ball);
+    EXPECT_FALSE(shows(ball, red)) << "drawn before its first look";
+    step();
+    EXPECT_FALSE(shows(ball, red));
+    EXPECT_TRUE(shows(ball, blue));
+}
+
 TEST_F(BallAnim, TheColourBlindSwitchRepaintsEveryColourBall) {
     makeBoard({"G C R", " G G"});
     stepFrames(3);

@@ -60,9 +60,14 @@ void ColorBall::rebuildColorTable() {
 void ColorBall::initView() {
     BaseBall::initView();
     applyPicture(imgPath);
+    // The ball's own colour arrives with its first look, 0.01 s on: until then it shows nothing
+    // rather than the red of the default picture (a board of red balls for a frame).
+    if (ballSprite) ballSprite->setVisible(false);
 }
 
 void ColorBall::updateView(float dt) {
+    // Shown before the look is applied: an overlay of the first look (a cloud) may hide it again.
+    if (ballSprite) ballSprite->setVisible(true);
     BaseBall::updateView(dt);
     onUpdateColorBlindMode(nullptr);
 }
