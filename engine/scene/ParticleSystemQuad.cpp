@@ -31,8 +31,10 @@ uint8_t colourByte(float v) {
     return static_cast<uint8_t>(unitOrZero(v) * 255.f);
 }
 
-float rand11() {
-    return Random::random_real(-1.f, 1.f);
+// In [-1, 1): from the emitter's own stream when it has one, else from the game's generator.
+float rand11(std::mt19937* own) {
+    if (!own) return Random::random_real(-1.f, 1.f);
+    return static_cast<float>((*own)() * (2.0 / 4294967296.0) - 1.0);
 }
 
 // More than any effect of the game shows; a file asking for millions would exhaust memory.
@@ -236,6 +238,10 @@ bool ParticleSystemQuad::useFileTexture(const ValueMap& d, const std::string& pl
     return true;
 }
 
+void ParticleSystemQuad::setOwnRandomSeed(uint32_t seed) {
+    ownRandom_ = std::make_unique<std::mt19937>(seed);
+}
+
 void ParticleSystemQuad::setTexture(Texture2D* texture) {
     if (!texture) return;
     setTextureWithRect(texture, Rect(Vec2(), texture->getContentSize()));
@@ -285,44 +291,46 @@ Vec2 ParticleSystemQuad::emitterOrigin() const {
 }
 
 void ParticleSystemQuad::emitOne() {
+    std::mt19937* own = ownRandom_.get();
     Particle p{};
-    p.timeToLive = std::max(0.f, life_ + lifeVar_ * rand11());
-    p.pos = sourcePosition_ + Vec2(posVar_.x * rand11(), posVar_.y * rand11());
+    p.timeToLive = std::max(0.f, life_ + lifeVar_ * rand11(own));
+    p.pos = sourcePosition_ + Vec2(posVar_.x * rand11(own), posVar_.y * rand11(own));
     auto clamp01 = [](float v) { return clampf(v, 0.f, 1.f); };
-    Color4F s{clamp01(startColor_.r + startColorVar_.r * rand11()),
-              clamp01(startColor_.g + startColorVar_.g * rand11()),
-              clamp01(startColor_.b + startColorVar_.b * rand11()),
-              clamp01(startColor_.a + startColorVar_.a * rand11())};
-    Color4F e{
-        clamp01(endColor_.r + endColorVar_.r * rand11()), clamp01(endColor_.g + endColorVar_.g * rand11()),
-        clamp01(endColor_.b + endColorVar_.b * rand11()), clamp01(endColor_.a + endColorVar_.a * rand11())};
+    Color4F s{clamp01(startColor_.r + startColorVar_.r * rand11(own)),
+              clamp01(startColor_.g + startColorVar_.g * rand11(own)),
+              clamp01(startColor_.b + startColorVar_.b * rand11(own)),
+              clamp01(startColor_.a + startColorVar_.a * rand11(own))};
+    Color4F e{clamp01(endColor_.r + endColorVar_.r * rand11(own)),
+              clamp01(endColor_.g + endColorVar_.g * rand11(own)),
+              clamp01(endColor_.b + endColorVar_.b * rand11(own)),
+              clamp01(endColor_.a + endColorVar_.a * rand11(own))};
     p.color = s;
     const float ttl = p.timeToLive > 0.f ? p.timeToLive : 1.f;
     p.deltaColor = {(e.r - s.r) / ttl, (e.g - s.g) / ttl, (e.b - s.b) / ttl, (e.a - s.a) / ttl};
-    p.size = std::max(0.f, startSize_ + startSizeVar_ * rand11());
+    p.size = std::max(0.f, startSize_ + startSizeVar_ * rand11(own));
     if (endSize_ == kStartSizeEqualToEndSize) {
         p.deltaSize = 0.f;
     } else {
-        p.deltaSize = (std::max(0.f, endSize_ + endSizeVar_ * rand11()) - p.size) / ttl;
+        p.deltaSize = (std::max(0.f, endSize_ + endSizeVar_ * rand11(own)) - p.size) / ttl;
     }
-    const float spinStart = startSpin_ + startSpinVar_ * rand11();
-    const float spinEnd = endSpin_ + endSpinVar_ * rand11();
+    const float spinStart = startSpin_ + startSpinVar_ * rand11(own);
+    const float spinEnd = endSpin_ + endSpinVar_ * rand11(own);
     p.rotation = spinStart;
     p.deltaRotation = (spinEnd - spinStart) / ttl;
     p.startPos = emitterOrigin();
-    const float a = degreesToRadians(angle_ + angleVar_ * rand11());
+    const float a = degreesToRadians(angle_ + angleVar_ * rand11(own));
     if (mode_ == Mode::GRAVITY) {
-        p.dir = Vec2(std::cos(a), std::sin(a)) * (speed_ + speedVar_ * rand11());
-        p.radialAccel = radialAccel_ + radialAccelVar_ * rand11();
-        p.tangentialAccel = tangentialAccel_ + tangentialAccelVar_ * rand11();
+        p.dir = Vec2(std::cos(a), std::sin(a)) * (speed_ + speedVar_ * rand11(own));
+        p.radialAccel = radialAccel_ + radialAccelVar_ * rand11(own);
+        p.tangentialAccel = tangentialAccel_ + tangentialAccelVar_ * rand11(own);
     } else {
-        const float r0 = startRadius_ + startRadiusVar_ * rand11();
+        const float r0 = startRadius_ + startRadiusVar_ * rand11(own);
         const float r1 =
-            endRadius_ == kStartRadiusEqualToEndRadius ? r0 : endRadius_ + endRadiusVar_ * rand11();
+            endRadius_ == kStartRadiusEqualToEndRadius ? r0 : endRadius_ + endRadiusVar_ * rand11(own);
         p.radius = r0;
         p.deltaRadius = (r1 - r0) / ttl;
         p.angle = a;
-        p.degreesPerSecond = degreesToRadians(rotatePerSecond_ + rotatePerSecondVar_ * rand11());
+        p.degreesPerSecond = degreesToRadians(rotatePerSecond_ + rotatePerSecondVar_ * rand11(own));
     }
     particles_.push_back(p);
 }

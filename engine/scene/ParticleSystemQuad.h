@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -51,6 +54,10 @@ public:
     int getParticleCount() const { return static_cast<int>(particles_.size()); }
     void setAutoRemoveOnFinish(bool remove) { autoRemove_ = remove; }
     bool isAutoRemoveOnFinish() const { return autoRemove_; }
+
+    // Draws this emitter's particles from a stream of its own instead of the game's generator, so
+    // that an effect played between two of the game's random choices leaves them as they were.
+    void setOwnRandomSeed(uint32_t seed);
 
     void setPositionType(PositionType t) { positionType_ = t; }
     PositionType getPositionType() const { return positionType_; }
@@ -156,6 +163,7 @@ private:
     float rotatePerSecond_ = 0.f, rotatePerSecondVar_ = 0.f;
 
     std::vector<V2F_C4B_T2F_Quad> quads_;
+    std::unique_ptr<std::mt19937> ownRandom_;  // null: the game's generator
 };
 
 }  // namespace eng

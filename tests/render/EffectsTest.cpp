@@ -1,3 +1,4 @@
+#include "engine/platform/Random.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/BMFontConfiguration.h"
@@ -135,6 +136,22 @@ TEST_F(EffectsTest, AMissingParticleFileStillGivesAnEmitter) {
     stepFrames(5);
     EXPECT_EQ(ps->getParticleCount(), 0);
     EXPECT_EQ(logCount("particle/none.plist"), 2);  // the file layer's line and the emitter's
+}
+
+TEST_F(EffectsTest, AnEmitterWithItsOwnStreamLeavesTheGamesDrawsAlone) {
+    writeParticles("loop.plist", -1.f);
+    for (bool own : {false, true}) {
+        eng::Random::seed(5);
+        const int untouched = eng::random_int(0, 1 << 30);
+        eng::Random::seed(5);
+        auto* ps = PS::create("loop.plist");
+        if (own) ps->setOwnRandomSeed(9);
+        scene()->addChild(ps);
+        stepFrames(10);
+        ASSERT_GT(ps->getParticleCount(), 0);
+        EXPECT_EQ(eng::random_int(0, 1 << 30) == untouched, own);
+        ps->removeFromParent();
+    }
 }
 
 TEST_F(EffectsTest, MotionStreakKeepsPointsAsItMovesAndForgetsThemAfterTheFade) {
