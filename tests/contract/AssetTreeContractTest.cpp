@@ -95,6 +95,9 @@ Node* findByTag(Node* from, int tag) {
 }
 
 const std::vector<std::string> kCommon = {"res/common/plist/common.plist"};
+// The play screen's sheets the energy slot draws from.
+const std::vector<std::string> kEnergySlot = {"res/game/plist/energycontainer.plist",
+                                              "res/game/plist/ball.plist", "res/game/plist/game.plist"};
 // The level-start and level-fail dialogs with their tips and the tutorial hand.
 const std::vector<std::string> kLevelStart = {"res/common/plist/common.plist",
                                               "res/dialog/nextlevel/plist/next.plist"};
@@ -787,6 +790,16 @@ const std::vector<LayoutNeeds>& layouts() {
         {"res/dialog/nextlevel/ui/tip1.csb", kLevelStart, {{"root/bg/txt", -1}}, {"show"}, {}, false},
         {"res/dialog/nextlevel/ui/tip2.csb", kLevelStart, {{"root/bg/txt", -1}}, {"show"}, {}, false},
         {"res/game/ui/Animation/anim79_Hand.csb", kLevelStart, {}, {}, {}, true},
+        // The energy slot: its container, the flash, the whirl of a fed ball and the full slot.
+        {"res/game/ui/Animation/anim35_EnergyContainer.csb",
+         kEnergySlot,
+         {{"n/root/bg", -1}, {"n/root/energy", -1}},
+         {"play", "show", "hide"},
+         {"show", "hide"},
+         false},
+        {"res/game/ui/Animation/anim77_ContainerLight.csb", kEnergySlot, {}, {}, {"finish"}, true},
+        {"res/game/ui/Animation/anim36_GetEnergy.csb", kEnergySlot, {}, {}, {"finish"}, true},
+        {"res/game/ui/Animation/anim37_EnergyContainer.csb", kEnergySlot, {}, {}, {"finish"}, true},
         {"res/game/ui/Animation/anim14_FlyGold.csb",
          {"plist/common.plist", "plist/over.plist"},
          {{"Node_6/title", -1},
@@ -1265,7 +1278,11 @@ TEST_F(AssetTree, HoldsEverySoundBackgroundAndStandaloneFileTheGameNames) {
                                       "audio/p_StarCoin1.ogg",
                                       "audio/p_StarCoin2.ogg",
                                       "particle/anim30_Particle_1.plist",
-                                      "particle/anim30_Particle_2.plist"};
+                                      "particle/anim30_Particle_2.plist",
+                                      "particle/anim40_EnergyFullParticle.plist",
+                                      "particle/anim40_EnergyFullParticleBomb.plist",
+                                      "particle/anim40_EnergyDot.png",
+                                      "particle/anim40_EnergyDotBomb.png"};
     // The top bar's spinning coin of a coin level, loaded picture by picture.
     for (int i = 1; i <= 12; ++i) {
         char coin[48];

@@ -79,6 +79,7 @@ TEST_F(EnergySlot, RefusesEnergyWhenFullHiddenOrTheLevelIsOver) {
     EXPECT_FALSE(slot()->hasSwallow(1.f));
     GameData::getInstance()->setIsGameOver(false);
     slot()->hideSlot();
+    stepFrames(20);  // the container shrinks away
     EXPECT_FALSE(slot()->hasSwallow(1.f));
     EXPECT_FLOAT_EQ(slot()->getEnergy(), 0.f);
 }
@@ -245,7 +246,7 @@ TEST_P(EnergyButton, TakesTouchesOnlyWhileTheSlotShowsAndIsNotFull) {
     auto* widget = dynamic_cast<eng::ui::Widget*>(button);
     ASSERT_NE(widget, nullptr);
     c.change(slot());
-    stepFrames(1);
+    stepFrames(20);
     EXPECT_EQ(widget->isTouchEnabled(), c.open);
     EXPECT_EQ(button->getOpacity(), c.open ? 255 : 51);
 }

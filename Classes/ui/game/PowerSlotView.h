@@ -1,13 +1,17 @@
 #pragma once
 
+#include <vector>
+
 #include "ui/base/BaseView.h"
 
 class BaseBall;
 class GameBoard;
 class ShooterView;
 
+class CsbNode;
+
 namespace eng {
-class ClippingNode;
+class ParticleSystemQuad;
 class Sprite;
 }  // namespace eng
 
@@ -34,8 +38,6 @@ public:
     bool hasSwallow(float amount);
     // A cleared ball's dot flies into the slot, worth 10 when the bomb booster cleared it, else 1.
     void swallowClearDot(eng::Node* ball, bool bomb);
-    // A dot worth `amount` flies from the node to the slot, where it pours in.
-    void swallowDot(eng::Node* from, float amount);
     void hideSlot();
     void showSlot();
     bool isVisible() const override;
@@ -61,9 +63,26 @@ public:
     void onAddEngeryBallFinish();  // the energy ball is in the ring: the slot starts empty again
     void onSlotTapped();           // a tap on the slot feeds it the shooter's current ball
 
+    // The dots' pools: a dot taken is shown (a new one is made when the pool is empty); one given
+    // back is hidden and waits for the next flight.
+    eng::ParticleSystemQuad* popEneryDot();
+    eng::ParticleSystemQuad* popPropBombDot();
+    void pushEneryDot(eng::ParticleSystemQuad* dot);
+    void pushPropBombDot(eng::ParticleSystemQuad* dot);
+    size_t getIdleEneryDots() const { return energyDots_.size(); }
+    size_t getIdlePropBombDots() const { return bombDots_.size(); }
+    void onPreLoad(float dt);  // makes one dot of each kind a tick until thirty wait
+
+    CsbNode* getSlotNode() const { return slotNode_; }
+    CsbNode* getLightNode() const { return lightNode_; }
+    CsbNode* getWhirlNode() const { return whirlNode_; }
+    CsbNode* getFullNode() const { return fullNode_; }
+    eng::Sprite* getFillSprite() const { return fillSprite_; }
+
     static constexpr float kFull = 100.f;
     static constexpr float kChargePerFrame = 2.f;
     static constexpr float kFedBallEnergy = 18.f;
+    static constexpr size_t kPreloadedDots = 30;
 
 private:
     void postState();
@@ -72,6 +91,8 @@ private:
     void updateFill();
     void onFullAnimFinish();
     void flashLight();
+    void playOnce(CsbNode* node);  // shows it, plays it once and hides it again at "finish"
+    void giveTail(BaseBall* ball);
     void showHandIfOneFeedFills(float level);
     void onSwallowShooterBall(eng::Ref* ball);
     void onSwallowDropBall(eng::Ref* ball);
@@ -90,8 +111,13 @@ private:
     int wait_ = 0;
     int levelId_ = 0;
     bool originVisible_ = false;
-    eng::Node* slotNode_ = nullptr;  // everything the player sees; hidden while the slot is
+    CsbNode* slotNode_ = nullptr;  // the container the player sees; hidden while the slot is
     eng::Sprite* fillSprite_ = nullptr;
     eng::Node* handNode_ = nullptr;
-    eng::Sprite* lightNode_ = nullptr;
+    CsbNode* lightNode_ = nullptr;
+    CsbNode* whirlNode_ = nullptr;
+    CsbNode* fullNode_ = nullptr;
+    std::vector<eng::ParticleSystemQuad*> energyDots_;  // idle dots, children of the slot
+    std::vector<eng::ParticleSystemQuad*> bombDots_;
+    size_t preloaded_ = 0;
 };
