@@ -129,4 +129,33 @@ TEST_F(BoosterShot, TheScreenDarkensAroundTheBoardWhileABoosterIsChosen) {
     board_ = nullptr;
 }
 
+// The start boosters flying in: the energy and ring-place icons, then the extra shots, each with
+// its spark trail.
+TEST_F(BoosterShot, StartBoostersAndExtraShotsFlyInWithTheirTrails) {
+    if (!eng_test::openGlSurface()) ENG_TEST_NO_GL_SURFACE();
+    eng_test::GlSurfaceUser user;
+    eng_test::drawScenesOnSurface();
+    eng::SpriteFrameCache::destroyInstance();
+    eng::TextureCache::destroyInstance();
+    for (const char* sheet : {"res/game/plist/ball.plist", "res/game/plist/game.plist",
+                              "res/game/plist/shooter.plist", "res/game/plist/energycontainer.plist",
+                              "res/game/plist/energyblast.plist", "res/dialog/nextlevel/plist/next.plist"})
+        eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+    GameData* data = GameData::getInstance();
+    data->setCurLevelId(30);
+    data->setEnergyNeedLevelId(1);
+    data->setPropEnergyUseState(true);
+    data->setPropSlotUseState(true);
+    data->setPropAdd5UseState(true);
+    startLevel({{1, 2, 3, 4, 1, 2, 3, 4, 1, 2, 3}, {2, 3, 4, 1, 2, 3, 4, 1, 2, 3}}, 20);
+    board_->setPosition(360.f, 0.f);
+    stepFrames(48);  // the energy icon on its way to the slot
+    save("play_start_booster_trail.png");
+    ShooterView* s = shooter();
+    int frames = 0;
+    while (frames++ < 600 && s->getRetainCount() < 22) step();
+    save("play_extra_shots_trails.png");
+    ASSERT_TRUE(waitReady(6.f));
+}
+
 }  // namespace

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "GameMgr.h"
+#include "engine/scene/ParticleSystemQuad.h"
 #include "tests/play/PlayFixture.h"
 #include "ui/base/SpriteText.h"
 #include "ui/game/PropConfig.h"
@@ -34,6 +36,23 @@ protected:
     int balls() const {
         int n = 0;
         for (BaseBall* b : shooter()->getBallVec()) n += b != nullptr;
+        return n;
+    }
+    // Flying pictures carrying a spark trail, and the trails left in the shooter.
+    int flyingWithTrails() const {
+        int n = 0;
+        for (eng::Node* child : shooter()->getChildren())
+            if (child->isVisible() &&
+                dynamic_cast<eng::ParticleSystemQuad*>(child->getChildByName("fly_trail")))
+                ++n;
+        return n;
+    }
+    int trails() const {
+        int n = 0;
+        for (eng::Node* child : shooter()->getChildren()) {
+            n += dynamic_cast<eng::ParticleSystemQuad*>(child) != nullptr;
+            n += dynamic_cast<eng::ParticleSystemQuad*>(child->getChildByName("fly_trail")) != nullptr;
+        }
         return n;
     }
     void expectTurnHoldsMet() const {
@@ -78,6 +97,8 @@ TEST_F(StartBoosters, ThreeIconsStandInARowAndEachPlaysItsStep) {
     EXPECT_EQ(shooter()->getRetainCount(), 21);  // the energy ball's own shot
     EXPECT_TRUE(icons().empty());
     expectTurnHoldsMet();
+    stepFrames(60);
+    EXPECT_EQ(trails(), 0) << "the icons' trails are gone with them";
 }
 
 TEST_F(StartBoosters, AStartBoosterAboveTheLevelIsSkippedAndForgotten) {
@@ -98,16 +119,20 @@ TEST_F(StartBoosters, ThreeAndFiveExtraShotsFlyInOneByOne) {
     startLevel(kRows, 20);
     EXPECT_EQ(countOf("noti_shooter_ready_finish"), 0);
     EXPECT_TRUE(shooter()->isStartPropAnimPending());
-    int most = 20, steps = 0;
+    int most = 20, steps = 0, trailed = 0;
     while (shooter()->isStartPropAnimPending() && steps++ < 600) {
         step();
         // One shot at a time, never two in a frame.
         EXPECT_LE(shooter()->getRetainCount(), most + 1);
         most = shooter()->getRetainCount();
+        trailed = std::max(trailed, flyingWithTrails());
     }
     EXPECT_EQ(shooter()->getRetainCount(), 28);
     EXPECT_EQ(countOf("noti_shooter_ready_finish"), 1);
     EXPECT_TRUE(waitReady(1.f));
+    EXPECT_GE(trailed, 3) << "the shots fly in with their trails";
+    stepFrames(60);
+    EXPECT_EQ(trails(), 0) << "each trail fades and goes once its shot is in";
 }
 
 TEST_F(StartBoosters, ARevivedLevelHoldsTheTurnUntilItsFiveShotsAreInAndRefillsTheRing) {

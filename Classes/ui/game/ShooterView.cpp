@@ -16,6 +16,7 @@
 #include "engine/layout/Timeline.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/Random.h"
+#include "engine/scene/ParticleSystemQuad.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -47,6 +48,8 @@ constexpr const char* kReviveCsb = "res/game/ui/Animation/anim68_AddBubble.csb";
 constexpr const char* kSlotLightCsb = "res/game/ui/Animation/ball/anim110_FlyBagLight.csb";
 constexpr const char* kExtraShotPicture = "res/game/img/energyball.png";
 constexpr const char* kShooterLight = "res/game/img/BallShooterLight2.png";
+constexpr const char* kFlyTrailFile = "particle/anim41_FlyTrail.plist";
+constexpr const char* kFlyTrailName = "fly_trail";
 constexpr float kStartIconY = 350.f;
 constexpr float kStartIconGap = 150.f;
 constexpr const char* kRemainCsb = "res/game/ui/Animation/anim72_RemainBub.csb";
@@ -731,6 +734,8 @@ void ShooterView::playStartPropAnim() {
                     powerSlot ? convertToNodeSpace(powerSlot->convertToWorldSpace(eng::Vec2(0.f, 0.f)))
                               : eng::Vec2();
                 act = eng::Sequence::create(
+                    eng::CallFunc::create(
+                        [this, icon, to] { flyTrailAlong(icon->getPosition(), to, 0.32f); }),
                     eng::Spawn::create(eng::ScaleTo::create(0.32f, 0.001f), eng::MoveTo::create(0.32f, to)),
                     eng::CallFunc::create([this, icon] {
                         icon->removeFromParent();
@@ -759,7 +764,10 @@ void ShooterView::playStartPropAnim() {
                 break;
             default:
                 act =
-                    eng::Sequence::create(eng::Spawn::create(eng::ScaleTo::create(0.32f, 0.001f),
+                    eng::Sequence::create(eng::CallFunc::create([this, icon] {
+                                              flyTrailAlong(icon->getPosition(), eng::Vec2(0.f, 0.f), 0.32f);
+                                          }),
+                                          eng::Spawn::create(eng::ScaleTo::create(0.32f, 0.001f),
                                                              eng::MoveTo::create(0.32f, eng::Vec2(0.f, 0.f))),
                                           eng::CallFunc::create([this, icon] {
                                               icon->removeFromParent();
@@ -893,6 +901,7 @@ void ShooterView::flyExtraShots(eng::Node* label, int count) {
         const bool last = i == count - 1;
         ball->runAction(eng::Sequence::create(
             eng::DelayTime::create(0.15f * static_cast<float>(i)), eng::Show::create(),
+            eng::CallFunc::create([this, ball] { addFlyTrail(ball); }),
             eng::CallFunc::create([this, label, last] {
                 if (!last || label == this) return;
                 auto* csb = dynamic_cast<CsbNode*>(label);
@@ -909,6 +918,7 @@ void ShooterView::flyExtraShots(eng::Node* label, int count) {
             eng::CallFunc::create([this, ball, arrived, count] {
                 Audio::getInstance()->playEffect("audio/e_AddBall");
                 playAddOneAnim();
+                dropFlyTrail(ball);
                 ball->removeFromParent();
                 if (++*arrived < count) return;
                 GameMgr::getInstance()->forbidTouch(false);
@@ -917,6 +927,47 @@ void ShooterView::flyExtraShots(eng::Node* label, int count) {
                 postNoti("forbid_oprate_end");
             })));
     }
+}
+
+namespace {
+eng::ParticleSystemQuad* makeFlyTrail() {
+    // Its sparks draw from a stream of their own: the flights must not change the game's next balls.
+    static uint32_t seeds = 0;
+    auto* trail = eng::ParticleSystemQuad::create(kFlyTrailFile);
+    if (trail) trail->setOwnRandomSeed(++seeds);
+    return trail;
+}
+}  // namespace
+
+void ShooterView::addFlyTrail(eng::Node* flyer) {
+    if (!flyer || flyer->getChildByName(kFlyTrailName)) return;
+    eng::ParticleSystemQuad* trail = makeFlyTrail();
+    if (!trail) return;
+    trail->setName(kFlyTrailName);
+    const eng::Size size = flyer->getContentSize();
+    trail->setPosition(size.width / 2.f, size.height / 2.f);
+    flyer->addChild(trail, -1);
+}
+
+void ShooterView::dropFlyTrail(eng::Node* flyer) {
+    auto* trail =
+        flyer ? dynamic_cast<eng::ParticleSystemQuad*>(flyer->getChildByName(kFlyTrailName)) : nullptr;
+    if (!trail) return;
+    // Left where it was, the trail fades out behind the landed picture and then goes.
+    trail->setName("");
+    changeParentNode(trail, this, 98);
+    trail->stopSystem();
+    trail->setAutoRemoveOnFinish(true);
+}
+
+void ShooterView::flyTrailAlong(const eng::Vec2& from, const eng::Vec2& to, float time) {
+    eng::ParticleSystemQuad* trail = makeFlyTrail();
+    if (!trail) return;
+    trail->setPosition(from);
+    trail->setAutoRemoveOnFinish(true);
+    addChild(trail, 99);
+    trail->runAction(eng::Sequence::create(eng::MoveTo::create(time, to),
+                                           eng::CallFunc::create([trail] { trail->stopSystem(); })));
 }
 
 void ShooterView::playAddOneAnim() {
@@ -1009,6 +1060,8 @@ void ShooterView::playAddReviveBallsAnim(const std::string& source) {
     }
     anim->setPosition(retainText->convertToWorldSpace(eng::Vec2(0.f, 0.f)) + eng::Vec2(0.f, 340.f));
     scene->addChild(anim, 100);
+    // The +5 ball comes down to the counter with a trail behind it.
+    if (eng::Node* ball = anim->getSubNode("root/ball")) addFlyTrail(ball);
     eng::WeakRef<ShooterView> self(this);
     bool done = false;
     anim->play(0, false, [self, anim, done](const std::string& event) mutable {
@@ -1038,8 +1091,10 @@ void ShooterView::playAddBallAnim(eng::Node* from, int count) {
         const bool last = i == count - 1;
         ball->runAction(eng::Sequence::create(
             eng::DelayTime::create(0.084f * static_cast<float>(i)),
+            eng::CallFunc::create([this, ball] { addFlyTrail(ball); }),
             eng::Spawn::create(eng::FadeIn::create(0.2f), eng::MoveTo::create(0.5f, eng::Vec2(0.f, 0.f))),
-            eng::FadeOut::create(0.167f), eng::CallFunc::create([this, ball, light, last, count] {
+            eng::CallFunc::create([this, ball] { dropFlyTrail(ball); }), eng::FadeOut::create(0.167f),
+            eng::CallFunc::create([this, ball, light, last, count] {
                 ball->removeFromParent();
                 if (!last) return;
                 if (light)

@@ -202,6 +202,11 @@ private:
     void finishOneStartPropAnim();
     void addRingPlace();
     void flyExtraShots(eng::Node* label, int count);
+    // Spark trails of the flights into the shooter: one that rides on a flying picture and, once
+    // it lands, fades where it was; and one that flies a straight way on its own.
+    void addFlyTrail(eng::Node* flyer);
+    void dropFlyTrail(eng::Node* flyer);
+    void flyTrailAlong(const eng::Vec2& from, const eng::Vec2& to, float time);
     void refillRing();
     void setPropBarEnabled(bool enabled);
     void showRemainBanner();
