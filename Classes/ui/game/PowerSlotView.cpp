@@ -189,6 +189,8 @@ void PowerSlotView::onInitListners() {
     addNotiListner(callfuncO_selector(PowerSlotView::onShowEnergySlot), "show_energy_slot");
     addNotiListner(callfuncO_selector(PowerSlotView::onSwallowShooterBall), "slot_swallow_shooter_ball");
     addNotiListner(callfuncO_selector(PowerSlotView::onSwallowDropBall), "slot_swallow_drop_ball");
+    addNotiListner(callfuncO_selector(PowerSlotView::onSwallowClearDot), "slot_swallow_clear_dot");
+    addNotiListner(callfuncO_selector(PowerSlotView::onSwallowClearDot10), "slot_swallow_clear_dot10");
     addNotiListner(callfuncO_selector(PowerSlotView::onReviveFinish), "revive_revive_finish");
     for (const char* name : {"game_balls_drop_finish", "noti_prop_cancel", "noti_game_watch_all_balls_off"})
         addNotiListner(callfuncO_selector(PowerSlotView::onHandMayShow), name);

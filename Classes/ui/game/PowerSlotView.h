@@ -97,6 +97,8 @@ private:
     void onSwallowShooterBall(eng::Ref* ball);
     void onSwallowDropBall(eng::Ref* ball);
     void onShowEnergySlot(eng::Ref*) { showSlot(); }
+    void onSwallowClearDot(eng::Ref* ball) { swallowClearDot(dynamic_cast<eng::Node*>(ball), false); }
+    void onSwallowClearDot10(eng::Ref* ball) { swallowClearDot(dynamic_cast<eng::Node*>(ball), true); }
     void onReviveFinish(eng::Ref*);
     void onHandMayShow(eng::Ref*) { showHandIfOneFeedFills(committedEnergy_); }
     void onHandHide(eng::Ref*) { showTipHand(false); }
