@@ -5,6 +5,7 @@
 
 #include "GameMgr.h"
 #include "data/GameData.h"
+#include "data/LevelData.h"
 #include "data/LevelDataMgr.h"
 #include "data/QZUserDefault.h"
 #include "engine/base/Log.h"
@@ -18,6 +19,7 @@
 #include "sdk/UtilsDelegate.h"
 #include "sdk/yinsiDialog.h"
 #include "ui/base/CsbNode.h"
+#include "utils/CStrinCfg.h"
 #include "utils/Global_Func.h"
 #include "utils/ResMgr.h"
 
@@ -195,8 +197,15 @@ void LoadingView::enterFirstScreen() {
     GameMgr* mgr = GameMgr::getInstance();
     // The editor, opened during the loading screen, stays in front; F10 leaves it for the game.
     const bool editing = data->getEditMode();
-    if (data->getBestNewLevelId() < 2) {
-        data->setLevelData(LevelDataMgr::getInstance(false)->getLevelData(1, false));
+    LevelData* first =
+        data->getBestNewLevelId() < 2 ? LevelDataMgr::getInstance(false)->getLevelData(1, false) : nullptr;
+    if (first && first->map.empty()) {
+        // Level 1 without balls would never end: the new player is told and lands on the map.
+        eng::log("LoadingView: level 1 cannot be built (no balls); the map is shown instead");
+        showToast(getLocalString("level_cannot_load"));
+        if (!editing) mgr->startLobby(false);
+    } else if (first) {
+        data->setLevelData(first);
         data->setMapPercentVertical(0.f);
         if (!editing) mgr->startGame(false);
     } else if (!editing) {

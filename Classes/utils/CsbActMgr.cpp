@@ -14,11 +14,12 @@ eng::Node* CsbActMgr::createNode(const std::string& path) {
     return createNode(path, nullptr);
 }
 
-eng::Node* CsbActMgr::createNode(const std::string& path, const NodeCallback& perNode) {
+eng::Node* CsbActMgr::createNode(const std::string& path, const NodeCallback& perNode, bool* built) {
+    if (built) *built = false;
     if (path.empty()) return nullptr;
     const eng::Data& bytes = CSHandler::getInstance()->getData(path);
     if (bytes.isNull()) return nullptr;
-    return eng::LayoutLoader::createNode(bytes, path, perNode);
+    return eng::LayoutLoader::createNode(bytes, path, perNode, built);
 }
 
 eng::Timeline* CsbActMgr::createTimeLine(const std::string& path) {

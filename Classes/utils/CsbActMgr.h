@@ -19,7 +19,8 @@ public:
 
     // The layout's root (autoreleased), or null for an empty path or a file that is not there.
     eng::Node* createNode(const std::string& path);
-    eng::Node* createNode(const std::string& path, const NodeCallback& perNode);
+    // `built`, when given, tells whether the tree came from the file (false: missing or unreadable).
+    eng::Node* createNode(const std::string& path, const NodeCallback& perNode, bool* built = nullptr);
     // A new timeline each call, so two nodes of one file animate on their own; null without one.
     eng::Timeline* createTimeLine(const std::string& path);
 

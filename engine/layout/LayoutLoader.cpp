@@ -753,7 +753,8 @@ Data readLayout(const std::string& path) {
 
 }  // namespace
 
-Node* LayoutLoader::createNode(const Data& bytes, const std::string& source, const NodeCallback& onNode) {
+Node* LayoutLoader::createNode(const Data& bytes, const std::string& source, const NodeCallback& onNode,
+                               bool* built) {
     rapidjson::Document doc;
     std::vector<char> text;
     Node* root = nullptr;
@@ -764,6 +765,7 @@ Node* LayoutLoader::createNode(const Data& bytes, const std::string& source, con
         else
             root = buildTree(*r, Build{source, &onNode, 0}, "");
     }
+    if (built) *built = root != nullptr;
     if (!root) {
         root = Node::create();
         if (onNode) onNode(root);

@@ -21,8 +21,10 @@ public:
 
     // The tree's root (autoreleased, never null); `onNode` is called for every node created, root
     // and nested layouts included, after the node is set up and before its children are built.
+    // `built`, when given, tells whether the tree came from the document (false: an empty stand-in
+    // for a document that cannot be read).
     static Node* createNode(const Data& bytes, const std::string& source,
-                            const NodeCallback& onNode = nullptr);
+                            const NodeCallback& onNode = nullptr, bool* built = nullptr);
     static Node* createNode(const std::string& path, const NodeCallback& onNode = nullptr);
 
     // The document's timeline (autoreleased), or null when the document has none or cannot be read.

@@ -44,6 +44,23 @@ std::string writeScript(const std::string& name, const std::string& script) {
     return file;
 }
 
+std::string mirrorAssets(const std::string& name) {
+    namespace fs = std::filesystem;
+    const fs::path shipped = PLOMBARO_ASSET_ROOT;
+    const fs::path tree = outputPath(name);
+    fs::remove_all(tree);
+    fs::create_directories(tree);
+    for (auto it = fs::recursive_directory_iterator(shipped); it != fs::recursive_directory_iterator();
+         ++it) {
+        const fs::path to = tree / fs::relative(it->path(), shipped);
+        if (it->is_directory())
+            fs::create_directories(to);
+        else
+            fs::create_symlink(it->path(), to);
+    }
+    return tree.string() + "/";
+}
+
 std::string commandOf(const RunOptions& o) {
     // Leaks are the in-process suites' business; the GL driver SDL loads would be reported here.
     std::string command = "exec env ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 " + o.env + " " +

@@ -14,6 +14,9 @@ std::string freshFolder(const std::string& name);  // emptied, ends with '/'
 void copyFolder(const std::string& from, const std::string& to);
 std::string readFile(const std::string& path);
 std::string writeScript(const std::string& name, const std::string& script);
+// A copy of the built asset tree made of links to its files, which a test may then remove or replace
+// one by one without touching the build's own tree.
+std::string mirrorAssets(const std::string& name);
 
 struct GameRun {
     bool exited = false;  // ended by itself (else by a signal)

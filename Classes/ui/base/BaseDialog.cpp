@@ -14,6 +14,8 @@
 #include "engine/ui/Widget.h"
 #include "ui/base/DialogResMgr.h"
 #include "ui/base/TouchBind.h"
+#include "utils/CStrinCfg.h"
+#include "utils/Global_Func.h"
 
 BaseDialog::BaseDialog() {
     setClassName("BaseDialog");
@@ -86,6 +88,15 @@ void BaseDialog::onEnter() {
         }
     }
     DialogResMgr::getInstance()->addReleaseCallBack(this);
+    if (firstEnter && isLayoutMissing()) {
+        eng::log("BaseDialog: %s has no layout; it takes its way on without one", getClassName().c_str());
+        delay_func([this] { onLayoutMissing(); }, 0.f, this);
+    }
+}
+
+void BaseDialog::onLayoutMissing() {
+    showToast(getLocalString("layout_missing_tip"));
+    onClickClose();
 }
 
 void BaseDialog::onBtnClicked(eng::ui::Widget* button) {

@@ -37,6 +37,10 @@ public:
     virtual void setDialogType(GameDialogType type) { dialogType_ = type; }
     virtual void onClickClose();
     virtual void onEnterAnimFinish() {}
+    // Run once, the frame after a dialog whose layout is missing has entered, so the player is never
+    // left behind a dialog without buttons: the base tells the player and closes the dialog as its
+    // close button would; a dialog the game waits on takes its own way on.
+    virtual void onLayoutMissing();
 
     void close();
     // The button the base handling closes the dialog for: named "btn_close" or tagged 10001. After

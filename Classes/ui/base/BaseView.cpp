@@ -58,6 +58,7 @@ void BaseView::onInitView() {
         eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet + ".plist");
     if (csbPath.empty()) return;
     CsbNode* node = CsbNode::create(csbPath, true);
+    layoutMissing_ = !node || !node->isLoaded();
     if (!node) return;
     // The layout can be moved out from under the view (changeParentNode), so its buttons reach
     // the view only while it lives.
@@ -157,9 +158,14 @@ void BaseView::forbidTouch(bool block) {
 }
 
 void BaseView::bindCsb(const std::string& path, bool autoBind) {
-    if (!eng::FileUtils::getInstance()->isFileExist(path)) return;
+    if (!eng::FileUtils::getInstance()->isFileExist(path)) {
+        layoutMissing_ = true;
+        return;
+    }
     if (!boundRoot_) {
-        boundRoot_ = CsbActMgr::getInstance()->createNode(path);
+        bool built = false;
+        boundRoot_ = CsbActMgr::getInstance()->createNode(path, nullptr, &built);
+        layoutMissing_ = !built;
         if (!boundRoot_) return;
         addChild(boundRoot_);
     }

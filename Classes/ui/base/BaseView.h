@@ -96,6 +96,9 @@ public:
     void postNoti(const std::string& name, eng::Ref* object = nullptr);
     void showDialog(BaseDialog* dialog);
 
+    // The view asked for a layout file and got nothing from it (missing or unreadable).
+    bool isLayoutMissing() const { return layoutMissing_; }
+
     eng::Node* getBoundRoot() const { return boundRoot_; }
     eng::Timeline* getBoundTimeline() const { return boundTimeline_; }
     eng::Node* getTouchBlocker() const { return touchBlocker_; }
@@ -118,6 +121,7 @@ private:
     std::vector<std::string> usedPlistVec_;
     std::vector<ResInfo> usedResInfoVec_;
     eng::Node* boundRoot_ = nullptr;
+    bool layoutMissing_ = false;
     eng::Timeline* boundTimeline_ = nullptr;
     std::unordered_map<std::string, eng::WeakRef<eng::Node>> pathMap_;  // bound nodes by path
     bool exitPlayed_ = false;

@@ -25,9 +25,9 @@ CsbNode* CsbNode::create(const std::string& path, bool bindButtons) {
 
 bool CsbNode::init() {
     if (!Node::init()) return false;
-    eng::Node* root =
-        bindButtons_ ? CsbActMgr::getInstance()->createNode(path_, [this](eng::Node* n) { onNodeLoaded(n); })
-                     : CsbActMgr::getInstance()->createNode(path_);
+    eng::Node* root = CsbActMgr::getInstance()->createNode(
+        path_, bindButtons_ ? CsbActMgr::NodeCallback([this](eng::Node* n) { onNodeLoaded(n); }) : nullptr,
+        &loaded_);
     eng::Timeline* timeline = CsbActMgr::getInstance()->createTimeLine(path_);
     root_ = root;
     if (root && timeline) {

@@ -46,6 +46,7 @@ public:
     void gotoFrame(int frame);
 
     bool isBindButtons() const { return bindButtons_; }
+    bool isLoaded() const { return loaded_; }  // the tree came from the file (not missing or unreadable)
 
     // Told of every completed click on a button of the layout (buttons bound at creation only).
     std::function<void(eng::ui::Widget* button)> clickCallback = [](eng::ui::Widget*) {};
@@ -61,4 +62,5 @@ private:
     std::function<void(std::string)> eventCallback_;
     std::function<void()> endFrameCallback_;
     bool bindButtons_ = true;
+    bool loaded_ = false;
 };

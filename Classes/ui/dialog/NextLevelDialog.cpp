@@ -4,6 +4,7 @@
 #include "data/GameData.h"
 #include "data/LevelData.h"
 #include "data/LevelDataMgr.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Widget.h"
 #include "feature/dailytasks/DailyTasksMgr.h"
@@ -14,6 +15,7 @@
 #include "ui/dialog/LevelDialogText.h"
 #include "ui/dialog/RewardedAd.h"
 #include "utils/Audio.h"
+#include "utils/CStrinCfg.h"
 #include "utils/Global_Func.h"
 
 namespace {
@@ -126,12 +128,21 @@ void NextLevelDialog::onBtnClicked(eng::ui::Widget* button) {
                      [this](eng::Ref* b) { onClickAds(b); }});
 }
 
+void NextLevelDialog::onLayoutMissing() {
+    showToast(getLocalString("layout_missing_tip"));
+    onClickPlay(nullptr);
+}
+
 void NextLevelDialog::onClickClose(eng::Ref*) {
     close();
 }
 
 void NextLevelDialog::onClickPlay(eng::Ref*) {
-    if (!levelData_) {
+    // A level without balls (no file for it, or none that could be read) would never end: its
+    // shots never fire. The player stays on the map.
+    if (!levelData_ || levelData_->map.empty()) {
+        eng::log("NextLevelDialog: level %d cannot be built (no balls); the player stays on the map",
+                 nextLevelId_);
         showToast("leveldata_not_exist");
         forbidTouch(false);
         return;

@@ -20,6 +20,7 @@ public:
     void onEnterView() override;
     void onExitView() override;
     void onBtnClicked(eng::ui::Widget* button) override;
+    void onLayoutMissing() override;  // tells the player and plays the level without start boosters
 
     virtual int getNextLevelId() const { return nextLevelId_; }
     virtual void setNextLevelId(int v) { nextLevelId_ = v; }

@@ -13,6 +13,7 @@
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Spawn.h"
+#include "engine/base/Log.h"
 #include "engine/layout/Timeline.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/scene/Sprite.h"
@@ -24,6 +25,7 @@
 #include "ui/dialog/LevelDialogText.h"
 #include "ui/game/ShooterView.h"
 #include "utils/Audio.h"
+#include "utils/CStrinCfg.h"
 #include "utils/Global_Func.h"
 
 namespace {
@@ -100,7 +102,10 @@ void NormalGameOverDialog::onInitView() {
     if (claimBar_) {
         if (nextButton_) claimBar_->setPosition(nextButton_->getPosition());
         claimBar_->setVisible(false);
-        if (eng::Node* success = node("Node_6/success_node")) success->addChild(claimBar_, 10);
+        // Always in the tree, so the bar lives as long as the dialog: a layout without its success
+        // panel keeps it on the dialog itself.
+        eng::Node* success = node("Node_6/success_node");
+        (success ? success : static_cast<eng::Node*>(this))->addChild(claimBar_, 10);
         claimBar_->claimCallback = [this] { onClickBtnCliaim(nullptr); };
         claimBar_->multipliedCallback = [this] { playMultipleAnim(); };
     }
@@ -229,7 +234,7 @@ void NormalGameOverDialog::onUpdateScore(float) {
 }
 
 void NormalGameOverDialog::showBtnCliaim() {
-    if (pendingCoins_ > 0 && claimBar_ &&
+    if (pendingCoins_ > 0 && claimBar_ && !claimBar_->isLayoutMissing() &&
         levelId_ >= UtilsDelegate::getInstance()->getRemoteInteger("reward_double_level")) {
         claimBar_->setVisible(true);
         claimBar_->shownCallback = [] { GameMgr::getInstance()->forbidTouch(false); };
@@ -237,7 +242,9 @@ void NormalGameOverDialog::showBtnCliaim() {
         return;
     }
     if (!nextButton_) {
-        GameMgr::getInstance()->forbidTouch(false);
+        // No button to tap: the coins are claimed at once and the map follows.
+        eng::log("NormalGameOverDialog: no next button; the coins are claimed at once");
+        onClickBtnCliaim(nullptr);
         return;
     }
     nextButton_->setVisible(true);
@@ -253,6 +260,11 @@ void NormalGameOverDialog::showBtnCliaim() {
                                   GameMgr::getInstance()->forbidTouch(false);
                               }),
                               nullptr));
+}
+
+void NormalGameOverDialog::onLayoutMissing() {
+    showToast(getLocalString("layout_missing_tip"));
+    onClickBtnCliaim(nullptr);
 }
 
 void NormalGameOverDialog::onBtnClicked(eng::ui::Widget* button) {

@@ -20,6 +20,7 @@ public:
     void onExitView() override;
     void onBtnClicked(eng::ui::Widget* button) override;
     void onEnterAnimFinish() override;
+    void onLayoutMissing() override;  // claims the coins and goes back to the map
 
     void onClickBtnCliaim(eng::Ref* sender);
     void showBtnCliaim();

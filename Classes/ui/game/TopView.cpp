@@ -149,7 +149,9 @@ void TopView::onInitView() {
         if (goalAnim_) {
             goalAnim_->setPosition(panel->getPosition());
             goalAnim_->setVisible(false);
-            if (panel->getParent()) panel->getParent()->addChild(goalAnim_, 10);
+            // Kept in the tree whatever the layout holds: the member is used for the whole level.
+            eng::Node* parent = panel->getParent() ? panel->getParent() : static_cast<eng::Node*>(this);
+            parent->addChild(goalAnim_, 10);
         }
     }
     updateView();
