@@ -88,6 +88,10 @@ bool ScriptInput::parse(const std::string& text, std::string& error) {
             return fail("a line begins with its frame (1 to " + std::to_string(kMaxFrame) +
                         ", or +N), not \"" + words[0] + "\"");
         if (relative) frame += previous;
+        // "+0" before any frame would be frame 0, which never runs: its input would be lost unsaid.
+        if (frame < 1)
+            return fail("a line begins with its frame (1 to " + std::to_string(kMaxFrame) +
+                        ", or +N after a frame), not \"" + words[0] + "\" on the first frame line");
         if (frame > kMaxFrame)
             return fail("frame " + std::to_string(frame) + " is past the last one a script may use, " +
                         std::to_string(kMaxFrame));

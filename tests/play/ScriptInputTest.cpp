@@ -118,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"5000000 tap 1 1\n+5000000 tap 1 1\n", "line 2: frame"},
                       BadLine{"5 tap 1e30 2\n", "tap needs X Y (numbers within"},
                       BadLine{"5 wheel 1 2 -1e9\n", "wheel needs"},
-                      BadLine{"5 drag 1 2 3 -1e20 4\n", "drag needs X1 Y1 X2 Y2 N [H] (numbers"}));
+                      BadLine{"5 drag 1 2 3 -1e20 4\n", "drag needs X1 Y1 X2 Y2 N [H] (numbers"},
+                      BadLine{"# first\n+0 tap 1 1\n", "line 2: a line begins with its frame"}));
 
 // The parser's limits hold a long script: a million events are taken, one more line past them is
 // refused with its number.
