@@ -17,6 +17,7 @@ class AdOverlay : public eng::Node {
 public:
     static AdOverlay* create(const std::string& title, float seconds, bool closeButton,
                              std::function<void()> onClose);
+    using eng::Node::init;
     bool init(const std::string& title, float seconds, bool closeButton, std::function<void()> onClose);
 
     bool hasCloseButton() const { return closeButton_ != nullptr; }
