@@ -22,14 +22,14 @@ void NotificationCenter::destroyInstance() {
     if (self->posting_) {
         // Called from inside a post: forget everything but keep the object the post is walking.
         for (auto& [name, channel] : self->channels_) {
-            for (Observer* o : channel.list) {
+            for (Observer* o : channel->list) {
                 if (o->dead) continue;
                 o->dead = true;
-                ++channel.dead;
+                ++channel->dead;
             }
-            if (!channel.queued) {
-                channel.queued = true;
-                self->toCompact_.push_back(&channel);
+            if (!channel->queued) {
+                channel->queued = true;
+                self->toCompact_.push_back(channel.get());
             }
         }
         self->byTarget_.clear();
@@ -38,60 +38,95 @@ void NotificationCenter::destroyInstance() {
         return;
     }
     for (auto& [name, channel] : self->channels_)
-        for (Observer* o : channel.list) delete o;
+        for (Observer* o : channel->list) delete o;
+    for (Observer* o : self->spare_) delete o;
     delete self;
     gInstance = nullptr;
 }
 
-NotificationCenter::Channel* NotificationCenter::channelOf(const std::string& name) const {
+NotificationCenter::Channel* NotificationCenter::channelOf(std::string_view name) const {
+    for (const Recent& r : recent_)
+        // The same place and length may hold other characters by now (a freed string's buffer
+        // reused), so the characters are compared too.
+        if (r.channel && r.data == name.data() && r.size == name.size() && r.channel->name == name)
+            return r.channel;
     auto it = channels_.find(name);
-    return it == channels_.end() ? nullptr : const_cast<Channel*>(&it->second);
+    if (it == channels_.end()) return nullptr;
+    recent_[nextRecent_++ % 4] = Recent{name.data(), name.size(), it->second.get()};
+    return it->second.get();
 }
 
-NotificationCenter::Channel& NotificationCenter::channelFor(const std::string& name) {
-    auto [it, added] = channels_.try_emplace(name);
-    if (added) it->second.name = name;
-    return it->second;
+NotificationCenter::Channel& NotificationCenter::channelFor(std::string_view name) {
+    if (Channel* c = channelOf(name)) return *c;
+    auto channel = std::make_unique<Channel>();
+    channel->name = std::string(name);
+    Channel& c = *channel;
+    channels_.emplace(std::string_view(c.name), std::move(channel));
+    return c;
 }
 
 bool NotificationCenter::exists(const Ref* target, const Channel* channel, const Ref* object) const {
     if (!channel) return false;
     auto it = byTarget_.find(target);
     if (it == byTarget_.end()) return false;
-    for (const Observer* o : it->second)
+    for (const Observer* o = it->second; o; o = o->nextOfTarget)
         if (o->channel == channel && o->object == object) return true;
     return false;
 }
 
-void NotificationCenter::add(Observer* o, const std::string& name) {
+NotificationCenter::Observer* NotificationCenter::make(Ref* target, Ref* object) {
+    Observer* o = nullptr;
+    if (spare_.empty()) {
+        o = new Observer();
+    } else {
+        o = spare_.back();
+        spare_.pop_back();
+    }
+    o->target = target;
+    o->object = object;
+    return o;
+}
+
+void NotificationCenter::recycle(Observer* o) {
+    o->selector = nullptr;
+    o->callback = nullptr;
+    o->channel = nullptr;
+    o->nextOfTarget = nullptr;
+    o->dead = false;
+    spare_.push_back(o);
+}
+
+void NotificationCenter::add(Observer* o, std::string_view name) {
     Channel& channel = channelFor(name);
-    if (exists(o->target, &channel, o->object)) {
-        delete o;
-        return;
+    auto [it, first] = byTarget_.try_emplace(o->target, nullptr);
+    if (!first) {
+        for (const Observer* other = it->second; other; other = other->nextOfTarget) {
+            if (other->channel == &channel && other->object == o->object) {
+                recycle(o);
+                return;
+            }
+        }
     }
     o->channel = &channel;
+    o->nextOfTarget = it->second;
+    it->second = o;
     channel.list.push_back(o);
-    byTarget_[o->target].push_back(o);
     ++live_;
 }
 
-void NotificationCenter::addObserver(Ref* target, SEL_CallFuncO selector, const std::string& name,
+void NotificationCenter::addObserver(Ref* target, SEL_CallFuncO selector, std::string_view name,
                                      Ref* object) {
     if (!target || !selector) return;
-    auto* o = new Observer();
-    o->target = target;
+    Observer* o = make(target, object);
     o->selector = selector;
-    o->object = object;
     add(o, name);
 }
 
-void NotificationCenter::addObserver(Ref* target, std::function<void(Ref*)> callback, const std::string& name,
+void NotificationCenter::addObserver(Ref* target, std::function<void(Ref*)> callback, std::string_view name,
                                      Ref* object) {
     if (!target || !callback) return;
-    auto* o = new Observer();
-    o->target = target;
+    Observer* o = make(target, object);
     o->callback = std::move(callback);
-    o->object = object;
     add(o, name);
 }
 
@@ -114,9 +149,9 @@ void NotificationCenter::kill(Observer* o) {
 }
 
 void NotificationCenter::compact(Channel& channel) {
-    auto keep = std::remove_if(channel.list.begin(), channel.list.end(), [](Observer* o) {
+    auto keep = std::remove_if(channel.list.begin(), channel.list.end(), [this](Observer* o) {
         if (!o->dead) return false;
-        delete o;
+        recycle(o);
         return true;
     });
     channel.list.erase(keep, channel.list.end());
@@ -132,48 +167,59 @@ void NotificationCenter::compactQueued() {
     }
 }
 
-void NotificationCenter::removeObserver(Ref* target, const std::string& name) {
+void NotificationCenter::removeObserver(Ref* target, std::string_view name) {
     const Channel* channel = channelOf(name);
     if (!channel) return;
     auto it = byTarget_.find(target);
     if (it == byTarget_.end()) return;
-    std::vector<Observer*>& mine = it->second;
-    std::vector<Observer*> gone;
-    mine.erase(std::remove_if(mine.begin(), mine.end(),
-                              [&](Observer* o) {
-                                  if (o->channel != channel) return false;
-                                  gone.push_back(o);
-                                  return true;
-                              }),
-               mine.end());
-    if (mine.empty()) byTarget_.erase(it);
-    for (Observer* o : gone) kill(o);
+    Observer* gone = nullptr;  // unlinked first, killed after: a kill may compact
+    for (Observer** link = &it->second; *link;) {
+        Observer* o = *link;
+        if (o->channel != channel) {
+            link = &o->nextOfTarget;
+            continue;
+        }
+        *link = o->nextOfTarget;
+        o->nextOfTarget = gone;
+        gone = o;
+    }
+    if (!it->second) byTarget_.erase(it);
+    while (gone) {
+        Observer* next = gone->nextOfTarget;
+        kill(gone);
+        gone = next;
+    }
 }
 
 int NotificationCenter::removeAllObservers(Ref* target) {
     auto it = byTarget_.find(target);
     if (it == byTarget_.end()) return 0;
-    std::vector<Observer*> gone;
-    gone.swap(it->second);
+    Observer* gone = it->second;
     byTarget_.erase(it);
-    for (Observer* o : gone) kill(o);
-    return static_cast<int>(gone.size());
+    int n = 0;
+    while (gone) {
+        Observer* next = gone->nextOfTarget;
+        kill(gone);
+        gone = next;
+        ++n;
+    }
+    return n;
 }
 
-bool NotificationCenter::hasObserver(const Ref* target, const std::string& name) const {
+bool NotificationCenter::hasObserver(const Ref* target, std::string_view name) const {
     const Channel* channel = channelOf(name);
     if (!channel) return false;
     auto it = byTarget_.find(target);
     if (it == byTarget_.end()) return false;
-    for (const Observer* o : it->second)
+    for (const Observer* o = it->second; o; o = o->nextOfTarget)
         if (o->channel == channel) return true;
     return false;
 }
 
-void NotificationCenter::postNotification(const std::string& name, Ref* object) {
+void NotificationCenter::postNotification(std::string_view name, Ref* object) {
     if (recorder_) {
         auto rec = recorder_;
-        rec(name, object);
+        rec(std::string(name), object);
     }
     Channel* channel = channelOf(name);
     if (!channel || channel->list.empty()) return;
@@ -196,9 +242,9 @@ void NotificationCenter::postNotification(const std::string& name, Ref* object) 
                 fn(object);
             }
         } catch (const std::exception& e) {
-            log("NotificationCenter: an observer of \"%s\" threw: %s", name.c_str(), e.what());
+            log("NotificationCenter: an observer of \"%s\" threw: %s", channel->name.c_str(), e.what());
         } catch (...) {
-            log("NotificationCenter: an observer of \"%s\" threw", name.c_str());
+            log("NotificationCenter: an observer of \"%s\" threw", channel->name.c_str());
         }
         target->release();
     }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -20,21 +22,21 @@ namespace eng {
 //
 // Observers are kept per name and per target, so adding, removing and asking cost the same however
 // many observers the centre holds (a board of thousands of balls), and a post costs the observers
-// of its own name.
+// of its own name. Names are taken as views: a literal name costs no copy.
 class NotificationCenter {
 public:
     static NotificationCenter* getInstance();
     static void destroyInstance();  // tests: forget every observer and the recorder
 
-    void addObserver(Ref* target, SEL_CallFuncO selector, const std::string& name, Ref* object = nullptr);
-    void addObserver(Ref* target, std::function<void(Ref*)> callback, const std::string& name,
+    void addObserver(Ref* target, SEL_CallFuncO selector, std::string_view name, Ref* object = nullptr);
+    void addObserver(Ref* target, std::function<void(Ref*)> callback, std::string_view name,
                      Ref* object = nullptr);
-    void removeObserver(Ref* target, const std::string& name);
+    void removeObserver(Ref* target, std::string_view name);
     int removeAllObservers(Ref* target);  // how many were removed
-    bool hasObserver(const Ref* target, const std::string& name) const;
+    bool hasObserver(const Ref* target, std::string_view name) const;
     size_t observerCount() const { return live_; }
 
-    void postNotification(const std::string& name, Ref* object = nullptr);
+    void postNotification(std::string_view name, Ref* object = nullptr);
 
     // Test hook: told the name and payload of every post, before any observer runs.
     using PostRecorder = std::function<void(const std::string& name, Ref* object)>;
@@ -48,6 +50,7 @@ private:
         std::function<void(Ref*)> callback;
         Channel* channel = nullptr;
         Ref* object = nullptr;
+        Observer* nextOfTarget = nullptr;  // the target's other live observers
         bool dead = false;
     };
     // The observers of one name in registration order. Removed ones stay in place, marked dead,
@@ -60,17 +63,32 @@ private:
         bool queued = false;  // waits in toCompact_ for the outermost post to end
     };
 
-    Channel* channelOf(const std::string& name) const;
-    Channel& channelFor(const std::string& name);
+    Channel* channelOf(std::string_view name) const;
+    Channel& channelFor(std::string_view name);
     bool exists(const Ref* target, const Channel* channel, const Ref* object) const;
-    void add(Observer* o, const std::string& name);
+    Observer* make(Ref* target, Ref* object);
+    void add(Observer* o, std::string_view name);
+    void recycle(Observer* o);
     void kill(Observer* o);
     void compact(Channel& c);
     void compactQueued();
 
-    std::unordered_map<std::string, Channel> channels_;
-    std::unordered_map<const Ref*, std::vector<Observer*>> byTarget_;  // live observers only
+    // The last names looked up, by where their characters lie: the game names its notifications
+    // with literals, so a ball entering the scene finds its three channels without hashing.
+    struct Recent {
+        const char* data = nullptr;
+        size_t size = 0;
+        Channel* channel = nullptr;
+    };
+    mutable Recent recent_[4];
+    mutable unsigned nextRecent_ = 0;
+
+    // Keyed by a view of the channel's own name, which lives as long as the channel.
+    std::unordered_map<std::string_view, std::unique_ptr<Channel>> channels_;
+    std::unordered_map<const Ref*, Observer*> byTarget_;  // the first of each target's live observers
     std::vector<Channel*> toCompact_;
+    // Swept observers kept for reuse: a board's balls leave and enter by the thousand.
+    std::vector<Observer*> spare_;
     size_t live_ = 0;
     PostRecorder recorder_;
     int posting_ = 0;

@@ -101,7 +101,7 @@ void Scheduler::schedule(const std::function<void(float)>& callback, void* targe
 void Scheduler::kill(Timer* timer) {
     if (timer->dead) return;
     timer->dead = true;
-    hasDead_ = true;
+    ++dead_;
     auto it = targets_.find(timer->target);
     if (it != targets_.end()) {
         auto& list = it->second.timers;
@@ -109,7 +109,9 @@ void Scheduler::kill(Timer* timer) {
         if (list.empty()) targets_.erase(it);
     }
     timer->state = nullptr;
-    if (!updating_) compact();
+    // Dead timers are swept once they outnumber the live ones, so taking a board of thousands of
+    // balls out of the scene costs each ball its own timers, not a sweep of all of them.
+    if (!updating_ && dead_ * 2 > timers_.size()) compact();
 }
 
 void Scheduler::unschedule(SEL_SCHEDULE selector, Ref* target) {
@@ -130,7 +132,7 @@ void Scheduler::unscheduleAllForTarget(void* target) {
 void Scheduler::unscheduleAll() {
     for (Timer* t : timers_) t->dead = true, t->state = nullptr;
     for (Timer* t : added_) t->dead = true, t->state = nullptr;
-    hasDead_ = true;
+    dead_ = timers_.size() + added_.size();
     targets_.clear();
     if (!updating_) compact();
 }
@@ -170,7 +172,7 @@ void Scheduler::compact() {
         timers_.insert(timers_.end(), added_.begin(), added_.end());
         added_.clear();
     }
-    if (!hasDead_) return;
+    if (!dead_) return;
     std::vector<Timer*> live;
     live.reserve(timers_.size());
     for (Timer* t : timers_) {
@@ -180,7 +182,7 @@ void Scheduler::compact() {
             live.push_back(t);
     }
     timers_.swap(live);
-    hasDead_ = false;
+    dead_ = 0;
 }
 
 void Scheduler::update(float dt) {

@@ -81,7 +81,7 @@ private:
     float timeScale_ = 1.f;
     Timer* firing_ = nullptr;
     int updating_ = 0;
-    bool hasDead_ = false;
+    size_t dead_ = 0;  // timers marked dead and not yet swept
 };
 
 }  // namespace eng

@@ -31,10 +31,22 @@ bool drawsBefore(const Node* a, const Node* b) {
 template <typename F>
 void forEachChildSafely(const std::vector<Node*>& children, F&& f) {
     if (children.empty()) return;
-    std::vector<Node*> copy(children);
-    for (Node* c : copy) c->retain();
-    for (Node* c : copy) f(c);
-    for (Node* c : copy) c->release();
+    // Most nodes have a few children (a ball: its picture); those are held on the stack, so
+    // entering and leaving a board of thousands of balls makes no copy on the heap for each.
+    constexpr size_t kOnStack = 8;
+    Node* onStack[kOnStack];
+    std::vector<Node*> onHeap;
+    const size_t n = children.size();
+    Node** copy = onStack;
+    if (n > kOnStack) {
+        onHeap.assign(children.begin(), children.end());
+        copy = onHeap.data();
+    } else {
+        std::copy(children.begin(), children.end(), onStack);
+    }
+    for (size_t i = 0; i < n; ++i) copy[i]->retain();
+    for (size_t i = 0; i < n; ++i) f(copy[i]);
+    for (size_t i = 0; i < n; ++i) copy[i]->release();
 }
 
 const std::string kUpdateKey = "__node_update";

@@ -14,6 +14,7 @@
 #include "engine/scene/ParticleSystemQuad.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
 #include "feature/dailytasks/DailyTasksMgr.h"
 #include "game/board/CloudStateRootUI.h"
 #include "game/board/GameAnimUI.h"
@@ -72,7 +73,9 @@ void BaseBall::initView() {
 
 void BaseBall::applyPicture(const std::string& frameName) {
     if (!ballSprite || frameName.empty()) return;
-    if (auto* frame = get_sprite_frame("%s", frameName.c_str())) ballSprite->setSpriteFrame(frame);
+    // Looked up as it stands: every ball of a board passes here, and the name needs no formatting.
+    if (auto* frame = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName))
+        ballSprite->setSpriteFrame(frame);
 }
 
 void BaseBall::updateView(float) {
