@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
@@ -103,13 +105,21 @@ int FrameLoop::run() {
         }
     }
     StatsOverlay stats;
-    director->setSceneRenderer([director, renderer, &stats](eng::Scene* scene) {
+    // A headless run draws (in software, offscreen) only the frames whose picture it takes: the
+    // others would cost many times the run's game logic and show no one anything. Drawing changes
+    // nothing the game does, so the run and its pictures stay the same.
+    bool drawFrame = true;
+    director->setSceneRenderer([director, renderer, &stats, &drawFrame](eng::Scene* scene) {
+        if (!drawFrame) return;
         const eng::Size frame = director->getFrameSize();
         renderer->setScreen(static_cast<int>(frame.width), static_cast<int>(frame.height),
                             director->getViewportRect(), director->getWinSize());
         renderer->beginFrame(eng::Color4F(0.f, 0.f, 0.f, 1.f));
         if (scene) scene->visit(renderer, eng::AffineTransform::IDENTITY, 0);
-        if (director->isDisplayStats()) stats.draw(renderer, director->getDeltaTime());
+        if (director->isDisplayStats()) {
+            const auto now = std::chrono::steady_clock::now().time_since_epoch();
+            stats.draw(renderer, std::chrono::duration<double>(now).count());
+        }
         renderer->endFrame();
     });
 
@@ -137,11 +147,15 @@ int FrameLoop::run() {
         }
         const Uint32 start = SDL_GetTicks();
         ++frame;
+        const bool last = endFrame >= 0 && frame >= endFrame;
+        const std::vector<std::string> pictures = script.screenshotsOf(frame);
+        const bool pictured = !pictures.empty() || (last && !options_.screenshot.empty());
+        drawFrame = !options_.headless || !window.isOpen() || pictured;
         script.dispatchInputOf(frame);
         director->stepFrame(dt);
+        if (drawFrame) ++framesDrawn_;
         window.followFrameSize();
-        for (const std::string& file : script.screenshotsOf(frame)) window.saveScreenshot(file);
-        const bool last = endFrame >= 0 && frame >= endFrame;
+        for (const std::string& file : pictures) window.saveScreenshot(file);
         if (last && !options_.screenshot.empty()) window.saveScreenshot(options_.screenshot);
         if (window.isOpen() && !options_.headless) {
             window.present();
@@ -153,7 +167,9 @@ int FrameLoop::run() {
     }
     if (s_stopSignal) eng::log("FrameLoop: stopped by signal %d at frame %ld", int(s_stopSignal), frame);
     if (options_.frames == 0 && !options_.screenshot.empty() && !s_stopSignal) {
+        drawFrame = true;
         director->stepFrame(0.f);
+        ++framesDrawn_;
         window.saveScreenshot(options_.screenshot);
     }
     director->setSceneRenderer(nullptr);  // it refers to this frame's overlay

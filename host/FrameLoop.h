@@ -15,11 +15,15 @@ public:
     explicit FrameLoop(const CommandLine& options) : options_(options) {}
 
     int run();  // the process exit code; the application must exist already
+    // Frames the scene was drawn for: every frame in a window and in a plain headless run (on the
+    // headless renderer), only the pictured ones in a headless run that takes pictures.
+    long framesDrawn() const { return framesDrawn_; }
 
 private:
     void prepareEngine();
 
     CommandLine options_;
+    long framesDrawn_ = 0;
 };
 
 }  // namespace host

@@ -11,7 +11,7 @@ StatsOverlay::~StatsOverlay() {
     ENG_SAFE_RELEASE(label_);
 }
 
-void StatsOverlay::draw(eng::Renderer* renderer, float dt) {
+void StatsOverlay::draw(eng::Renderer* renderer, double now) {
     if (!label_) {
         label_ = eng::Label::createWithSystemFont("", "Arial", 20);
         label_->retain();
@@ -20,19 +20,27 @@ void StatsOverlay::draw(eng::Renderer* renderer, float dt) {
         label_->setTextColor(eng::Color4B(255, 255, 255, 255));
         label_->enableOutline(eng::Color4B(0, 0, 0, 255), 1);
     }
-    ++frames_;
-    sinceUpdate_ += dt;
+    // Frames are counted by the intervals that end at them: the first only starts the clock.
+    if (since_ < 0.0)
+        since_ = now;
+    else
+        ++frames_;
+    const double elapsed = now - since_;
     // The text is redrawn twice a second: a new label picture every frame would cost more than it shows.
-    if (sinceUpdate_ >= 0.5f) {
+    if (elapsed >= 0.5) {
         char text[96];
-        std::snprintf(text, sizeof(text), "FPS %.1f  draws %u  verts %zu",
-                      sinceUpdate_ > 0.f ? frames_ / sinceUpdate_ : 0.f, renderer->getDrawCalls(),
-                      renderer->getVerticesDrawn());
+        std::snprintf(text, sizeof(text), "FPS %.1f  draws %u  verts %zu", frames_ / elapsed,
+                      renderer->getDrawCalls(), renderer->getVerticesDrawn());
         label_->setString(text);
-        sinceUpdate_ = 0.f;
+        since_ = now;
         frames_ = 0;
     }
     label_->visit(renderer, eng::AffineTransform::IDENTITY, 0);
+}
+
+const std::string& StatsOverlay::text() const {
+    static const std::string kNone;
+    return label_ ? label_->getString() : kNone;
 }
 
 }  // namespace host

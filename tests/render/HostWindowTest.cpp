@@ -1,7 +1,9 @@
 #include <SDL2/SDL.h>
 
+#include <string>
 #include <vector>
 
+#include "engine/actions/MoveBy.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerKeyboard.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
@@ -10,12 +12,15 @@
 #include "engine/platform/Director.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/IMEDispatcher.h"
 #include "engine/ui/TextField.h"
 #include "host/CommandLine.h"
 #include "host/DemoApp.h"
 #include "host/DesktopWindow.h"
 #include "host/FrameLoop.h"
+#include "host/StatsOverlay.h"
 #include "tests/render/LeakSuppressions.h"
 #include "tests/render/RenderFixture.h"
 
@@ -62,6 +67,78 @@ TEST_F(HostWindowTest, PlainHeadlessRunsDrawNothingButRunTheFrames) {
     EXPECT_EQ(eng::Director::getInstance()->getTotalFrames(), 5u);
     EXPECT_TRUE(eng::Renderer::getInstance()->isHeadless());
     EXPECT_GT(eng::Renderer::getInstance()->getDrawCalls(), 0u) << "the scene is still visited";
+}
+
+// A square that slides 10 units a frame across a dark screen, so pictures of different frames differ.
+class SlidingSquareApp : public eng::Application {
+public:
+    bool applicationDidFinishLaunching() override {
+        auto* director = eng::Director::getInstance();
+        director->setDesignResolutionSize(720, 1280, eng::ResolutionPolicy::SHOW_ALL);
+        auto* scene = eng::Scene::create();
+        scene->addChild(eng::LayerColor::create(eng::Color4B(30, 40, 80, 255), 720, 1280));
+        auto* square = eng::LayerColor::create(eng::Color4B(240, 200, 50, 255), 100, 100);
+        square->setPosition(0.f, 600.f);
+        square->runAction(eng::MoveBy::create(1.f, eng::Vec2(600.f, 0.f)));
+        scene->addChild(square);
+        director->runWithScene(scene);
+        return true;
+    }
+};
+
+// A headless run draws only the frames it takes pictures of, and those pictures are what a run
+// drawing every frame shows.
+TEST_F(HostWindowTest, HeadlessPicturesDrawOnlyTheirFramesAndShowTheSameFrames) {
+    SlidingSquareApp app;
+    auto run = [this](const std::string& script, const std::string& last) {
+        host::CommandLine options;
+        options.headless = true;
+        options.frames = 30;
+        options.windowWidth = 180;
+        options.windowHeight = 320;
+        options.windowGiven = true;
+        options.assetsDir = writablePath();
+        options.screenshot = writablePath() + last;
+        options.script = writablePath() + script;
+        host::FrameLoop loop(options);
+        EXPECT_EQ(loop.run(), 0);
+        return loop.framesDrawn();
+    };
+    std::string every;
+    for (int f = 1; f <= 30; ++f)
+        every +=
+            std::to_string(f) + " screenshot " + writablePath() + "every-" + std::to_string(f) + ".png\n";
+    writeText("every.txt", every);
+    writeText("one.txt", "10 screenshot " + writablePath() + "one-10.png\n");
+    EXPECT_EQ(run("every.txt", "every-last.png"), 30);
+    EXPECT_EQ(run("one.txt", "one-last.png"), 2) << "frame 10 and the last one";
+
+    auto pixels = [this](const std::string& name) {
+        eng::Image image;
+        EXPECT_TRUE(image.initWithImageFile(writablePath() + name)) << name;
+        return std::vector<uint8_t>(image.getData(), image.getData() + image.getDataLen());
+    };
+    EXPECT_EQ(pixels("one-10.png"), pixels("every-10.png"));
+    EXPECT_EQ(pixels("one-last.png"), pixels("every-last.png"));
+    EXPECT_NE(pixels("one-10.png"), pixels("one-last.png")) << "the square moved between them";
+}
+
+// The overlay's rate is of frames per second of the wall clock, whatever step the game takes.
+TEST_F(HostWindowTest, TheStatsOverlayCountsFramesByTheWallClock) {
+    struct Case {
+        double frameSeconds;
+        const char* shown;
+    };
+    // Frame times a double holds exactly, so half a second is reached on the frame it should be.
+    for (const Case& c :
+         {Case{1.0 / 64.0, "FPS 64.0"}, Case{1.0 / 32.0, "FPS 32.0"}, Case{0.125, "FPS 8.0 "}}) {
+        host::StatsOverlay overlay;
+        auto* renderer = eng::Renderer::getInstance();
+        overlay.draw(renderer, 100.0);
+        EXPECT_EQ(overlay.text(), "") << "nothing counted yet";
+        for (int i = 1; i * c.frameSeconds <= 0.5; ++i) overlay.draw(renderer, 100.0 + i * c.frameSeconds);
+        EXPECT_EQ(overlay.text().substr(0, 8), c.shown) << overlay.text();
+    }
 }
 
 // Records the application hooks the window calls.
