@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <climits>
-#include <filesystem>
 #include <string>
 
 #include "GameMgr.h"
+#include "bench/TempFolder.h"
 #include "data/GameData.h"
 #include "data/LevelConfigMgr.h"
 #include "data/QZUserDefault.h"
@@ -34,9 +34,12 @@ std::string assetRoot() {
 
 void BM_MapScrollFrame(benchmark::State& state) {
     eng::setLogSink([](const std::string&) {});
-    const std::string data = std::filesystem::temp_directory_path().string() + "/plombaro_home_bench/";
-    std::filesystem::remove_all(data);
-    std::filesystem::create_directories(data);
+    const bench_game::TempFolder folder("plombaro-home-bench");
+    if (folder.path().empty()) {
+        state.SkipWithError("no temporary folder could be made");
+        return;
+    }
+    const std::string& data = folder.path();
     auto* files = eng::FileUtils::getInstance();
     files->setDefaultResourceRootPath(assetRoot());
     files->addSearchPath(assetRoot() + "720p/");
@@ -72,7 +75,6 @@ void BM_MapScrollFrame(benchmark::State& state) {
     // The sweep reached the last level: every node was recycled on the way.
     state.counters["highest_level_shown"] = highest;
     GameMgr::destroyInstance();
-    std::filesystem::remove_all(data);
     eng::setLogSink(nullptr);
 }
 BENCHMARK(BM_MapScrollFrame)->Unit(benchmark::kMicrosecond)->Iterations(6000);

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "GameConfig.h"
 #include "GameMgr.h"
 #include "bench/BenchGame.h"
+#include "bench/TempFolder.h"
 #include "data/GameData.h"
 #include "data/QZUserDefault.h"
 #include "engine/base/AutoreleasePool.h"
@@ -78,7 +78,12 @@ float bestAim(GameBoard* board) {
 void BM_PlayLevelOne(benchmark::State& state) {
     eng::setLogSink([](const std::string&) {});
     const std::string root = assetRoot();
-    const std::string data = std::filesystem::temp_directory_path().string() + "/plombaro_play_bench/";
+    const bench_game::TempFolder folder("plombaro-play-bench");
+    if (folder.path().empty()) {
+        state.SkipWithError("no temporary folder could be made");
+        return;
+    }
+    const std::string& data = folder.path();
     double logicSeconds = 0.0, worst = 0.0;
     long frames = 0, shots = 0, drawFrames = 0, drawCalls = 0, ballsLeft = 0, worstFrame = 0;
     std::vector<double> perFrame;
@@ -86,8 +91,7 @@ void BM_PlayLevelOne(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         forgetGame();
-        std::filesystem::remove_all(data);
-        std::filesystem::create_directories(data);
+        folder.clear();
         auto* files = eng::FileUtils::getInstance();
         files->setDefaultResourceRootPath(root);
         files->setWritablePath(data);
@@ -148,7 +152,6 @@ void BM_PlayLevelOne(benchmark::State& state) {
     state.counters["logic_ms_worst"] = worst * 1000.0;
     state.counters["draw_calls_mean"] = drawFrames ? static_cast<double>(drawCalls) / drawFrames : 0.0;
     state.counters["draw_calls_max"] = maxDrawCalls;
-    std::filesystem::remove_all(data);
     eng::setLogSink(nullptr);
 }
 BENCHMARK(BM_PlayLevelOne)->Unit(benchmark::kMillisecond)->Iterations(3);

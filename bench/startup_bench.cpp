@@ -11,13 +11,13 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <string>
 
 #include "AppDelegate.h"
 #include "GameConfig.h"
 #include "GameMgr.h"
 #include "bench/BenchGame.h"
+#include "bench/TempFolder.h"
 #include "data/GameData.h"
 #include "data/QZUserDefault.h"
 #include "engine/base/AutoreleasePool.h"
@@ -49,14 +49,18 @@ void BM_StartupToFirstScreen(benchmark::State& state) {
     eng::setLogSink([](const std::string&) {});
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     const std::string root = assetRoot();
-    const std::string data = std::filesystem::temp_directory_path().string() + "/plombaro_startup_bench/";
+    const bench_game::TempFolder folder("plombaro-startup-bench");
+    if (folder.path().empty()) {
+        state.SkipWithError("no temporary folder could be made");
+        return;
+    }
+    const std::string& data = folder.path();
     double cpuSeconds = 0.0;
     long frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
         forgetGame();
-        std::filesystem::remove_all(data);
-        std::filesystem::create_directories(data);
+        folder.clear();
         auto* files = eng::FileUtils::getInstance();
         files->setDefaultResourceRootPath(root);
         files->setWritablePath(data);
@@ -84,7 +88,6 @@ void BM_StartupToFirstScreen(benchmark::State& state) {
     state.counters["frames"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
     state.counters["cpu_ms_per_frame"] = frames ? cpuSeconds * 1000.0 / static_cast<double>(frames) : 0.0;
-    std::filesystem::remove_all(data);
     eng::setLogSink(nullptr);
 }
 BENCHMARK(BM_StartupToFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
