@@ -446,4 +446,16 @@ TEST_F(EditorScreen, EditedLevelsStandApartFromShippedOnes) {
     EXPECT_EQ(tintOf(12), LevelAreaModule::kSelectedTint);
 }
 
+// The configuration chain rebuilds the player's state while the editor's balls live (F10 at the
+// loading screen): the balls read the state as it is now.
+TEST_F(EditorScreen, TheGridOutlivesARebuiltPlayerState) {
+    read(90001);
+    paint({0, 0}, kRed);
+    GameData::getInstance(true)->setShowBallPos(true);
+    paint({0, 0}, kBlue);
+    map()->resetBallsVec();
+    EXPECT_EQ(map()->ballAt({0, 0})->getGameData(), GameData::getInstance(false));
+    EXPECT_EQ(typeAt({0, 0}), 0);
+}
+
 }  // namespace

@@ -42,7 +42,11 @@ bool isHardKind(BaseBall::KindType t) {
 
 BaseBall::BaseBall() {
     for (int i = 0; i < kBallColorCount; ++i) ballColorTable[i] = ballColorTint(i);
-    gameData = GameData::getInstance();
+    GameData::getInstance();
+}
+
+GameData* BaseBall::getGameData() const {
+    return gameData ? gameData : GameData::getInstance(false);
 }
 
 BaseBall::~BaseBall() = default;
@@ -64,7 +68,7 @@ void BaseBall::initView() {
     if (!imgPath.empty()) {
         ballSprite = eng::Sprite::create();
         if (ballSprite) {
-            if (gameData && gameData->is480p()) ballSprite->setScale(kLowResScale);
+            if (getGameData()->is480p()) ballSprite->setScale(kLowResScale);
             addChild(ballSprite);
         }
     }
@@ -327,7 +331,7 @@ void BaseBall::clearAllStates() {
 }
 
 void BaseBall::updatePosLabel() {
-    if (!gameData || !gameData->getShowBallPos() || pos.row < 0 || pos.col < 0) return;
+    if (!getGameData()->getShowBallPos() || pos.row < 0 || pos.col < 0) return;
     auto* label = dynamic_cast<eng::Label*>(getChildByName(kPosLabelName));
     if (!label) {
         label = eng::Label::createWithSystemFont("", "Arial", 22);
@@ -442,7 +446,7 @@ int BaseBall::colourIndex() const {
         const int c = clearColor > 0 ? clearColor : ballValue;
         return (c >= 0 && c < kBallColorCount) ? c : 0;
     }
-    const int c = gameData ? gameData->getShooterColorIdx() : 0;
+    const int c = getGameData()->getShooterColorIdx();
     return (c >= 0 && c < kBallColorCount) ? c : 0;
 }
 
@@ -498,13 +502,13 @@ void BaseBall::subClearNoti() {
 }
 
 void BaseBall::playClearScore() {
-    if (coinsLevel(gameData)) return;
+    if (coinsLevel(getGameData())) return;
     if (dropMode == 1) {
         playAddScoreAnim(100, nullptr, false);
         return;
     }
-    const int unit = gameData ? gameData->getUnitScore() : 10;
-    const int combo = gameData ? std::max(1, gameData->getComboNum()) : 1;
+    const int unit = getGameData()->getUnitScore();
+    const int combo = std::max(1, getGameData()->getComboNum());
     playAddScoreAnim(unit * combo, nullptr, false);
 }
 
@@ -691,7 +695,7 @@ void BaseBall::onDropLanded() {
                                             BaseBall* ball = self;
                                             if (!ball) return;
                                             ball->retain();
-                                            if (coinsLevel(ball->gameData)) {
+                                            if (coinsLevel(ball->getGameData())) {
                                                 if (ball->kindType == KIND_GOLD_SMALL)
                                                     GameMgr::getInstance()->addScore(1);
                                             } else {
@@ -722,7 +726,7 @@ void BaseBall::playSettleAnim() {
         });
     }
     if (ballSprite) ballSprite->setVisible(false);
-    if (!coinsLevel(gameData)) playAddScoreAnim(settleScore, nullptr, false);
+    if (!coinsLevel(getGameData())) playAddScoreAnim(settleScore, nullptr, false);
 
     GameAnimUI* effects = GameMgr::getInstance()->getGameAnimUI();
     CsbNode* node = effects ? effects->getAnimNodeByType(clearAnimType) : nullptr;
@@ -766,7 +770,7 @@ void BaseBall::playSettleAnim() {
 
 void BaseBall::playAddScoreAnim(int score, std::function<void()>, bool drop) {
     if (kindType > 22) return;
-    const int font = kindType == KIND_COLOR ? ballValue : (gameData ? gameData->getShooterColorIdx() : 0);
+    const int font = kindType == KIND_COLOR ? ballValue : getGameData()->getShooterColorIdx();
     if (auto* board = GameMgr::getInstance()->getGameBoard()) {
         if (auto* scores = board->getScoreUI()) scores->playAddScoreAnim(this, score, font, drop);
     }

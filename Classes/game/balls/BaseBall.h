@@ -112,7 +112,12 @@ public:
     BALL_PAIR(int, SettleScore, settleScore)
     BALL_PAIR(bool, ColorLockState, colorLockState)
     BALL_PAIR(bool, PowerLockState, powerLockState)
-    BALL_PAIR(GameData*, GameData, gameData)
+    // The player's state as it is now: the configuration chain rebuilds it while balls live (the
+    // editor's grid, opened during the loading screen). One set by hand is kept.
+    virtual GameData* getGameData() const;
+    virtual void setGameData(GameData* v) {
+        gameData = v;
+    }
     BALL_PAIR(bool, ShooterSelfDestroy, shooterSelfDestroy)
     BALL_PAIR(bool, Vortexing, vortexing)
     BALL_PAIR(bool, NotDropState, notDropState)
@@ -309,7 +314,7 @@ protected:
     int settleScore = 0;
     bool colorLockState = false;
     bool powerLockState = false;
-    GameData* gameData = nullptr;
+    GameData* gameData = nullptr;  // set by hand only; null reads the live state
     bool shooterSelfDestroy = false;
     bool vortexing = false;
     bool notDropState = false;

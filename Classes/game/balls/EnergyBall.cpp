@@ -37,7 +37,7 @@ void EnergyBall::playSettleAnim() {
     Audio::getInstance()->playEffect("audio/p_BubbleBlast");
     onBallDestroy();
     if (ballSprite) ballSprite->setVisible(false);
-    const bool coins = gameData && gameData->getLevelData() && gameData->getLevelData()->targetType == 3;
+    const bool coins = getGameData()->getLevelData() && getGameData()->getLevelData()->targetType == 3;
     if (!coins) playAddScoreAnim(settleScore, nullptr, false);
     // Without its blast the win bonus still counts the ball, or it would wait for it forever.
     if (!blast) nc->postNotification("game_clear_settle_ball");

@@ -23,7 +23,7 @@ TipBall::TipBall() {
 void TipBall::initView() {
     ballSprite = eng::Sprite::create();
     if (ballSprite) {
-        if (gameData && gameData->is480p()) ballSprite->setScale(kLowResScale);
+        if (getGameData()->is480p()) ballSprite->setScale(kLowResScale);
         addChild(ballSprite);
     }
     propAnim_ = CsbNode::create(kPropAnim, true);
