@@ -4,9 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/Image.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/TextureCache.h"
 #include "engine/ui/Widget.h"
 #include "tests/play/PlayFixture.h"
 #include "tests/support/GlSurface.h"
@@ -21,28 +18,14 @@
 // pictures are left in the test output.
 namespace {
 
-class BoosterShot : public PlayFixture {
-protected:
-    void save(const char* name) {
-        std::vector<uint8_t> rgba;
-        int w = 0, h = 0;
-        ASSERT_TRUE(eng::Renderer::getInstance()->readScreenPixels(rgba, w, h));
-        for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
-        const std::string out = std::string(PLOMBARO_TEST_OUTPUT) + "/" + name;
-        EXPECT_TRUE(eng::Image::savePNG(out, rgba.data(), w, h)) << out;
-    }
-};
+class BoosterShot : public PlayFixture {};
 
 TEST_F(BoosterShot, TheBarALaserChosenAndTheBuyDialog) {
     if (!eng_test::openGlSurface()) ENG_TEST_NO_GL_SURFACE();
     eng_test::GlSurfaceUser user;
-    eng_test::drawScenesOnSurface();
-    eng::SpriteFrameCache::destroyInstance();
-    eng::TextureCache::destroyInstance();
-    for (const char* sheet :
-         {"res/game/plist/ball.plist", "res/game/plist/game.plist", "res/game/plist/shooter.plist",
-          "res/game/plist/prop.plist", "res/common/plist/lan/english.plist", "res/common/plist/common.plist"})
-        eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+    drawOnSurfaceWith({"res/game/plist/ball.plist", "res/game/plist/game.plist",
+                       "res/game/plist/shooter.plist", "res/game/plist/prop.plist",
+                       "res/common/plist/lan/english.plist", "res/common/plist/common.plist"});
     // The tips read as a player reads them, not as their keys.
     CStrinCfg::getInstance()->setStringFile("db/language/english.xml");
     CStrinCfg::getInstance()->loadString();
@@ -66,31 +49,27 @@ TEST_F(BoosterShot, TheBarALaserChosenAndTheBuyDialog) {
     ASSERT_TRUE(waitReady());
     bar->onBtnClicked(bar->getPropButton(PropId::kLaser));
     stepFrames(40);
-    save("play_booster_selected.png");
+    savePicture("play_booster_selected.png");
     bar->onBtnClicked(bar->getCancelButton());
     stepFrames(40);
-    save("play_booster_bar.png");
+    savePicture("play_booster_bar.png");
     // The bomb has none left: its buy dialog, over the play screen as the dialog layer draws it.
     board_->setLocalZOrder(-1);
     bar->setLocalZOrder(-1);
     bar->onBtnClicked(bar->getPropButton(PropId::kBomb));
     stepFrames(60);
     ASSERT_TRUE(GameMgr::getInstance()->existDialog("PropDialog"));
-    save("play_booster_buy.png");
+    savePicture("play_booster_buy.png");
 }
 
 // The whole play screen with a booster chosen: the screen darkens around the board.
 TEST_F(BoosterShot, TheScreenDarkensAroundTheBoardWhileABoosterIsChosen) {
     if (!eng_test::openGlSurface()) ENG_TEST_NO_GL_SURFACE();
     eng_test::GlSurfaceUser user;
-    eng_test::drawScenesOnSurface();
-    eng::SpriteFrameCache::destroyInstance();
-    eng::TextureCache::destroyInstance();
-    for (const char* sheet :
-         {"res/game/plist/ball.plist", "res/game/plist/game.plist", "res/game/plist/shooter.plist",
-          "res/game/plist/prop.plist", "res/game/plist/top.plist", "res/game/plist/energycontainer.plist",
-          "res/common/plist/lan/english.plist", "res/common/plist/common.plist"})
-        eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+    drawOnSurfaceWith({"res/game/plist/ball.plist", "res/game/plist/game.plist",
+                       "res/game/plist/shooter.plist", "res/game/plist/prop.plist",
+                       "res/game/plist/top.plist", "res/game/plist/energycontainer.plist",
+                       "res/common/plist/lan/english.plist", "res/common/plist/common.plist"});
     CStrinCfg::getInstance()->setStringFile("db/language/english.xml");
     CStrinCfg::getInstance()->loadString();
     PropConfig::getInstance(true)->loadConfig(nullptr);
@@ -120,11 +99,11 @@ TEST_F(BoosterShot, TheScreenDarkensAroundTheBoardWhileABoosterIsChosen) {
     stepFrames(40);
     ASSERT_NE(view->getBlackMask(), nullptr);
     EXPECT_EQ(view->getBlackMask()->getOpacity(), 128);
-    save("play_booster_mask_on.png");
+    savePicture("play_booster_mask_on.png");
     bar->onBtnClicked(bar->getCancelButton());
     stepFrames(40);
     EXPECT_FALSE(view->getBlackMask()->isVisible());
-    save("play_booster_mask_off.png");
+    savePicture("play_booster_mask_off.png");
     view->removeFromParent();
     board_ = nullptr;
 }
@@ -134,13 +113,9 @@ TEST_F(BoosterShot, TheScreenDarkensAroundTheBoardWhileABoosterIsChosen) {
 TEST_F(BoosterShot, StartBoostersAndExtraShotsFlyInWithTheirTrails) {
     if (!eng_test::openGlSurface()) ENG_TEST_NO_GL_SURFACE();
     eng_test::GlSurfaceUser user;
-    eng_test::drawScenesOnSurface();
-    eng::SpriteFrameCache::destroyInstance();
-    eng::TextureCache::destroyInstance();
-    for (const char* sheet : {"res/game/plist/ball.plist", "res/game/plist/game.plist",
-                              "res/game/plist/shooter.plist", "res/game/plist/energycontainer.plist",
-                              "res/game/plist/energyblast.plist", "res/dialog/nextlevel/plist/next.plist"})
-        eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+    drawOnSurfaceWith({"res/game/plist/ball.plist", "res/game/plist/game.plist",
+                       "res/game/plist/shooter.plist", "res/game/plist/energycontainer.plist",
+                       "res/game/plist/energyblast.plist", "res/dialog/nextlevel/plist/next.plist"});
     GameData* data = GameData::getInstance();
     data->setCurLevelId(30);
     data->setEnergyNeedLevelId(1);
@@ -150,11 +125,11 @@ TEST_F(BoosterShot, StartBoostersAndExtraShotsFlyInWithTheirTrails) {
     startLevel({{1, 2, 3, 4, 1, 2, 3, 4, 1, 2, 3}, {2, 3, 4, 1, 2, 3, 4, 1, 2, 3}}, 20);
     board_->setPosition(360.f, 0.f);
     stepFrames(48);  // the energy icon on its way to the slot
-    save("play_start_booster_trail.png");
+    savePicture("play_start_booster_trail.png");
     ShooterView* s = shooter();
     int frames = 0;
     while (frames++ < 600 && s->getRetainCount() < 22) step();
-    save("play_extra_shots_trails.png");
+    savePicture("play_extra_shots_trails.png");
     ASSERT_TRUE(waitReady(6.f));
 }
 

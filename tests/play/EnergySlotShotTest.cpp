@@ -5,9 +5,6 @@
 #include <vector>
 
 #include "engine/events/NotificationCenter.h"
-#include "engine/render/Image.h"
-#include "engine/render/Renderer.h"
-#include "engine/render/TextureCache.h"
 #include "engine/scene/ParticleSystemQuad.h"
 #include "engine/scene/Sprite.h"
 #include "game/balls/BallFactory.h"
@@ -23,14 +20,6 @@ namespace {
 
 class EnergySlotShot : public PlayFixture {
 protected:
-    void save(const char* name) {
-        std::vector<uint8_t> rgba;
-        int w = 0, h = 0;
-        ASSERT_TRUE(eng::Renderer::getInstance()->readScreenPixels(rgba, w, h));
-        for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
-        const std::string out = std::string(PLOMBARO_TEST_OUTPUT) + "/" + name;
-        EXPECT_TRUE(eng::Image::savePNG(out, rgba.data(), w, h)) << out;
-    }
     // Slot children of a kind that are on screen.
     template <class T>
     int shown(PowerSlotView* slot) {
@@ -44,40 +33,37 @@ protected:
 TEST_F(EnergySlotShot, EmptyHalfFullDotsAFallenBallTheWhirlAndTheFullBurst) {
     if (!eng_test::openGlSurface()) ENG_TEST_NO_GL_SURFACE();
     eng_test::GlSurfaceUser user;
-    eng_test::drawScenesOnSurface();
-    eng::SpriteFrameCache::destroyInstance();
-    eng::TextureCache::destroyInstance();
-    for (const char* sheet : {"res/game/plist/ball.plist", "res/game/plist/game.plist",
-                              "res/game/plist/shooter.plist", "res/game/plist/energycontainer.plist"})
-        eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+    drawOnSurfaceWith({"res/game/plist/ball.plist", "res/game/plist/game.plist",
+                       "res/game/plist/shooter.plist", "res/game/plist/energycontainer.plist"});
     GameData::getInstance()->setEnergyNeedLevelId(1);
     ShooterView* s = startLevel({{1, 2, 3, 4, 1, 2, 3, 4, 1, 2, 3}, {2, 3, 4, 1, 2, 3, 4, 1, 2, 3}}, 20);
     board_->setPosition(360.f, 0.f);
     PowerSlotView* slot = board_->getPowerSlotView();
     stepFrames(60);
     ASSERT_TRUE(slot->isVisible());
-    save("play_energy_slot_empty.png");
+    savePicture("play_energy_slot_empty.png");
 
     ASSERT_TRUE(slot->hasSwallow(50.f));
     slot->addArrivedCharge(50.f);
     stepFrames(40);
     EXPECT_FLOAT_EQ(slot->getFillSprite()->getScaleY(), 0.5f);
-    save("play_energy_slot_half.png");
+    savePicture("play_energy_slot_half.png");
 
     // Two cleared balls' dots (one of the bomb booster's) and a fallen ball on their way in.
-    ASSERT_TRUE(slot->hasSwallow(11.f));
-    slot->swallowClearDot(board_->getBall(0, 1), false);
-    slot->swallowClearDot(board_->getBall(0, 9), true);
     BaseBall* fallen = BallFactory::createBall(kindword::colorBall(4));
     fallen->updateValue();  // its colour, as the board's own balls have it
     fallen->setPosition(board_->getBall(1, 8)->getPosition() - eng::Vec2(0.f, 420.f));
     board_->getBallParent()->addChild(fallen);
+    stepFrames(2);  // it takes on its look as a board ball does
+    ASSERT_TRUE(slot->hasSwallow(11.f));
+    slot->swallowClearDot(board_->getBall(0, 1), false);
+    slot->swallowClearDot(board_->getBall(0, 9), true);
     ASSERT_TRUE(slot->hasSwallow(2.f));
     eng::NotificationCenter::getInstance()->postNotification("slot_swallow_drop_ball", fallen);
     stepFrames(9);
     EXPECT_EQ(shown<eng::ParticleSystemQuad>(slot), 2);
     EXPECT_NE(fallen->getChildByName("slot_tail"), nullptr) << "the fallen ball flies with its tail";
-    save("play_energy_slot_flights.png");
+    savePicture("play_energy_slot_flights.png");
     stepFrames(60);
     EXPECT_EQ(slot->getDotsInFlight(), 0);
     EXPECT_FLOAT_EQ(slot->getShownEnergy(), 63.f);
@@ -87,7 +73,7 @@ TEST_F(EnergySlotShot, EmptyHalfFullDotsAFallenBallTheWhirlAndTheFullBurst) {
     slot->onSlotTapped();
     stepFrames(22);
     EXPECT_TRUE(slot->getWhirlNode()->isVisible());
-    save("play_energy_slot_whirl.png");
+    savePicture("play_energy_slot_whirl.png");
     stepFrames(60);
     EXPECT_FALSE(slot->getWhirlNode()->isVisible());
 
@@ -96,7 +82,7 @@ TEST_F(EnergySlotShot, EmptyHalfFullDotsAFallenBallTheWhirlAndTheFullBurst) {
     slot->addArrivedCharge(19.f);
     stepFrames(24);
     ASSERT_TRUE(slot->getFullNode()->isVisible());
-    save("play_energy_slot_full.png");
+    savePicture("play_energy_slot_full.png");
     stepFrames(120);
     EXPECT_FALSE(slot->getFullNode()->isVisible());
     ASSERT_FALSE(s->getBallVec().empty());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -8,11 +9,15 @@
 #include "data/LevelData.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/balls/BallTypes.h"
 #include "game/board/GameBoard.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/GlSurface.h"
 #include "ui/game/ShooterView.h"
 
 // A level of colour balls in the running scene with the board, its shooter and energy slot brought in
@@ -71,6 +76,24 @@ protected:
             step();
         }
         return shooter() && shooter()->canOprate();
+    }
+
+    // For a picture test, once the surface is open: the director draws on it, and the sheets are
+    // loaded again (pictures loaded before the surface opened live on no GPU).
+    void drawOnSurfaceWith(std::initializer_list<const char*> sheets) {
+        eng_test::drawScenesOnSurface();
+        eng::SpriteFrameCache::destroyInstance();
+        eng::TextureCache::destroyInstance();
+        for (const char* sheet : sheets) eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+    }
+    // The frame as drawn, made opaque, saved in the test output under `name`.
+    void savePicture(const std::string& name) {
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        ASSERT_TRUE(eng::Renderer::getInstance()->readScreenPixels(rgba, w, h));
+        for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+        const std::string out = std::string(PLOMBARO_TEST_OUTPUT) + "/" + name;
+        EXPECT_TRUE(eng::Image::savePNG(out, rgba.data(), w, h)) << out;
     }
 
     LevelData level_;
