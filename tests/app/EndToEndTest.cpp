@@ -16,6 +16,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/Image.h"
+#include "tests/support/RunLog.h"
 
 // Runs the built game headless from a data folder of its own and checks the screen it reached,
 // leaving the screenshots in the test output folder.
@@ -46,6 +47,7 @@ GameRun runGame(const std::string& dataDir, int frames, const std::string& shot,
     std::stringstream text;
     text << in.rdbuf();
     run.log = text.str();
+    eng_test::expectNothingMissing(run.log, shot);
     return run;
 }
 
@@ -353,6 +355,7 @@ TEST_P(QuietRun, PrintsNoDeveloperLinesAndNoSoundCardErrors) {
     std::stringstream text;
     text << in.rdbuf();
     const std::string log = text.str();
+    eng_test::expectNothingMissing(log, name);
     if (c.debugLog) {
         EXPECT_NE(log.find("ShooterView: shot"), std::string::npos) << log;
         EXPECT_NE(log.find("GameBoard::checkImpact"), std::string::npos) << log;

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/RunLog.h"
+
 // The built game run headless by a script from a fresh data folder, to the end of level 1.
 namespace {
 
@@ -31,7 +33,9 @@ int run(const std::string& name, const std::string& script) {
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(PLOMBARO_BINARY) +
                                 " --headless --seed 7 --data " + data + " --script " + scriptFile + " > " +
                                 outputPath(name + ".log") + " 2>&1";
-    return std::system(command.c_str());
+    const int code = std::system(command.c_str());
+    eng_test::expectNothingMissing(readFile(outputPath(name + ".log")), name);
+    return code;
 }
 
 TEST(LevelEndRun, TheDeveloperPassPlaysTheBannerAndTheBonusAndEndsOnTheWinDialog) {

@@ -1388,6 +1388,50 @@ TEST_F(AssetTree, EveryDialogListClipsItsContent) {
     EXPECT_GE(lists, 6);  // the calendar's pages, the shop, the tasks, the languages, the help, the chest
 }
 
+// Every picture of every offered language's sheet keeps a clear pixel between its text (outline
+// included) and its edges: a letter that reaches the edge is cut where the picture ends.
+TEST_F(AssetTree, EveryLanguagePictureKeepsItsTextClearOfItsEdges) {
+    auto* files = eng::FileUtils::getInstance();
+    rapidjson::Document doc;
+    doc.Parse(
+        files->getStringFromFile(files->getDefaultResourceRootPath() + "db/language_support.json").c_str());
+    ASSERT_TRUE(doc.IsArray());
+    std::string cut;
+    int pictures = 0;
+    for (const auto& entry : doc.GetArray()) {
+        const std::string sheet = std::string("res/common/plist/lan/") + entry["type"].GetString();
+        const eng::ValueMap plist = files->getValueMapFromFile(sheet + ".plist");
+        auto frames = plist.find("frames");
+        ASSERT_TRUE(frames != plist.end()) << sheet;
+        eng::Image picture;
+        ASSERT_TRUE(picture.initWithImageFile(sheet + ".png")) << sheet;
+        auto alpha = [&picture](int x, int y) {
+            return picture.getData()[(size_t(y) * picture.getWidth() + x) * 4 + 3];
+        };
+        for (const auto& [name, frame] : frames->second.asValueMap()) {
+            int x = 0, y = 0, w = 0, h = 0;
+            ASSERT_EQ(std::sscanf(frame.asValueMap().at("frame").asString().c_str(), "{{%d,%d},{%d,%d}}", &x,
+                                  &y, &w, &h),
+                      4)
+                << sheet << ": " << name;
+            ++pictures;
+            std::string edges;
+            for (int i = 0; i < w; ++i) {
+                if (alpha(x + i, y) && edges.find("top") == std::string::npos) edges += " top";
+                if (alpha(x + i, y + h - 1) && edges.find("bottom") == std::string::npos) edges += " bottom";
+            }
+            for (int j = 0; j < h; ++j) {
+                if (alpha(x, y + j) && edges.find("left") == std::string::npos) edges += " left";
+                if (alpha(x + w - 1, y + j) && edges.find("right") == std::string::npos) edges += " right";
+            }
+            if (!edges.empty())
+                cut += "\n  " + name + " (" + std::to_string(w) + "x" + std::to_string(h) + "):" + edges;
+        }
+    }
+    EXPECT_GT(pictures, 50);
+    EXPECT_TRUE(cut.empty()) << "text reaches the edge of" << cut;
+}
+
 // The wait screen's background is stored tagged: it only shows through the game's decode hook.
 TEST_F(AssetTree, ATaggedPictureShowsThroughTheDecodeHookOnly) {
     const std::string path = "res/wait/img/insert_bg.jpg";

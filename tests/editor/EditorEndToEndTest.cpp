@@ -10,6 +10,8 @@
 
 #include "data/LevelDataMgr.h"
 
+#include "tests/support/RunLog.h"
+
 // The built game, headless: F10 opens the editor, the mouse builds a small level in the editor's
 // 1920 x 1080 design space, saves it and tries it, and F10 brings the editor back.
 namespace {
@@ -168,6 +170,7 @@ TEST(EditorEndToEnd, AMouseBuildsSavesAndTriesALevel) {
     std::stringstream log;
     log << in.rdbuf();
     ASSERT_EQ(code, 0) << log.str();
+    eng_test::expectNothingMissing(log.str(), "editor_e2e");
     EXPECT_TRUE(std::filesystem::exists(data + "db/levels/level00010.pb")) << log.str();
     EXPECT_NE(log.str().find("play screen of level 10"), std::string::npos) << log.str();
     for (const auto& f : {editorShot, playShot, backShot}) EXPECT_TRUE(std::filesystem::exists(f)) << f;

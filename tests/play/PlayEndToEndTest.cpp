@@ -12,6 +12,7 @@
 #include "data/QZUserDefault.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "tests/support/RunLog.h"
 
 // The built game played headless by scripted touches from a fresh data folder.
 namespace {
@@ -72,6 +73,7 @@ GameRun play(const std::string& name, const std::string& script, int wonLevels =
     std::stringstream text;
     text << in.rdbuf();
     run.log = text.str();
+    eng_test::expectNothingMissing(run.log, name);
     return run;
 }
 
@@ -298,6 +300,24 @@ TEST(PlayEndToEnd, TheEnergySlotFedFromTheRingHandsOverAnEnergyBallThatIsFired) 
     ASSERT_NE(run.log.find("play screen of level 6"), std::string::npos) << run.log;
     EXPECT_EQ(count(run.log, "ShooterView: an energy ball is in the ring"), 1) << run.log;
     EXPECT_EQ(count(run.log, "ShooterView: the energy ball is fired"), 1) << run.log;
+}
+
+}  // namespace
+
+namespace {
+
+// A returning player takes the map's offer of level 5, whose goal is to lead the nyan up: the goal
+// banner with the nyan and the top bar come up, and nothing the run asks for is missing.
+TEST(PlayEndToEnd, TheNyanLevelStartsWithItsBannerAndAsksForNothingMissing) {
+    // The bottom bar's next-level button, then the start dialog's Play.
+    const std::string banner = outputPath("play_nyan_banner.png");
+    std::filesystem::remove(banner);
+    const GameRun run = play(
+        "play_nyan", std::string("200 tap 400 85\n+90 tap ") + kPlay + "\n+150 screenshot " + banner + "\n",
+        0, {}, 800, 4);
+    ASSERT_EQ(run.code, 0) << run.log;
+    EXPECT_TRUE(std::filesystem::exists(banner));
+    EXPECT_GT(frameOf(run.log, "GameMgr: play screen of level 5"), 250) << run.log;
 }
 
 }  // namespace

@@ -15,6 +15,27 @@ struct Pt {
     float x, y;
 };
 
+// A pixel rectangle [x0, x1) x [y0, y1); empty when x1 <= x0.
+struct Bounds {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    Bounds moved(int dx, int dy) const {
+        return empty() ? *this : Bounds{x0 + dx, y0 + dy, x1 + dx, y1 + dy};
+    }
+    Bounds joined(const Bounds& o) const {
+        if (empty()) return o;
+        if (o.empty()) return *this;
+        return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+    }
+};
+
+// A paint described in the picture's coordinates, read in the canvas's.
+Paint shifted(Paint p, float ox, float oy) {
+    if (ox == 0.f && oy == 0.f) return p;
+    return [p, ox, oy](float x, float y) { return p(x - ox, y - oy); };
+}
+
 float length(float x, float y) {
     return std::sqrt(x * x + y * y);
 }
@@ -144,29 +165,14 @@ Paint PictureBuilder::paint(const rapidjson::Value& v, const std::string& where)
     return [=](float x, float y) { return sampleStops(stops, length(x - cx, y - cy) / r); };
 }
 
-Canvas PictureBuilder::build(const rapidjson::Value& desc, const std::string& where) const {
-    if (!desc.IsObject()) fail(where, "a picture is an object");
-    float w, h;
-    if (!pair(desc, "size", w, h) || w < 1 || h < 1) fail(where, "needs \"size\": [width, height]");
-    Canvas canvas{int(w), int(h)};
-    auto layers = desc.FindMember("layers");
-    if (layers != desc.MemberEnd()) {
-        if (!layers->value.IsArray()) fail(where + "/layers", "is a list");
-        int i = 0;
-        for (const auto& layer : layers->value.GetArray())
-            drawLayer(canvas, layer, where + "/layers/" + std::to_string(i++));
-    }
-    return canvas;
-}
-
-void PictureBuilder::drawLayer(Canvas& canvas, const rapidjson::Value& layer,
+void PictureBuilder::drawLayer(Canvas& canvas, const Frame& frame, const rapidjson::Value& layer,
                                const std::string& where) const {
     if (!layer.IsObject() || !layer.HasMember("shape") || !layer["shape"].IsString())
         fail(where, "a layer needs a \"shape\"");
     std::string shape = layer["shape"].GetString();
-    if (shape == "text") return drawText(canvas, layer, where);
+    if (shape == "text") return drawText(canvas, frame, layer, where);
 
-    float W = float(canvas.width()), H = float(canvas.height());
+    float W = frame.w, H = frame.h;
     Distance d;
     if (shape == "rect") {
         float x = 0, y = 0, w = W, h = H;
@@ -218,11 +224,15 @@ void PictureBuilder::drawLayer(Canvas& canvas, const rapidjson::Value& layer,
         fail(where, "unknown shape \"" + shape + "\"");
     }
 
-    if (layer.HasMember("fill")) canvas.fill(d, paint(layer["fill"], where + "/fill"));
+    // Shapes are described in the picture's own coordinates; the canvas may have a margin around it.
+    const float ox = frame.ox, oy = frame.oy;
+    Distance placed = [d, ox, oy](float x, float y) { return d(x - ox, y - oy); };
+    if (layer.HasMember("fill")) canvas.fill(placed, shifted(paint(layer["fill"], where + "/fill"), ox, oy));
     if (layer.HasMember("outline")) {
         const rapidjson::Value& o = layer["outline"];
         if (!o.IsObject() || !o.HasMember("paint")) fail(where + "/outline", "needs \"width\" and \"paint\"");
-        canvas.stroke(d, num(o, "width", 2.f), paint(o["paint"], where + "/outline/paint"));
+        canvas.stroke(placed, num(o, "width", 2.f),
+                      shifted(paint(o["paint"], where + "/outline/paint"), ox, oy));
     }
 }
 
@@ -231,6 +241,14 @@ namespace {
 struct Mask {
     std::vector<uint8_t> a;
     int w = 0, h = 0;
+
+    Bounds opaque() const {  // the pixels with any coverage
+        Bounds b;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (a[size_t(y) * w + x] != 0) b = b.joined({x, y, x + 1, y + 1});
+        return b;
+    }
 };
 
 Mask renderMask(TTF_Font* font, const std::string& text) {
@@ -253,7 +271,19 @@ Mask renderMask(TTF_Font* font, const std::string& text) {
 }
 }  // namespace
 
-void PictureBuilder::drawText(Canvas& canvas, const rapidjson::Value& layer, const std::string& where) const {
+struct PictureBuilder::TextPictures {
+    Mask body, outer;                                  // outer is empty without an outline
+    int bodyX = 0, bodyY = 0, outerX = 0, outerY = 0;  // top-left corners in the described picture
+
+    Bounds bounds() const {
+        Bounds b = body.opaque().moved(bodyX, bodyY);
+        if (!outer.a.empty()) b = b.joined(outer.opaque().moved(outerX, outerY));
+        return b;
+    }
+};
+
+PictureBuilder::TextPictures PictureBuilder::renderText(const Frame& frame, const rapidjson::Value& layer,
+                                                        const std::string& where) const {
     if (!layer.HasMember("text") || !layer["text"].IsString()) fail(where, "a text layer needs \"text\"");
     std::string fontName =
         layer.HasMember("font") && layer["font"].IsString() ? layer["font"].GetString() : "DejaVuSans-Bold";
@@ -261,27 +291,78 @@ void PictureBuilder::drawText(Canvas& canvas, const rapidjson::Value& layer, con
     std::string path = fontDir_ + "/" + fontName + ".ttf";
     TTF_Font* font = TTF_OpenFont(path.c_str(), size);
     if (!font) fail(where, "cannot open font " + path);
-    float cx = canvas.width() * 0.5f, cy = canvas.height() * 0.5f;
+    float cx = frame.w * 0.5f, cy = frame.h * 0.5f;
     pair(layer, "center", cx, cy);
     std::string text = layer["text"].GetString();
 
-    Mask body = renderMask(font, text);
+    TextPictures t;
+    t.body = renderMask(font, text);
+    t.bodyX = int(std::lround(cx - t.body.w * 0.5f));
+    t.bodyY = int(std::lround(cy - t.body.h * 0.5f));
     if (layer.HasMember("outline")) {
         const rapidjson::Value& o = layer["outline"];
-        if (!o.IsObject() || !o.HasMember("paint")) fail(where + "/outline", "needs \"width\" and \"paint\"");
-        int ow = std::max(1, int(num(o, "width", 2.f)));
-        TTF_SetFontOutline(font, ow);
-        Mask outer = renderMask(font, text);
+        if (!o.IsObject() || !o.HasMember("paint")) {
+            TTF_CloseFont(font);
+            fail(where + "/outline", "needs \"width\" and \"paint\"");
+        }
+        TTF_SetFontOutline(font, std::max(1, int(num(o, "width", 2.f))));
+        t.outer = renderMask(font, text);
         TTF_SetFontOutline(font, 0);
-        canvas.blendMask(outer.a, outer.w, outer.h, int(std::lround(cx - outer.w * 0.5f)),
-                         int(std::lround(cy - outer.h * 0.5f)), paint(o["paint"], where + "/outline/paint"));
+        t.outerX = int(std::lround(cx - t.outer.w * 0.5f));
+        t.outerY = int(std::lround(cy - t.outer.h * 0.5f));
     }
-    Paint fill = layer.HasMember("fill") ? paint(layer["fill"], where + "/fill") : Paint([](float, float) {
-        return Rgba{1, 1, 1, 1};
-    });
-    canvas.blendMask(body.a, body.w, body.h, int(std::lround(cx - body.w * 0.5f)),
-                     int(std::lround(cy - body.h * 0.5f)), fill);
     TTF_CloseFont(font);
+    return t;
+}
+
+void PictureBuilder::drawText(Canvas& canvas, const Frame& frame, const rapidjson::Value& layer,
+                              const std::string& where) const {
+    const TextPictures t = renderText(frame, layer, where);
+    const int ox = int(frame.ox), oy = int(frame.oy);
+    if (!t.outer.a.empty())
+        canvas.blendMask(
+            t.outer.a, t.outer.w, t.outer.h, t.outerX + ox, t.outerY + oy,
+            shifted(paint(layer["outline"]["paint"], where + "/outline/paint"), frame.ox, frame.oy));
+    Paint fill = layer.HasMember("fill") ? shifted(paint(layer["fill"], where + "/fill"), frame.ox, frame.oy)
+                                         : Paint([](float, float) {
+                                               return Rgba{1, 1, 1, 1};
+                                           });
+    canvas.blendMask(t.body.a, t.body.w, t.body.h, t.bodyX + ox, t.bodyY + oy, fill);
+}
+
+Canvas PictureBuilder::build(const rapidjson::Value& desc, const std::string& where, bool fitText) const {
+    if (!desc.IsObject()) fail(where, "a picture is an object");
+    float w, h;
+    if (!pair(desc, "size", w, h) || w < 1 || h < 1) fail(where, "needs \"size\": [width, height]");
+    Frame frame{float(int(w)), float(int(h))};
+    auto layers = desc.FindMember("layers");
+    if (layers != desc.MemberEnd() && !layers->value.IsArray()) fail(where + "/layers", "is a list");
+    const bool hasLayers = layers != desc.MemberEnd();
+
+    // The opaque extent of every text, in the described picture: the margin it needs beyond it.
+    int marginX = 0, marginY = 0;
+    if (hasLayers && fitText) {
+        int i = 0;
+        for (const auto& layer : layers->value.GetArray()) {
+            const std::string at = where + "/layers/" + std::to_string(i++);
+            if (!layer.IsObject() || !layer.HasMember("shape") || !layer["shape"].IsString() ||
+                std::string(layer["shape"].GetString()) != "text")
+                continue;
+            const Bounds b = renderText(frame, layer, at).bounds();
+            if (b.empty()) continue;
+            marginX = std::max({marginX, 1 - b.x0, b.x1 + 1 - int(frame.w)});
+            marginY = std::max({marginY, 1 - b.y0, b.y1 + 1 - int(frame.h)});
+        }
+    }
+    frame.ox = float(marginX);
+    frame.oy = float(marginY);
+    Canvas canvas{int(frame.w) + 2 * marginX, int(frame.h) + 2 * marginY};
+    if (hasLayers) {
+        int i = 0;
+        for (const auto& layer : layers->value.GetArray())
+            drawLayer(canvas, frame, layer, where + "/layers/" + std::to_string(i++));
+    }
+    return canvas;
 }
 
 }  // namespace assetgen

@@ -57,8 +57,8 @@ void pictures(const std::string& file, const std::string& root, const std::strin
     if (!pics.IsObject()) throw std::runtime_error(file + ": \"pictures\" maps paths to pictures");
     for (const auto& p : pics.GetObject()) {
         std::string name = p.name.GetString();
-        PngWriter::write(builder.build(p.value, "pictures/" + name), root + "/" + name,
-                         flag(p.value, "scrambled"));
+        PngWriter::write(builder.build(p.value, "pictures/" + name, flag(p.value, "fitText")),
+                         root + "/" + name, flag(p.value, "scrambled"));
     }
 }
 
@@ -71,7 +71,8 @@ void sheet(const std::string& file, const std::string& root, const std::string& 
         throw std::runtime_error(file + ": \"sheet\" is the sheet's path, \"frames\" maps names to pictures");
     SheetPacker packer;
     for (const auto& f : frames.GetObject()) {
-        Canvas picture = builder.build(f.value, std::string("frames/") + f.name.GetString());
+        Canvas picture = builder.build(f.value, std::string("frames/") + f.name.GetString(),
+                                       flag(doc, "fitText") || flag(f.value, "fitText"));
         // Pictures a layout shows before their sheet is loaded are also written as files.
         if (flag(doc, "alsoFiles"))
             PngWriter::write(picture, root + "/" + f.name.GetString(), flag(f.value, "scrambled"));

@@ -103,7 +103,7 @@ def booster(pid, size):
 
 def digits(prefix, chars, size, fill, outline, face="DejaVuSans-Bold", glyphs=None):
     # glyphs: what a character's picture shows when it is not the character itself (the odds font
-    # draws its "*" as a times sign, so "*2" reads "x2").
+    # draws its "*" as the times sign every count uses, so "*2" reads "×2").
     glyphs = glyphs or {}
     out = {}
     for ch in chars:
@@ -296,7 +296,7 @@ def shop_frames():
          SH + "coin.png": coin(36), SH + "video.png": next_frames()[NL + "video.png"]}
     f.update(digits(PR + "fnt_price/", "0123456789", 24, "#9a7a5a", "#ffffff"))
     f.update(digits(PR + "fnt_discount/", "-0123456789%", 24, "#ffffff", "#7a1010"))
-    f.update(digits(PR + "fnt_combo/", "x0123456789", 34, "#ffffff", "#7a3a10"))
+    f.update(digits(PR + "fnt_combo/", "x0123456789", 34, "#ffffff", "#7a3a10", glyphs={"x": "×"}))
     f.update(digits(PR + "fnt_gold/", "0123456789", 28, "#ffffff", "#1a5a0a"))
     f.update(digits(PR + "fnt_gold_gray/", "0123456789", 28, "#d0d0d0", "#505050"))
     return f
@@ -341,7 +341,7 @@ def over_frames():
          OV + "gold_bar.png": {"size": [240, 64], "layers": [{"shape": "rect", "at": [0, 0], "size": [240, 64], "radius": 30, "fill": "#4a2a10c0", "outline": {"width": 4, "paint": "#ffd070"}}]},
          OV + "video.png": next_frames()[NL + "video.png"],
          OV + "number_bg.png": {"size": [260, 80], "layers": [{"shape": "rect", "at": [0, 0], "size": [260, 80], "radius": 36, "fill": "#ffffffa0", "outline": {"width": 3, "paint": "#e0c48a"}}]}}
-    f.update(digits("res/dialog/stars/img/fnt_odds/", "*0123456789", 36, "#ffffff", "#8a3a00", glyphs={"*": "x"}))
+    f.update(digits("res/dialog/stars/img/fnt_odds/", "*0123456789", 36, "#ffffff", "#8a3a00", glyphs={"*": "×"}))
     return f
 
 
@@ -663,6 +663,7 @@ def lan_sheets():
     for i, lang in enumerate(LANGS):
         path = os.path.join(ROOT, "art/sheets/lan_%s.json" % lang)
         sheet = json.load(open(path))
+        sheet["fitText"] = True  # the asset tool grows a picture its text would overflow
         for key, row in PICTURES.items():
             name = "res/common/img/lan/%s/%s.png" % (lang, key)
             if name not in sheet["frames"]:  # a picture another screen drew first is kept
