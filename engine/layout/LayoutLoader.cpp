@@ -279,6 +279,12 @@ Node* buildText(const Json& json, const Build&, const std::string&) {
     if (readColor(member(json, "textColor"), c)) t->setTextColor(Color4B(c, 255));
     float w, h;
     if (readPair(member(json, "areaSize"), w, h)) t->setTextAreaSize(Size(w, h));
+    // How the text keeps within its area: "shrink" on one line, or "wrap" then shrink.
+    const std::string fit = readString(json, "fit");
+    if (fit == "shrink")
+        t->setTextFit(ui::TextFit::SHRINK);
+    else if (fit == "wrap")
+        t->setTextFit(ui::TextFit::WRAP);
     std::string ha = readString(json, "hAlign"), va = readString(json, "vAlign");
     if (ha == "left")
         t->setTextHorizontalAlignment(TextHAlignment::LEFT);

@@ -293,6 +293,7 @@ std::vector<std::u32string> Label::wrap(const std::u32string& text, float maxWid
                                         const std::function<float(const std::u32string&)>& measure) const {
     std::vector<std::u32string> lines;
     std::u32string paragraph;
+    cutWord_ = false;
     auto flushParagraph = [&] {
         if (maxWidth <= 0.f) {
             lines.push_back(paragraph);
@@ -326,6 +327,7 @@ std::vector<std::u32string> Label::wrap(const std::u32string& text, float maxWid
             }
             // A word wider than the line is cut where it overflows.
             while (line.size() > 1 && measure(line) > maxWidth) {
+                cutWord_ = true;
                 size_t fit = 1;
                 while (fit < line.size() && measure(line.substr(0, fit + 1)) <= maxWidth) ++fit;
                 lines.push_back(line.substr(0, fit));
@@ -361,6 +363,7 @@ void Label::layoutTTF(const std::u32string& text) {
     const int px = std::max(1, static_cast<int>(std::lround(fontSize_)));
     TTF_Font* font = FontCache::getInstance()->get(fontName_, px);
     if (!font) {
+        textSize_ = Size();
         setContentSize(dimensions_);
         return;
     }
@@ -401,6 +404,7 @@ void Label::layoutTTF(const std::u32string& text) {
         widest = std::max(widest, widths.back());
     }
     const float textH = lineCount_ == 0 ? 0.f : (lineCount_ - 1) * skip + fontH;
+    textSize_ = lineCount_ == 0 ? Size() : Size(widest + 2.f * pad, textH + 2.f * pad);
     // A long text is drawn on at most the largest picture; what lies beyond is cut off.
     const int W = clampToInt<int>(std::min(
         std::ceil(dimensions_.width > 0.f ? dimensions_.width : widest + 2 * pad), float(kMaxTextSide)));
@@ -461,6 +465,7 @@ void Label::layoutBM(const std::u32string& text) {
     float widest = 0.f;
     for (auto& l : lines) widest = std::max(widest, measure(l));
     const float textH = lineCount_ == 0 ? 0.f : (lineCount_ - 1) * lineH + cfg.lineHeight;
+    textSize_ = Size(widest, textH);
     const float W = dimensions_.width > 0.f ? dimensions_.width : widest;
     const float H = dimensions_.height > 0.f ? dimensions_.height : textH;
     setContentSize(Size(W, H));

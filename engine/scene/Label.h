@@ -74,6 +74,10 @@ public:
     float getLineSpacing() const { return lineSpacing_; }
     float getLineHeight() const;
     int getStringNumLines() const { return static_cast<int>(lineCount_); }
+    // The text as laid out (its widest line and its lines' height, outline and shadow included),
+    // whatever the dimensions: wider or taller than them when the text does not fit.
+    Size getTextSize() const { return textSize_; }
+    bool hasCutWord() const { return cutWord_; }  // the width broke a word in the middle
 
     // Effects for TrueType text; a bitmap label ignores them.
     void enableOutline(const Color4B& color, int size);
@@ -115,6 +119,8 @@ private:
     float kerning_ = 0.f;
     float lineSpacing_ = 0.f;
     size_t lineCount_ = 0;
+    Size textSize_;
+    mutable bool cutWord_ = false;  // set by the last wrap
     Color4B outlineColor_;
     int outlineSize_ = 0;
     bool shadow_ = false;

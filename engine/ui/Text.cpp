@@ -1,5 +1,8 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace eng {
 namespace ui {
 
@@ -32,7 +35,42 @@ Size Text::getAutoRenderSize() const {
     return getVirtualRendererSize();
 }
 
+void Text::fitToArea() {
+    if (fit_ == TextFit::NONE || area_.width <= 0.f || fontSize_ <= 0.f) return;
+    auto overflows = [this] {
+        const Size s = label_->getTextSize();
+        return s.width > area_.width + 0.5f || (area_.height > 0.f && s.height > area_.height + 0.5f) ||
+               label_->hasCutWord();
+    };
+    // One line measured on its own for a shrink; the area's width wraps the text for a wrap.
+    label_->setDimensions(fit_ == TextFit::SHRINK ? 0.f : area_.width, 0.f);
+    float size = fontSize_;
+    label_->setSystemFontSize(size);
+    for (int step = 0; step < 24 && overflows() && size > kMinFitFontSize; ++step) {
+        const Size s = label_->getTextSize();
+        float k = area_.width / s.width;
+        if (area_.height > 0.f) k = std::min(k, area_.height / s.height);
+        // A wrapped text reflows as it shrinks, so it goes down in small steps; one line nearly in
+        // proportion, then a pixel at a time.
+        const float next = fit_ == TextFit::SHRINK ? std::floor(size * std::min(k, 1.f)) : size * 0.94f;
+        size = std::max(kMinFitFontSize, std::min(next, size - 1.f));
+        label_->setSystemFontSize(size);
+    }
+    label_->setDimensions(area_.width, area_.height);
+}
+
+float Text::getFittedFontSize() const {
+    return label_->getSystemFontSize();
+}
+
+void Text::setTextFit(TextFit fit) {
+    fit_ = fit;
+    if (fit_ == TextFit::NONE && fontSize_ > 0.f) label_->setSystemFontSize(fontSize_);
+    textChanged();
+}
+
 void Text::textChanged() {
+    fitToArea();
     if (ignoreSize_) Node::setContentSize(label_->getContentSize());
     onSizeChanged();
 }
@@ -56,12 +94,13 @@ size_t Text::getStringLength() const {
 }
 
 void Text::setFontSize(float size) {
+    fontSize_ = size;
     label_->setSystemFontSize(size);
     textChanged();
 }
 
 float Text::getFontSize() const {
-    return label_->getSystemFontSize();
+    return fontSize_ > 0.f ? fontSize_ : label_->getSystemFontSize();
 }
 
 void Text::setFontName(const std::string& name) {
@@ -81,6 +120,7 @@ const Color4B& Text::getTextColor() const {
 }
 
 void Text::setTextAreaSize(const Size& size) {
+    area_ = size;
     label_->setDimensions(size.width, size.height);
     textChanged();
 }
@@ -129,6 +169,9 @@ void Text::copySpecialProperties(const Widget* model) {
     Label* from = text->label_;
     label_->setSystemFontName(from->getSystemFontName());
     label_->setSystemFontSize(from->getSystemFontSize());
+    fontSize_ = text->fontSize_;
+    area_ = text->area_;
+    fit_ = text->fit_;
     label_->setTextColor(from->getTextColor());
     label_->setDimensions(from->getDimensions().width, from->getDimensions().height);
     label_->setAlignment(from->getHorizontalAlignment(), from->getVerticalAlignment());

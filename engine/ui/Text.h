@@ -8,8 +8,14 @@
 namespace eng {
 namespace ui {
 
+// How a text keeps within its text area: not at all (it may run past the area), by a smaller font
+// on one line, or wrapped at the area's width and, when still too tall or a word too wide, by a
+// smaller font.
+enum class TextFit { NONE, SHRINK, WRAP };
+
 // A text widget over a TrueType label. Its content size is the text's size, unless a text area
-// size is set (a width wraps the text; a zero height takes the text's height).
+// size is set (a width wraps the text; a zero height takes the text's height). With a fit other than
+// NONE the font size set is the largest the text is drawn at.
 class Text : public Widget {
 public:
     ENG_UI_CREATE_FUNC(Text)
@@ -27,6 +33,10 @@ public:
     const Color4B& getTextColor() const;
     void setTextAreaSize(const Size& size);
     Size getTextAreaSize() const;
+    void setTextFit(TextFit fit);
+    TextFit getTextFit() const { return fit_; }
+    float getFittedFontSize() const;  // the size the text is drawn at
+    static constexpr float kMinFitFontSize = 10.f;
     void setTextHorizontalAlignment(TextHAlignment alignment);
     TextHAlignment getTextHorizontalAlignment() const;
     void setTextVerticalAlignment(TextVAlignment alignment);
@@ -50,8 +60,12 @@ protected:
 
 private:
     void textChanged();
+    void fitToArea();
 
     Label* label_ = nullptr;
+    TextFit fit_ = TextFit::NONE;
+    Size area_;             // the text area as set, kept while a fit sizes the label
+    float fontSize_ = 0.f;  // the font size as set
 };
 
 }  // namespace ui

@@ -13,6 +13,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/ui/Text.h"
 #include "feature/dailybonus/DailyRewardConfig.h"
 #include "feature/dailybonus/DailybonusDialog.h"
 #include "feature/dailybonus/HomeBonusIcon.h"
@@ -25,6 +27,8 @@
 #include "feature/streak/StreakDialog.h"
 #include "feature/streak/StreakHelpDialog.h"
 #include "tests/support/GlSurface.h"
+#include "ui/base/CsbNode.h"
+#include "utils/MultiLanguageManager.h"
 
 namespace {
 
@@ -46,8 +50,17 @@ protected:
         eng::MissRecorder::getInstance()->clear();
     }
     void TearDown() override {
+        MultiLanguageManager::getInstance()->loadLanguage(LANGUAGE_ENGLISH, false);
         DailyAppFixture::TearDown();
         user_.reset();
+    }
+    // The interface in another language: its texts and its sheet of language pictures.
+    static void useLanguage(LanguageType code) {
+        MultiLanguageManager* languages = MultiLanguageManager::getInstance();
+        if (languages->getDisplayNameList().empty()) languages->init("db/language_support.json");
+        languages->loadLanguage(code, false);
+        eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
+            "res/common/plist/lan/" + MultiLanguageManager::toString(code) + ".plist");
     }
     // Saves the screen as build/test-output/<name>.png and answers the pixels, top row first.
     std::vector<uint8_t> shoot(const std::string& name) {
@@ -128,6 +141,29 @@ TEST_F(DailyShots, DailyBonusOnDayThree) {
     EXPECT_EQ(misses(), "");
 }
 
+// Today's bonus taken: the dialog says to come back tomorrow, within the dialog in every language.
+TEST_F(DailyShots, DailyBonusClaimedToday) {
+    for (LanguageType code : {LANGUAGE_ENGLISH, LANGUAGE_GERMAN}) {
+        useLanguage(code);
+        DailyRewardConfig::getInstance(true)->load(nullptr);
+        auto* data = GameData::getInstance(false);
+        data->setLastDailyBonusYDay(localDayNumber());
+        data->setDailyBonus(3);
+        DailybonusDialog* dialog = DailybonusDialog::create();
+        mgr()->showDialog(dialog);
+        run(1.5f);
+        const std::string lang = MultiLanguageManager::toString(code);
+        shoot("daily_bonus_claimed_" + lang);
+        auto* tip = dynamic_cast<eng::ui::Text*>(dialog->getCsbNode()->getSubNode("root/tip"));
+        ASSERT_NE(tip, nullptr);
+        EXPECT_TRUE(tip->isVisible()) << lang;
+        EXPECT_LE(tip->getLabelRenderer()->getTextSize().width, tip->getTextAreaSize().width + 0.5f) << lang;
+        mgr()->closeAllDialogs();
+        run(0.5f);
+    }
+    EXPECT_EQ(misses(), "");
+}
+
 TEST_F(DailyShots, DailyTasksWithTwoClaimedAndOneToClaim) {
     setBestLevel(20);
     DailyTasksMgr* tasks = DailyTasksMgr::getInstance(true);
@@ -149,6 +185,35 @@ TEST_F(DailyShots, DailyTasksWithTwoClaimedAndOneToClaim) {
     // The bar is green up to 40 %, and the claimable task sits first with its green claim button.
     const uint8_t* bar = at(rgba, -20.f - 240.f + 60.f, 330.f);
     EXPECT_GT(bar[1], bar[0] + 40) << "bar";
+    EXPECT_EQ(misses(), "");
+}
+
+// The French task texts are longer: each keeps to its place left of its reward.
+TEST_F(DailyShots, DailyTasksInFrench) {
+    useLanguage(LANGUAGE_FRENCH);
+    setBestLevel(20);
+    DailyTasksMgr* tasks = DailyTasksMgr::getInstance(true);
+    tasks->loadLocalConfigs(nullptr);
+    tasks->mDailyClearAllCnt = 30;
+    tasks->saveDailyRecords();
+    DailyTasksDialog* dialog = DailyTasksDialog::create();
+    mgr()->showDialog(dialog);
+    run(1.f);
+    shoot("daily_tasks_french");
+    // Every task text keeps to its box, left of its reward.
+    int tips = 0;
+    std::vector<eng::Node*> todo{dialog};
+    while (!todo.empty()) {
+        eng::Node* n = todo.back();
+        todo.pop_back();
+        for (eng::Node* c : n->getChildren()) todo.push_back(c);
+        auto* tip = dynamic_cast<eng::ui::Text*>(n);
+        if (!tip || tip->getName() != "tip" || tip->getString().empty()) continue;
+        ++tips;
+        EXPECT_LE(tip->getLabelRenderer()->getTextSize().width, tip->getTextAreaSize().width + 0.5f)
+            << tip->getString();
+    }
+    EXPECT_GE(tips, 3);
     EXPECT_EQ(misses(), "");
 }
 

@@ -10,8 +10,11 @@
 #include "engine/layout/MissRecorder.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/ui/Text.h"
 #include "feature/reward/RewardDialog.h"
 #include "feature/shop/EarnGoldUI.h"
 #include "feature/shop/ShopConfigMgr.h"
@@ -22,6 +25,7 @@
 #include "feature/starbox/StarBoxUI.h"
 #include "tests/support/GlSurface.h"
 #include "ui/base/CsbNode.h"
+#include "utils/MultiLanguageManager.h"
 
 namespace {
 
@@ -102,6 +106,29 @@ TEST_F(RewardsShot, TheShopListsFreeCoinsAndItsProducts) {
         const uint8_t* buy = buttonPixel(dialog->getItemNodes()[i]->getSubNode("item/btn"));
         EXPECT_GT(buy[1], buy[0] + 40) << "row " << i << ": its buy button is green and on screen";
     }
+    EXPECT_TRUE(eng::MissRecorder::getInstance()->getMisses().empty());
+}
+
+// The German shop: the longer titles and captions keep within their places on each row.
+TEST_F(RewardsShot, TheGermanShop) {
+    MultiLanguageManager* languages = MultiLanguageManager::getInstance();
+    if (languages->getDisplayNameList().empty()) languages->init("db/language_support.json");
+    languages->loadLanguage(LANGUAGE_GERMAN, false);
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/common/plist/lan/german.plist");
+    QZUserDefault::getInstance()->setStringForKey("level_finish_state", "3333333333332");
+    GameData::getInstance(true)->setCurGold(2480);
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/common/plist/shop.plist");
+    ShopConfigMgr::getInstance(true)->init(nullptr);
+    ShopDialog* dialog = ShopDialog::create();
+    mgr()->showDialog(dialog);
+    advance(1.5f);
+    shot("shop_dialog_german");
+    ASSERT_FALSE(dialog->getItemNodes().empty());
+    auto* title = dynamic_cast<eng::ui::Text*>(dialog->getItemNodes()[0]->getSubNode("item/title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->getString(), "Gratis-Münzen");
+    EXPECT_LE(title->getLabelRenderer()->getTextSize().width, title->getTextAreaSize().width + 0.5f);
+    languages->loadLanguage(LANGUAGE_ENGLISH, false);
     EXPECT_TRUE(eng::MissRecorder::getInstance()->getMisses().empty());
 }
 
