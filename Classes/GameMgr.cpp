@@ -26,6 +26,7 @@
 #include "engine/events/Touch.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/Scheduler.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
@@ -569,6 +570,21 @@ void GameMgr::showLoadingView() {
     view->setReleaseCallBack([] {
         delay_func([] { ResMgr::getInstance()->delPlistRes("res/loading/plist/loading"); }, 0.01f, nullptr);
     });
+}
+
+void GameMgr::watchSavedState() {
+    eng::UserDefault* store = eng::UserDefault::getInstance();
+    auto tell = [] {
+        eng::log("GameMgr: the saved state cannot be written; the player is told");
+        showToast(getLocalString("progress_not_saved_tip"));
+    };
+    store->setNotSavingListener(tell);
+    if (!store->isSaving()) {
+        tell();
+    } else if (!store->getMovedAsidePath().empty()) {
+        eng::log("GameMgr: the saved state could not be read and was set aside; the player is told");
+        showToast(getLocalString("progress_moved_aside_tip"));
+    }
 }
 
 void GameMgr::removeLoadingView() {

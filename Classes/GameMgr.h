@@ -105,6 +105,10 @@ public:
     void joinGame(eng::Ref* sender);
     void joinEdit(eng::Ref* sender);
     void showLoadingView();
+    // Tells the player, with a toast, when what they do will not be kept: the saved state could not
+    // be opened for writing, or a write is refused later in the run; or the saved state found at
+    // start was damaged or of a newer game and was set aside.
+    void watchSavedState();
     void removeLoadingView();
     void restartGame(eng::Ref* sender);
     void pauseGame(eng::Ref*) {}

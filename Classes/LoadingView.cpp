@@ -212,6 +212,7 @@ void LoadingView::enterFirstScreen() {
         mgr->startLobby(false);
     }
     if (editing) mgr->removeLoadingView();
+    mgr->watchSavedState();
 }
 
 int LoadingView::getDay() {

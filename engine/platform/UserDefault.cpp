@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -213,9 +215,11 @@ struct UserDefault::Impl {
         return sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK;
     }
 
-    bool load() {
+    bool load() { return loadFrom(db); }
+
+    bool loadFrom(sqlite3* from) {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT key, type, value FROM kv", -1, &st, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(from, "SELECT key, type, value FROM kv", -1, &st, nullptr) != SQLITE_OK)
             return false;
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -242,16 +246,56 @@ struct UserDefault::Impl {
         return rc == SQLITE_DONE;
     }
 
+    // Reads the values of a store file that cannot be opened for writing, without writing anything:
+    // first as a reader of the live file and its journal, then (a folder where not even the journal's
+    // index can be made) as a file nothing changes. The number of values read, or -1.
+    int readOnly(const std::string& file) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec)) return -1;
+        std::string uri = "file:";
+        for (unsigned char c : file) {
+            if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+                uri.push_back(static_cast<char>(c));
+            } else {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, "%%%02X", c);
+                uri += hex;
+            }
+        }
+        for (const char* mode : {"?mode=ro", "?immutable=1"}) {
+            sqlite3* ro = nullptr;
+            bool read = sqlite3_open_v2((uri + mode).c_str(), &ro,
+                                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                                        nullptr) == SQLITE_OK;
+            std::swap(ro, db);
+            std::string version;
+            read = read && pragmaText("PRAGMA user_version", version) &&
+                   std::atoi(version.c_str()) <= kSchemaVersion;
+            std::swap(ro, db);
+            const size_t before = cache.size();
+            read = read && loadFrom(ro);
+            sqlite3_close(ro);
+            if (read) return static_cast<int>(cache.size() - before);
+        }
+        return -1;
+    }
+
     // The unusable file and its journal keep their bytes under a new name for whoever wants to
-    // look; the game starts again from an empty store.
-    void moveAside(const std::string& file, const std::string& why) {
+    // look; the game starts again from an empty store. The new name, or "" when it could not move.
+    std::string moveAside(const std::string& file, const std::string& why) {
         std::string tag = why.find("newer") != std::string::npos ? ".newer-" : ".corrupt-";
         std::string aside = file + tag + timestamp();
         std::error_code ec;
         for (int n = 1; std::filesystem::exists(aside, ec); ++n)
             aside = file + tag + timestamp() + "-" + std::to_string(n);
         std::filesystem::rename(file, aside, ec);
-        if (ec) std::filesystem::remove(file, ec);
+        if (ec) {
+            std::error_code removeEc;
+            std::filesystem::remove(file, removeEc);
+            eng::log("UserDefault: the store \"%s\" is %s and cannot be moved aside (%s)", file.c_str(),
+                     why.c_str(), ec.message().c_str());
+            return std::string();
+        }
         for (const char* side : {"-wal", "-shm"}) {
             std::error_code sideEc;
             if (std::filesystem::exists(file + side, sideEc))
@@ -259,6 +303,7 @@ struct UserDefault::Impl {
         }
         eng::log("UserDefault: the store \"%s\" is %s; moved to \"%s\" and started a fresh store",
                  file.c_str(), why.c_str(), aside.c_str());
+        return aside;
     }
 
     // Writes `count` values (one of kWriteSizes) in one statement. The texts are bound without a
@@ -299,9 +344,10 @@ struct UserDefault::Impl {
         for (auto& entry : cache) entry.second.onDisk = false;
     }
 
-    // Writes the queued values, as many to a statement as the sizes allow, and empties the queue.
-    void writeQueue() {
-        if (queue.empty()) return;
+    // Writes the queued values, as many to a statement as the sizes allow, and empties the queue;
+    // false when the file refused any of them.
+    bool writeQueue() {
+        if (queue.empty()) return true;
         bool ok = true;
         size_t at = 0;
         for (int size : kWriteSizes) {
@@ -314,6 +360,7 @@ struct UserDefault::Impl {
         }
         queue.clear();
         if (!ok) forgetWhatTheFileHolds();
+        return ok;
     }
 
     bool erase(const std::string& key) {
@@ -366,16 +413,58 @@ bool UserDefault::open(const std::string& path) {
     impl_->path = path;
     std::string reason;
     Impl::Opened result = impl_->tryOpen(path, reason);
-    if (result == Impl::Opened::kOk) return true;
+    fileBacked_ = result == Impl::Opened::kOk;
+    if (fileBacked_) return true;
+    bool readable = result == Impl::Opened::kFailed;
     if (result == Impl::Opened::kUnusable) {
-        impl_->moveAside(path, reason);
-        if (impl_->tryOpen(path, reason) == Impl::Opened::kOk) return true;
+        movedAside_ = impl_->moveAside(path, reason);
+        readable = false;  // what the file holds is not this game's store
+        fileBacked_ = impl_->tryOpen(path, reason) == Impl::Opened::kOk;
+        if (fileBacked_) return true;
     }
-    // Nowhere to keep the values: the game still runs, with a store that lasts until it quits.
-    eng::log("UserDefault: cannot open \"%s\": %s; values last only until the game quits", path.c_str(),
-             reason.c_str());
-    if (impl_->tryOpen(":memory:", reason) != Impl::Opened::kOk) impl_->close();
+    // Nowhere to keep the values: the game still runs, with a store that lasts until it quits, and
+    // with the values the file holds when it can at least be read.
+    eng::log("UserDefault: cannot open \"%s\" for writing: %s; values last only until the game quits",
+             path.c_str(), reason.c_str());
+    std::string memoryReason;
+    if (impl_->tryOpen(":memory:", memoryReason) != Impl::Opened::kOk) impl_->close();
+    const int read = readable ? impl_->readOnly(path) : -1;
+    if (read >= 0)
+        eng::log("UserDefault: read %d values from \"%s\"; nothing set in this run is saved", read,
+                 path.c_str());
     return false;
+}
+
+bool UserDefault::isSaving() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return fileBacked_ && !writeRefused_;
+}
+
+std::string UserDefault::getMovedAsidePath() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return movedAside_;
+}
+
+void UserDefault::setNotSavingListener(std::function<void()> listener) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    notSavingListener_ = std::move(listener);
+}
+
+void UserDefault::noteWrite(bool reached) {
+    if (!fileBacked_) return;
+    if (!reached && !writeRefused_) tellNotSaving_ = true;
+    writeRefused_ = !reached;
+}
+
+void UserDefault::tellIfNotSaving() {
+    std::function<void()> listener;
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        if (!tellNotSaving_) return;
+        tellNotSaving_ = false;
+        listener = notSavingListener_;
+    }
+    if (listener) listener();
 }
 
 std::string UserDefault::getStorePath() const {
@@ -459,9 +548,11 @@ void UserDefault::store(const char* key, int type, Fill fill) {
                 // Inside an open transaction the value waits to be written with the batch's others.
                 row->second.queued = true;
                 if (!wasQueued) impl_->queue.push_back(row);
-                if (impl_->queue.size() >= static_cast<size_t>(Impl::kRowsPerWrite)) impl_->writeQueue();
+                if (impl_->queue.size() >= static_cast<size_t>(Impl::kRowsPerWrite))
+                    noteWrite(impl_->writeQueue());
             } else {
                 row->second.onDisk = impl_->write(&row, 1);
+                noteWrite(row->second.onDisk);
                 if (row->second.onDisk)
                     committed();
                 else
@@ -470,6 +561,7 @@ void UserDefault::store(const char* key, int type, Fill fill) {
         }
         ++writeCounts_[name];
     }
+    tellIfNotSaving();
     notifyWritten(key);
 }
 
@@ -489,19 +581,28 @@ void UserDefault::beginBatch() {
 }
 
 void UserDefault::commitBatch() {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
-    if (batchDepth_ == 0) return;
-    if (--batchDepth_ > 0 || !impl_->db) return;
-    impl_->writeQueue();
-    if (sqlite3_get_autocommit(impl_->db)) return;
-    if (!impl_->exec("COMMIT")) {
-        eng::log("UserDefault: cannot commit a batch: %s", sqlite3_errmsg(impl_->db));
-        impl_->exec("ROLLBACK");
-        // What the batch wrote is gone from the file: every value is written again when next set.
-        impl_->forgetWhatTheFileHolds();
-        return;
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        if (batchDepth_ == 0) return;
+        if (--batchDepth_ > 0 || !impl_->db) return;
+        // A batch whose begin failed wrote its values one by one, each told on its own.
+        const bool open = !sqlite3_get_autocommit(impl_->db);
+        const bool queued = !impl_->queue.empty();
+        bool reached = impl_->writeQueue();
+        if (open) {
+            if (impl_->exec("COMMIT")) {
+                committed();
+            } else {
+                eng::log("UserDefault: cannot commit a batch: %s", sqlite3_errmsg(impl_->db));
+                impl_->exec("ROLLBACK");
+                // What the batch wrote is gone from the file: every value is written again when next set.
+                impl_->forgetWhatTheFileHolds();
+                reached = false;
+            }
+        }
+        if (open || queued) noteWrite(reached);
     }
-    committed();
+    tellIfNotSaving();
 }
 
 void UserDefault::committed() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -17,7 +18,9 @@ public:
 // data folder, WAL mode, each set committed at once, so a crash or a kill never loses a written
 // value. Sets made while a Batch is open are committed together when it closes: one disk commit
 // for many keys, and all of them or none after a crash. A store file that is corrupt or of a newer format is
-// moved aside with a log line and a fresh store is started.
+// moved aside with a log line and a fresh store is started. A store file that can be read but not written (a
+// read-only folder, a full disk) is read whole, and the run goes on from memory: the values show, nothing set
+// lasts.
 class UserDefault {
 public:
     static UserDefault* getInstance();  // opens the store in FileUtils' writable path on first use
@@ -62,6 +65,15 @@ public:
     void flush() {}  // every set is already committed
 
     void setDelegate(UserDefaultDelegate* delegate) { delegate_ = delegate; }
+
+    // Whether values set now reach the file: false when the file could not be opened for writing
+    // (what it holds is still answered, when it could be read) or when the disk refused the last
+    // write; true again once a write reaches it.
+    bool isSaving() const;
+    // Where a store file that was damaged or of a newer game was moved at open; "" when none was.
+    std::string getMovedAsidePath() const;
+    // Called each time values stop reaching the file, outside the store's lock.
+    void setNotSavingListener(std::function<void()> listener);
     std::string getStorePath() const;
 
     // Test aid: how many times a key has been written since the store was opened.
@@ -79,13 +91,20 @@ private:
     template <typename Fill>
     void store(const char* key, int type, Fill fill);  // writes, counts and tells the delegate
     void notifyWritten(const char* key);
-    void committed();  // counts a commit; the fault hook's kill
+    void committed();              // counts a commit; the fault hook's kill
+    void noteWrite(bool reached);  // under the lock: a refusal after a good write is told once
+    void tellIfNotSaving();        // outside the lock
     struct Impl;
     Impl* impl_ = nullptr;
     UserDefaultDelegate* delegate_ = nullptr;
     std::unordered_map<std::string, int> writeCounts_;
     int batchDepth_ = 0;
     int commits_ = 0;
+    bool fileBacked_ = false;    // the file is open for writing
+    bool writeRefused_ = false;  // the last write to it failed
+    bool tellNotSaving_ = false;
+    std::string movedAside_;
+    std::function<void()> notSavingListener_;
     long killAfterCommits_ = 0;  // 0: never
 };
 

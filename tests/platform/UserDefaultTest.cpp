@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -378,6 +380,8 @@ TEST_P(UnusableStore, IsMovedAsideAndAFreshStoreStarts) {
     eng::setLogSink([&](const std::string& line) { logged += line + "\n"; });
     UserDefault* store = UserDefault::getInstance();
     EXPECT_FALSE(store->hasKey("old"));
+    EXPECT_TRUE(store->isSaving());
+    EXPECT_NE(store->getMovedAsidePath(), "");
     store->setIntegerForKey("level", 5);
     EXPECT_EQ(reopen()->getIntegerForKey("level", 0), 5) << "the fresh store is a real, lasting store";
 
@@ -444,6 +448,106 @@ TEST_F(StoreTest, AFolderThatCannotHoldTheStoreStillGivesAWorkingStoreForTheRun)
     store->setStringForKey("k", "v");
     EXPECT_EQ(store->getStringForKey("k", ""), "v");
     EXPECT_TRUE(std::filesystem::is_directory(storeFile())) << "a store that was never opened is not moved";
+}
+
+std::string bytesOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A store file that cannot be opened for writing. Root writes through folder permissions, so a folder
+// standing where the journal must go (which no one can write) stands in for a read-only folder there.
+struct UnwritableCase {
+    const char* name;
+    std::function<void(const std::string& file)> block;
+    bool readable;  // the file's values can still be read
+    bool asUser;    // the case needs a user that folder permissions bind
+};
+class UnwritableStore : public StoreTest, public ::testing::WithParamInterface<UnwritableCase> {};
+
+TEST_P(UnwritableStore, AnswersWhatTheFileHoldsAndSaysNothingIsSaved) {
+    const UnwritableCase& c = GetParam();
+    if (c.asUser && geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    UserDefault* store = UserDefault::getInstance();
+    store->setIntegerForKey("level", 7);
+    store->setStringForKey("stars", "333");
+    EXPECT_TRUE(store->isSaving());
+    UserDefault::destroyInstance();
+    c.block(storeFile());
+    const std::string before = c.readable ? bytesOf(storeFile()) : "";
+
+    std::string logged;
+    eng::setLogSink([&](const std::string& line) { logged += line + "\n"; });
+    store = UserDefault::getInstance();
+    EXPECT_FALSE(store->isSaving()) << logged;
+    EXPECT_EQ(store->getMovedAsidePath(), "");
+    EXPECT_EQ(store->getIntegerForKey("level", 0), c.readable ? 7 : 0) << logged;
+    EXPECT_EQ(store->getStringForKey("stars", ""), c.readable ? "333" : "") << logged;
+    store->setIntegerForKey("level", 8);
+    EXPECT_EQ(store->getIntegerForKey("level", 0), 8) << "the run sees what it sets";
+    UserDefault::destroyInstance();
+    if (c.readable) {
+        EXPECT_TRUE(bytesOf(storeFile()) == before) << "the file was written";
+    }
+    for (const auto& name : filesInData()) EXPECT_EQ(name.find(".corrupt-"), std::string::npos) << name;
+    chmod((dir.path() + "data").c_str(), 0755);
+}
+
+void blockJournal(const std::string& file) {
+    std::filesystem::create_directory(file + "-wal");
+    std::filesystem::create_directory(file + "-shm");
+}
+void replaceByFolder(const std::string& file) {
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+}
+void replaceByLoop(const std::string& file) {
+    std::filesystem::remove(file);
+    std::filesystem::create_symlink("UserDefault.sqlite", file);
+}
+void makeFolderReadOnly(const std::string& file) {
+    chmod(file.c_str(), 0444);
+    chmod(std::filesystem::path(file).parent_path().c_str(), 0555);
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, UnwritableStore,
+                         ::testing::Values(UnwritableCase{"JournalCannotBeMade", blockJournal, true, false},
+                                           UnwritableCase{"ReadOnlyFolder", makeFolderReadOnly, true, true},
+                                           UnwritableCase{"StoreIsAFolder", replaceByFolder, false, false},
+                                           UnwritableCase{"SymlinkLoop", replaceByLoop, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The disk fills during the run: the refusal is told once, the run keeps the values it set, and the
+// file keeps what it held before.
+TEST_F(StoreTest, AFullDiskMidRunIsToldOnceAndTheFileKeepsWhatItHeld) {
+    UserDefault::getInstance()->setIntegerForKey("level", 7);
+    UserDefault::destroyInstance();
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        eng::setLogSink([](const std::string&) {});
+        signal(SIGXFSZ, SIG_IGN);
+        UserDefault* store = UserDefault::getInstance();
+        int told = 0;
+        store->setNotSavingListener([&] { ++told; });
+        const bool savingBefore = store->isSaving();
+        rlimit none{0, 0};  // no file may grow: the disk is full
+        setrlimit(RLIMIT_FSIZE, &none);
+        store->setIntegerForKey("level", 8);
+        store->setStringForKey("more", std::string(20000, 'x'));
+        {
+            UserDefault::Batch batch(store);
+            store->setIntegerForKey("coins", 60);
+        }
+        const bool ok = savingBefore && !store->isSaving() && told == 1 &&
+                        store->getIntegerForKey("level", 0) == 8 && store->getIntegerForKey("coins", 0) == 60;
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "not told once, or the run lost its values";
+    EXPECT_EQ(reopen()->getIntegerForKey("level", 0), 7);
 }
 
 std::string valueFor(int i) {
