@@ -17,7 +17,6 @@
 #include "engine/ui/IMEDispatcher.h"
 #include "engine/ui/TextField.h"
 #include "host/CommandLine.h"
-#include "host/DemoApp.h"
 #include "host/DesktopWindow.h"
 #include "host/FrameLoop.h"
 #include "host/StatsOverlay.h"
@@ -37,8 +36,23 @@ public:
     }
 };
 
+// What the frame loop runs: the game's design resolution and one scene filled with a known colour.
+class PlainColourApp : public eng::Application {
+public:
+    static constexpr eng::Color4B kFill{30, 40, 80, 255};
+    bool applicationDidFinishLaunching() override {
+        auto* director = eng::Director::getInstance();
+        director->setDesignResolutionSize(720, 1280, eng::ResolutionPolicy::SHOW_ALL);
+        auto* scene = eng::Scene::create();
+        const eng::Size size = scene->getContentSize();
+        scene->addChild(eng::LayerColor::create(kFill, size.width, size.height));
+        director->runWithScene(scene);
+        return true;
+    }
+};
+
 TEST_F(HostWindowTest, HeadlessRunWritesAScreenshotOfTheDesignSize) {
-    host::DemoApp app;
+    PlainColourApp app;
     host::CommandLine options;
     const char* argv[] = {"plombaro", "--headless", "--frames", "3", "--screenshot", "shot.png"};
     std::string error;
@@ -51,14 +65,14 @@ TEST_F(HostWindowTest, HeadlessRunWritesAScreenshotOfTheDesignSize) {
     ASSERT_TRUE(shot.initWithImageFile(options.screenshot));
     EXPECT_EQ(shot.getWidth(), 720);
     EXPECT_EQ(shot.getHeight(), 1280);
-    // The demo's background colour in a corner.
-    EXPECT_EQ(shot.getData()[0], 30);
-    EXPECT_EQ(shot.getData()[1], 40);
-    EXPECT_EQ(shot.getData()[2], 80);
+    // The scene's fill in a corner.
+    EXPECT_EQ(shot.getData()[0], PlainColourApp::kFill.r);
+    EXPECT_EQ(shot.getData()[1], PlainColourApp::kFill.g);
+    EXPECT_EQ(shot.getData()[2], PlainColourApp::kFill.b);
 }
 
 TEST_F(HostWindowTest, PlainHeadlessRunsDrawNothingButRunTheFrames) {
-    host::DemoApp app;
+    PlainColourApp app;
     host::CommandLine options;
     options.headless = true;
     options.frames = 5;
