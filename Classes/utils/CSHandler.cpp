@@ -1,7 +1,7 @@
 #include "utils/CSHandler.h"
 
 #include "engine/base/Log.h"
-#include "engine/layout/MissRecorder.h"
+#include "engine/base/MissRecorder.h"
 #include "engine/platform/FileUtils.h"
 
 namespace {

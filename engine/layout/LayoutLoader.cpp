@@ -13,8 +13,8 @@
 
 #include "engine/base/JsonParse.h"
 #include "engine/base/Log.h"
+#include "engine/base/MissRecorder.h"
 #include "engine/base/NumericCast.h"
-#include "engine/layout/MissRecorder.h"
 #include "engine/layout/Timeline.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Label.h"

@@ -6,8 +6,8 @@
 
 #include "engine/actions/Easing.h"
 #include "engine/base/Log.h"
+#include "engine/base/MissRecorder.h"
 #include "engine/base/NumericCast.h"
-#include "engine/layout/MissRecorder.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "engine/base/Log.h"
-#include "engine/layout/MissRecorder.h"
+#include "engine/base/MissRecorder.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/render/Image.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "AppUtilsFixture.h"
-#include "engine/layout/MissRecorder.h"
+#include "engine/base/MissRecorder.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/MissRecorder.h"
 #include "engine/layout/LayoutLoader.h"
-#include "engine/layout/MissRecorder.h"
 #include "engine/layout/Timeline.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"

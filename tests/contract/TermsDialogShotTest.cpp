@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/MissRecorder.h"
 #include "engine/layout/LayoutLoader.h"
-#include "engine/layout/MissRecorder.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/GLBackend.h"

@@ -8,7 +8,7 @@
 
 #include "DailyAppFixture.h"
 #include "data/LevelConfigMgr.h"
-#include "engine/layout/MissRecorder.h"
+#include "engine/base/MissRecorder.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"

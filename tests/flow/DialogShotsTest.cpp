@@ -8,7 +8,7 @@
 #include "FlowFixture.h"
 #include "data/LevelData.h"
 #include "data/LocalDay.h"
-#include "engine/layout/MissRecorder.h"
+#include "engine/base/MissRecorder.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "tests/support/GlSurface.h"

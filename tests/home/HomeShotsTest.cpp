@@ -7,7 +7,7 @@
 
 #include "HomeFixture.h"
 #include "data/QZUserDefault.h"
-#include "engine/layout/MissRecorder.h"
+#include "engine/base/MissRecorder.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Sprite.h"

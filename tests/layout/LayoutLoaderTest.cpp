@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/base/Data.h"
+#include "engine/base/MissRecorder.h"
 #include "engine/layout/LayoutLoader.h"
-#include "engine/layout/MissRecorder.h"
 #include "engine/layout/Timeline.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Node.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/MissRecorder.h"
 #include "engine/layout/LayoutLoader.h"
-#include "engine/layout/MissRecorder.h"
 #include "engine/layout/Timeline.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/MissRecorder.h"
 #include "engine/layout/LayoutLoader.h"
-#include "engine/layout/MissRecorder.h"
 #include "engine/layout/Timeline.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"

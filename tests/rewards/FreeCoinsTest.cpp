@@ -5,8 +5,8 @@
 
 #include "RewardsFixture.h"
 #include "data/LocalDay.h"
+#include "engine/base/MissRecorder.h"
 #include "engine/events/NotificationCenter.h"
-#include "engine/layout/MissRecorder.h"
 #include "engine/scene/Scene.h"
 #include "feature/reward/RewardDialog.h"
 #include "feature/shop/EarnGoldUI.h"

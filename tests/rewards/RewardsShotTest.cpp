@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "RewardsFixture.h"
-#include "engine/layout/MissRecorder.h"
+#include "engine/base/MissRecorder.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Label.h"

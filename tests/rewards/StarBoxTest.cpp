@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "RewardsFixture.h"
+#include "engine/base/MissRecorder.h"
 #include "engine/events/NotificationCenter.h"
-#include "engine/layout/MissRecorder.h"
 #include "engine/scene/Scene.h"
 #include "feature/reward/RewardItemNode.h"
 #include "feature/starbox/SatrBoxEarnDialog.h"

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "engine/base/Log.h"
-#include "engine/layout/MissRecorder.h"
+#include "engine/base/MissRecorder.h"
 #include "engine/layout/Timeline.h"
 #include "engine/ui/Widget.h"
 #include "utils/Audio.h"

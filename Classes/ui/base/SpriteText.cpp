@@ -1,6 +1,6 @@
 #include "ui/base/SpriteText.h"
 
-#include "engine/layout/MissRecorder.h"
+#include "engine/base/MissRecorder.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"

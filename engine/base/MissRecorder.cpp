@@ -1,4 +1,4 @@
-#include "engine/layout/MissRecorder.h"
+#include "engine/base/MissRecorder.h"
 
 #include "engine/base/Log.h"
 
