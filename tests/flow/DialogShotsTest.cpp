@@ -63,6 +63,7 @@ TEST_F(DialogShots, EveryLevelDialogIsDrawnWithoutAMiss) {
         {"quit.png", [] { return QuitDialog::create(); }, 40},
         {"restart.png", [] { return restartDialog::create(); }, 40},
         {"tutorial_card.png", [] { return CourseDialog::create("anim04_Energy"); }, 70},
+        {"tutorial_card_flyspirit.png", [] { return CourseDialog::create("anim24_Flyspirit"); }, 70},
     };
     eng::MissRecorder::getInstance()->clear();
     for (const Shot& shot : shots) {

@@ -2,7 +2,7 @@
 """Writes the level sources of levels 11 and up (assets/levels/levelNNNNN.level) and their rows
 in assets/db/levelData.json from the designs below: a board shape, a colour pattern, the number of
 colours, the goal and the dragons' places, rising by chapter. Levels 1 to 10 are hand-made and are
-kept as they are.
+kept as they are, but for the tutorial cards this file gives them (HAND_COURSES).
 
     tools/levelgen/levelgen.py                     # writes the sources and the table
     tools/levelgen/levelgen.py --tune R1 [R2...]   # also sets shots and star scores from results
@@ -11,10 +11,20 @@ kept as they are.
     tools/levelgen/levelgen.py --order R1 [R2...]  # puts each chapter's designs in the order of
                                                    # the shots they took (then calibrate again)
 
+A calibration, from the repository's root (tools/levelgen/play-seeds.sh plays the seeds side by
+side; tools/levelgen/curve.py prints the curve and draws its picture):
+
+    tools/levelgen/levelgen.py --reshoot && cmake --build --preset release
+    tools/levelgen/play-seeds.sh build/calibration 1 2 3 4 5 6 8 9
+    tools/levelgen/levelgen.py --reshoot --tune build/calibration/seed-*.txt
+    cmake --build --preset release
+    tools/levelgen/curve.py build/calibration/seed-*.txt
+
 Shots and star scores come from tools/levelgen/tuning.json (level -> shots, score stages), which
---tune rewrites from the automated player's results: the shots give a decent player some room
-(less as the levels rise) and three stars ask for a share of the shots to be left over, since each
-leftover shot scores 1000 more than the one before it at the level's end.
+--tune rewrites from the automated player's results: the shots give the hardest seed some room
+(less as the levels rise, so that the share of its shots a level takes rises through the set) and
+three stars ask for a share of the shots to be left over, since each leftover shot scores 1000
+more than the one before it at the level's end.
 """
 
 import argparse
@@ -22,6 +32,7 @@ import json
 import math
 import os
 import random
+import statistics
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -31,6 +42,8 @@ TUNING = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tuning.json")
 ORDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "order.json")
 
 FIRST, LAST = 11, 160
+ROOF_ROWS = 2  # the rows coloured in short runs at the top of every board
+ROOM_FIRST, ROOM_LAST = 2.6, 1.15  # shots given per shot the hardest seed needed, at 11 and at 160
 COLOURS = "RBYGPCO"
 CENTRE_X = 5.0
 ROW_H = 0.866
@@ -63,12 +76,12 @@ def shape_vee(r, x, rows):  # wide at the top, a point at the bottom
 
 
 def shape_hang(r, x, rows):  # a narrow neck at the top holding a wide body: cut the neck
-    return abs(x - CENTRE_X) <= 1.1 + r * 4.4 / max(1, rows - 1)
+    return abs(x - CENTRE_X) <= 2.1 + r * 3.4 / max(1, rows - 1)
 
 
 def shape_diamond(r, x, rows):
     mid = (rows - 1) / 2.0
-    return abs(x - CENTRE_X) / 5.6 + abs(r - mid) / (mid + 0.6) <= 1.0 or r == 0 and abs(x - CENTRE_X) < 1.1
+    return abs(x - CENTRE_X) / 5.6 + abs(r - mid) / (mid + 0.6) <= 1.0 or r < 2 and abs(x - CENTRE_X) < 2.1
 
 
 def shape_hourglass(r, x, rows):  # a waist in the middle: cut it and the lower half falls
@@ -253,16 +266,23 @@ def build_board(design, rng):
     else:
         pat = PATTERNS[design["pattern"]]
         index = {p: pat(p[0], p[1], cell_x(*p), n, design["fine"]) for p in cells}
-    # A keystone: the neck of a hanging shape in one colour, so that one good shot drops the rest.
-    for p in design.get("keys", []):
-        if p in cells:
-            index[p] = design["key_colour"]
+    # The roof: the top row in runs of two and the row under it in single balls, each a colour
+    # unlike the ones beside it, so that no single clear up there cuts the whole board loose (a
+    # narrow neck included); a board is brought down a piece at a time, however far a bounced shot
+    # reaches.
+    for p in cells:
+        if p[0] == 0:
+            index[p] = (p[1] // 2) % n
+        elif p[0] < ROOF_ROWS:
+            index[p] = (p[1] + 1) % n
     grid = {p: palette[index[p]] for p in cells}
     dragons = design.get("dragons", 0)
     if dragons:
-        # Dragons sit high, under the rest of the board: the player digs up to them or cuts them
-        # loose, spread across the board so that one shot does not save them all.
-        high = sorted((p for p in cells if p[0] >= 1), key=lambda p: (p[0] < 2, p[0], abs(cell_x(*p) - CENTRE_X)))
+        # Dragons sit high, just under the roof, behind the rest of the board: the player digs up
+        # to them, spread across the board so that one shot does not save them all, and no band
+        # cut below them drops them.
+        high = sorted((p for p in cells if p[0] >= ROOF_ROWS),
+                      key=lambda p: (p[0], abs(cell_x(*p) - CENTRE_X)))
         spots = []
         for p in high:
             if len(spots) == dragons:
@@ -270,8 +290,13 @@ def build_board(design, rng):
             if all(abs(cell_x(*p) - cell_x(*q)) > 2.5 for q in spots):
                 spots.append(p)
         for p in spots:
-            grid[p] = grid[p].lower()
-    place_kinds(design, grid, set(design.get("keys", [])))
+            # A dragon in a colour none of its neighbours has (the fewest have, with few colours):
+            # it is freed by building a group round it or by dropping what holds it, not by a
+            # shot aimed at a group beside it.
+            around = [grid[q].upper() for q in neighbours(*p) if q in grid]
+            fewest = min(around.count(c) for c in palette)
+            grid[p] = rng.choice([c for c in palette if around.count(c) == fewest]).lower()
+    place_kinds(design, grid, set())
     return rows, grid
 
 
@@ -280,10 +305,11 @@ def build_board(design, rng):
 # Each kind is put where it makes a shot worth thinking about: wood as a shelf holding the balls
 # under it, stone walls either side of a pocket, a bomb inside a clump, +3 and lightning balls low
 # enough to reach, arrows at the end of a long row, a slab as a roof that a shot bounces round. None
-# is put in the top row (what hangs there could never fall) or on a dragon or a keystone.
+# is put in the top row (what hangs there could never fall) or on a dragon.
 
 ICE_SHIFT, CLOUD_SHIFT, SECOND_SHIFT = 15, 17, 18  # where a colour ball's states sit in its word
-CHANGING_SHIFT, ROPE_SHIFT = 14, 23
+CHANGING_SHIFT, ROPE_SHIFT, SHIELD_SHIFT = 14, 23, 12
+SHIELD_CLOSED, SHIELD_OPEN = 1, 2
 
 
 def grid_rows(grid):
@@ -520,6 +546,18 @@ def place_state(bit, lo_frac, hi_frac, gap):
     return place
 
 
+def place_shield(grid, taken, rng, n):
+    # Shields open and close at every turn's end: pairs side by side, one closed and one open, so
+    # that one of the two can always be hit and the player learns to wait for the other.
+    rows = grid_rows(grid)
+    cands = free_cells(grid, taken, max(ROOF_ROWS, rows // 3), rows - 1)
+    for seed in spread(cands, n, rng, 3.0):
+        pair = [seed] + [q for q in neighbours(*seed) if q in cands and q not in taken and q[0] == seed[0]][:1]
+        for k, q in enumerate(pair):
+            grid[q] = colour_word(grid[q], (SHIELD_CLOSED if k == 0 else SHIELD_OPEN) << SHIELD_SHIFT)
+            taken.add(q)
+
+
 def place_mystery(grid, taken, rng, n):
     # Mystery balls draw their colour as the level opens: a few spread over the lower board.
     rows = grid_rows(grid)
@@ -539,6 +577,11 @@ PLACERS = {
     "iron": place_spots(6, 0.45, 1.0, gap=3.0),
     "spirit": place_spots(7, 0.45, 1.0, gap=3.0),
     "hole": place_spots(8, 0.55, 1.0, gap=4.0),
+    # The energy ball bursts two rings of balls around it when a clear reaches it.
+    "energy": place_spots(10, 0.4, 0.9, gap=4.0, clump=True),
+    # Coins pay when a ball beside them pops or when they fall: a few low where shots land.
+    "coin": place_spots(19, 0.5, 1.0, gap=2.6),
+    "shield": place_shield,
     "paint": place_spots(12, 0.45, 1.0, gap=2.0),
     "force": place_spots(14, 0.5, 1.0, gap=4.0),
     "slab": place_slab,
@@ -554,9 +597,9 @@ PLACERS = {
 }
 
 # How many of a kind a board holds: more on its own first level, fewer when it shares the board.
-COUNTS = {"wood": 2, "stone": 1, "bomb": 2, "add3": 1, "lightning": 2, "air": 4, "iron": 2, "spirit": 2,
-          "hole": 1, "paint": 3, "force": 1, "slab": 1, "arrow": 2, "helm": 1, "cloud": 2, "ice": 3,
-          "twotone": 4, "changing": 3, "rope": 2, "mystery": 4}
+COUNTS = {"wood": 2, "stone": 1, "bomb": 2, "add3": 1, "lightning": 2, "air": 4, "energy": 1, "iron": 2,
+          "spirit": 2, "shield": 2, "hole": 1, "paint": 3, "force": 1, "coin": 3, "slab": 1, "arrow": 2,
+          "helm": 1, "cloud": 2, "ice": 3, "twotone": 4, "changing": 3, "rope": 2, "mystery": 4}
 
 
 def place_kinds(design, grid, taken):
@@ -569,18 +612,6 @@ def place_kinds(design, grid, taken):
         elif len(kinds) >= 3:
             n = max(1, n - 1)
         PLACERS[name](grid, taken, rng, n)
-
-
-def keystones(shape, rows):
-    """The neck cells of the shapes that hang from a few balls."""
-    if shape == "hang":
-        return [(0, 4), (0, 5), (0, 6), (1, 4), (1, 5)]
-    if shape == "hourglass":
-        mid = (rows - 1) // 2
-        return [(mid, c) for c in range(3, 8)]
-    if shape == "chandelier":
-        return [(1, 1), (1, 5), (1, 8)]
-    return []
 
 
 # Chapters of ten levels: the shapes they play with and the patterns they colour them with.
@@ -626,7 +657,8 @@ def word(kind, value=0):
 
 # Each special ball, in the order the levels bring them in: its kind word (for those with a value,
 # the value is chosen where the ball is placed), the tutorial card of the level that first shows it
-# (none for the arrow and the helm, whose cards do not exist), and that level. A kind plays alone on
+# (none where no card shows the ball: the energy ball, whose card stays with the energy slot it
+# comes from on level 6, the shield, the coin, the arrow and the helm), and that level. A kind plays alone on
 # its own level and the few after it, then joins the mix of the later levels.
 KINDS = [
     # name,      kind, card,               first level
@@ -636,11 +668,14 @@ KINDS = [
     ("add3",      9, "anim19_addbub",      32),
     ("lightning", 2, "anim09_Lightning",   39),
     ("air",      11, "anim06_Airbub",      44),
+    ("energy",   10, None,                 48),
     ("iron",      6, "anim14_Thornbub",    51),
     ("spirit",    7, "anim07_Spirit",      57),
+    ("shield",    1, None,                 60),
     ("hole",      8, "anim13_Blackhole",   64),
     ("paint",    12, "anim10_Dyeing",      69),
     ("force",    14, "anim21_RangeBub",    76),
+    ("coin",     19, None,                 80),
     ("slab",     16, "anim23_rebound",     84),
     ("arrow",    15, None,                 90),
     ("helm",     18, None,                 97),
@@ -659,7 +694,7 @@ SLAB_SUB = 17
 # What the kind words in a level source mean, for the comment above its board.
 KIND_NAMES = {4: "wood", 3: "bomb", 5: "stone", 9: "+3", 2: "lightning", 11: "air", 6: "thorn",
               7: "spirit", 8: "black hole", 12: "paint", 14: "force", 16: "slab", 17: "slab end",
-              15: "arrow", 18: "helm"}
+              15: "arrow", 18: "helm", 10: "energy", 19: "coin"}
 
 # Tutorial cards: the level that first shows each thing, by its course name. The board boosters'
 # cards also set the level each booster unlocks at, and on that level the booster is free.
@@ -673,6 +708,9 @@ COURSES = {
 for _name, _kind, _card, _first in KINDS:
     if _card:
         COURSES[_first] = _card
+# The hand-made levels keep their rows of the table but for their cards: the flying spirit (the
+# nyan the player leads to the top) is shown on level 5, where it first flies.
+HAND_COURSES = {5: "anim24_Flyspirit"}
 
 
 def kinds_of(level):
@@ -737,7 +775,7 @@ def slot_design(level):
     target = "loong" if (level == 12 or (level > 12 and k in (2, 7))) else "clear"
     dragons = 0
     if target == "loong":
-        dragons = 2 + min(3, chapter // 3)
+        dragons = 3 + min(2, chapter // 3)  # three at least: a dragon saved a shot is no puzzle
     offset = (level * 3) % len(COLOURS)
     palette = [COLOURS[(offset + j) % len(COLOURS)] for j in range(colours)]
     design = {
@@ -747,10 +785,6 @@ def slot_design(level):
         "clump_hi": 6 if d < 0.2 else 5 if d < 0.5 else 4 if d < 0.8 else 3, "mirrored": k >= 5,
         "fine": 1 if d >= 0.3 else 0, "seed": level,
     }
-    keys = keystones(shape, rows)
-    if keys:
-        design["keys"] = keys
-        design["key_colour"] = level % colours
     return design
 
 
@@ -774,6 +808,8 @@ def name_of(w):
             words.append("changing colour")
         if w >> ROPE_SHIFT & 1:
             words.append("on a rope")
+        if w >> SHIELD_SHIFT & 3:
+            words.append("behind a closed shield" if w >> SHIELD_SHIFT & 3 == SHIELD_CLOSED else "behind an open shield")
         if w >> ICE_SHIFT & 1:
             words.append("iced")
         if w >> CLOUD_SHIFT & 1:
@@ -795,9 +831,11 @@ def name_of(w):
 def write_level(design):
     rng = random.Random(design["seed"] * 7919)
     rows, grid = build_board(design, rng)
+    # The dragons the board holds, counted on it: a narrow board has room for fewer than asked.
+    dragons = sum(1 for v in grid.values() if isinstance(v, str) and v.islower())
     lines = ["# %s, %s, %d colours%s." % (
         DESCRIPTIONS[design["shape"]][0].upper() + DESCRIPTIONS[design["shape"]][1:], design["pattern"],
-        design["colours"], ", %d dragons to save" % design["dragons"] if design["dragons"] else "")]
+        design["colours"], ", %d dragon%s to save" % (dragons, "" if dragons == 1 else "s") if dragons else "")]
     words = sorted({v for v in grid.values() if isinstance(v, int)})
     if words:
         lines.append("# Special balls: " + ", ".join("%d %s" % (w, name_of(w)) for w in words) + ".")
@@ -829,27 +867,26 @@ def read_results(path):
 
 
 def tune(paths, tuning):
-    """Shots and star scores from the automated player's tables (one per seed, the first the seed
-    CI plays): the most shots any seed used, with room to spare (a half more early on, a fifth
-    more at the end, and a margin against changes in the board's play: up to a sixth more late,
-    a quarter more where the seeds differ twofold); one star for a plain win, two with a fifth of
-    the shots left, three with half of them left, since each leftover shot scores 1000 more than
-    the one before it."""
+    """Shots and star scores from the automated player's tables (one per seed, at least eight, from
+    runs with shots to spare): the most shots any seed used, with room that shrinks as the levels
+    rise (more than twice the need at level 11, faster towards the end, to a sixth more at level
+    160, never fewer than three spare), so that the share of the shots a level takes rises through the set while a seed no
+    calibration played still wins; one star for a plain win, two with a fifth of the shots left,
+    three with half of them left, over the median of what the seeds scored before their leftover
+    shots, since each leftover shot scores 1000 more than the one before it."""
     tables = [read_results(p) for p in paths]
-    for level in sorted(tables[0]):
+    levels = sorted(set().union(*[set(t) for t in tables]))
+    for level in levels:
         if level < FIRST:
             continue
-        _, score, won_bonus = tables[0][level]
+        runs = [t[level] for t in tables if level in t]
         d = (level - FIRST) / float(LAST - FIRST)
         old = tuning.get(str(level), {})
-        most = max(t[level][0] for t in tables if level in t)
-        least = min(t[level][0] for t in tables if level in t)
-        room = (1.6 - 0.25 * d) * (1.0 + d / 6.0)
-        if most > 2 * least:
-            room *= 1.25  # the shape decides a lot: a lucky seed is no measure
+        most = max(r[0] for r in runs)
+        room = ROOM_LAST + (ROOM_FIRST - ROOM_LAST) * (1.0 - d) ** 1.7
         # Shots are set once, from runs with shots to spare; later runs only set the stars.
-        shots = old.get("bubbles") or max(most + 5, int(math.ceil(most * room)))
-        play = max(500, score - won_bonus)
+        shots = old.get("bubbles") or max(most + 3, int(math.ceil(most * room)))
+        play = max(500, int(statistics.median(r[1] - r[2] for r in runs)))
         s1 = max(300, int(play * 0.5) // 100 * 100)
         s2 = max(s1 + 100, (int(play * 0.95) + bonus(max(1, shots // 5))) // 100 * 100)
         s3 = max(s2 + 100, (play + bonus(max(2, shots // 2))) // 100 * 100)
@@ -897,6 +934,8 @@ def main():
             f.write("\n")
     table = json.load(open(TABLE))
     rows = {row["id"]: row for row in table if row["id"] < FIRST}
+    for level, course in HAND_COURSES.items():
+        rows[level]["course"] = course
     for level in range(FIRST, LAST + 1):
         design = design_of(level, order)
         balls = write_level(design)
