@@ -176,6 +176,7 @@ def main():
     ap.add_argument("--picture", metavar="PNG", help="also draw the curve into this PNG")
     ap.add_argument("--shots", metavar="LEVELDATA", help="the shots given from this level table")
     args = ap.parse_args()
+    args.tables.sort(key=lambda p: (not seed_of(p).isdigit(), int(seed_of(p)) if seed_of(p).isdigit() else 0, p))
     tables = [read_table(p) for p in args.tables]
     if args.shots:
         given = {row["id"]: row["bubbles"] for row in json.load(open(args.shots))}

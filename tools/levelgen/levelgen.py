@@ -15,7 +15,7 @@ A calibration, from the repository's root (tools/levelgen/play-seeds.sh plays th
 side; tools/levelgen/curve.py prints the curve and draws its picture):
 
     tools/levelgen/levelgen.py --reshoot && cmake --build --preset release
-    tools/levelgen/play-seeds.sh build/calibration 1 2 3 4 5 6 8 9
+    tools/levelgen/play-seeds.sh build/calibration 1 2 3 4 5 6 7 8 9 42 99 1234 2027 31337
     tools/levelgen/levelgen.py --reshoot --tune build/calibration/seed-*.txt
     cmake --build --preset release
     tools/levelgen/curve.py build/calibration/seed-*.txt
@@ -43,7 +43,7 @@ ORDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "order.json")
 
 FIRST, LAST = 11, 160
 ROOF_ROWS = 2  # the rows coloured in short runs at the top of every board
-ROOM_FIRST, ROOM_LAST = 2.6, 1.15  # shots given per shot the hardest seed needed, at 11 and at 160
+ROOM_FIRST, ROOM_LAST = 2.9, 1.15  # shots given per shot the hardest seed needed, at 11 and at 160
 COLOURS = "RBYGPCO"
 CENTRE_X = 5.0
 ROW_H = 0.866
@@ -883,7 +883,7 @@ def tune(paths, tuning):
         d = (level - FIRST) / float(LAST - FIRST)
         old = tuning.get(str(level), {})
         most = max(r[0] for r in runs)
-        room = ROOM_LAST + (ROOM_FIRST - ROOM_LAST) * (1.0 - d) ** 1.7
+        room = ROOM_LAST + (ROOM_FIRST - ROOM_LAST) * (1.0 - d) ** 2
         # Shots are set once, from runs with shots to spare; later runs only set the stars.
         shots = old.get("bubbles") or max(most + 3, int(math.ceil(most * room)))
         play = max(500, int(statistics.median(r[1] - r[2] for r in runs)))
