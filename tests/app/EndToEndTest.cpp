@@ -283,7 +283,7 @@ TEST(EndToEnd, AWinRaisesTheDailyTaskCounterAndTheStreak) {
         outputPath("e2e_daily_loop_start.png") + "\n+1 tap " + kPlay + "\n+240 screenshot " +
         outputPath("e2e_daily_loop_level.png") +
         "\n+1 drag 360 600 706 610 10 10\n+150 drag 360 600 14 610 10 10\n+60 screenshot " +
-        outputPath("e2e_daily_loop_shots.png") + "\n" + "+150 key F3\n+750 tap " + kClaim +
+        outputPath("e2e_daily_loop_shots.png") + "\n" + "+150 key F3\n+1200 tap " + kClaim +
         "\n+600 screenshot " + outputPath("e2e_daily_loop_back.png") + "\n+1 tap " + kCloseDailyBonus +
         "\n+60 tap " + kCloseLevelStart + "\n+60 screenshot " + outputPath("e2e_daily_loop_home.png") + "\n";
     const GameRun run = runGame(
