@@ -86,7 +86,8 @@ TEST(Jumping, LevelsAboveFiveStandTwoHundredUnitsLowerAndCountWholeSegments) {
     const auto ys = evenNodes();
     const float height = innerHeight(ys, 500), view = 1280.f, range = height - view;
     auto percentAt = [&](float d) { return 100.f * (range - d) / range; };
-    EXPECT_NEAR(jumpPercent(ys, 5, 500, height, view), percentAt(ys[4] - ys[0]), 0.01f);
+    for (int level = 1; level <= 5; ++level)  // all in view at the bottom, level 1 clear of the bar
+        EXPECT_NEAR(jumpPercent(ys, level, 500, height, view), 100.f, 0.01f) << level;
     EXPECT_NEAR(jumpPercent(ys, 6, 500, height, view), percentAt(ys[5] - ys[0] - 200.f), 0.01f);
     EXPECT_NEAR(jumpPercent(ys, 60, 500, height, view), percentAt(ys[5] - ys[0] + kSegmentHeight - 200.f),
                 0.01f);

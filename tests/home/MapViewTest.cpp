@@ -178,6 +178,14 @@ TEST_F(MapViewTest, CloudsDriftAndStartOverOnTheLeft) {
         EXPECT_LT(c.cloud->getPositionY(), 740.f);
         EXPECT_EQ(c.cloud->getLocalZOrder(), 10000 - static_cast<int>(c.cloud->getPositionY()));
     }
+    // Over the scenery, under every level button and its stars.
+    eng::Node* holders = view->getScrollView()->getChildByName("bgs_Node");
+    eng::Node* tiles = view->getScrollView()->getChildByName("bgs");
+    ASSERT_NE(holders, nullptr);
+    ASSERT_NE(tiles, nullptr);
+    EXPECT_GT(holders->getLocalZOrder(), tiles->getLocalZOrder());
+    for (eng::Node* level : view->getLevelNodes())
+        EXPECT_LT(holders->getLocalZOrder(), level->getLocalZOrder()) << level->getTag();
 }
 
 TEST_F(MapViewTest, AStartedLevelKeepsTheScrollForTheNextMapOnly) {

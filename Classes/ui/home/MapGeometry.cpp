@@ -32,6 +32,9 @@ float innerHeight(const std::vector<float>& nodeYs, int maxLevel) {
 float jumpPercent(const std::vector<float>& nodeYs, int level, int mapBest, float innerHeight,
                   float viewHeight) {
     if (nodeYs.empty() || level < 1 || level > mapBest) return -1.f;
+    // The first levels are all in view at the map's bottom, level 1 and its stars above the bottom
+    // bar: lifting the map to one of them would hide level 1 behind the bar.
+    if (level <= kJumpOffsetFromLevel) return 100.f;
     const int n = static_cast<int>(nodeYs.size());
     const int k = level - 1;
     float d = nodeYs[k % n] - nodeYs[0];

@@ -41,8 +41,8 @@ int firstTileIndex(float containerY);
 // segment of node positions (node y's in layout order).
 float innerHeight(const std::vector<float>& nodeYs, int maxLevel);
 
-// The vertical percent (0 top .. 100 bottom) that brings the level into view; -1 when the level is
-// not one the map jumps to (below 1 or above the map best).
+// The vertical percent (0 top .. 100 bottom) that brings the level into view (the bottom for the
+// first five levels); -1 when the level is not one the map jumps to (below 1 or above the map best).
 float jumpPercent(const std::vector<float>& nodeYs, int level, int mapBest, float innerHeight,
                   float viewHeight);
 

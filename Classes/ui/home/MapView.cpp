@@ -38,6 +38,7 @@
 using namespace map_geometry;
 
 namespace {
+constexpr int kCloudDepth = -1;  // the tiles ("bgs") stand at -2
 
 constexpr float kCollectDelay = 0.6f;
 constexpr float kStarStagger = 0.25f;
@@ -342,7 +343,9 @@ void MapView::cloudmove() {
         carriers[((k - 1) / 2) % carriers.size()]->addChild(cloud, 10000 - static_cast<int>(y));
         clouds_.push_back({cloud, static_cast<float>(d % 34 + 16) / 100.f});
     }
-    holders->setLocalZOrder(9000000);
+    // The clouds drift over the scenery and under the level buttons and their stars: their holders
+    // stand between the background tiles and the level nodes (whose depths start at 0).
+    holders->setLocalZOrder(kCloudDepth);
     schedule([this](float dt) { rmove(dt); }, 1.f / 60.f, "MapView::rmove");
 }
 
