@@ -155,6 +155,11 @@ void LoadingView::onUpdateBar(float) {
 
 void LoadingView::updatePerState(float percent) {
     if (percent != 100.f) return;
+    // The bar climbs on its own to 98 % while the load runs; the load's end fills it.
+    unschedule(schedule_selector(LoadingView::onUpdateBar));
+    progress_ = 100;
+    if (bar_) bar_->setPercent(100.f);
+    if (percentText_) percentText_->setString("100%");
     // The loader reports 100 once per load; a second report must not start a second chain.
     if (chainStarted_) return;
     chainStarted_ = true;

@@ -57,6 +57,7 @@ void WaitView::onEnterView() {
     BaseView::onEnterView();
     CsbNode* layout = getCsbNode();
     if (!layout) return;
+    if (layout->existAnim("wait")) layout->play("wait", true);  // the dots pulse while it loads
     eng::Node* root = layout->getSubNode("root");
     eng::Node* bg = layout->getSubNode("root/bg");
     if (root && bg) {

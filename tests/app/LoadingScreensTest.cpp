@@ -18,7 +18,7 @@ protected:
     }
 };
 
-TEST_F(LoadingScreensTest, TheBarClimbsTwoPerFrameAndStopsAt98) {
+TEST_F(LoadingScreensTest, TheBarClimbsTwoPerFrameToNinetyEightAndTheLoadsEndFillsIt) {
     auto* view = LoadingView::create();
     ASSERT_NE(view, nullptr);
     auto* bar = dynamic_cast<eng::ui::LoadingBar*>(view->getCsbNode()->getSubNode("bar_node/loading_bar"));
@@ -37,6 +37,10 @@ TEST_F(LoadingScreensTest, TheBarClimbsTwoPerFrameAndStopsAt98) {
     stepFrames(30);
     EXPECT_FLOAT_EQ(bar->getPercent(), 98.f);
     EXPECT_EQ(text->getString(), "98%");
+    view->updatePerState(100.f);
+    stepFrames(5);
+    EXPECT_FLOAT_EQ(bar->getPercent(), 100.f);
+    EXPECT_EQ(text->getString(), "100%");
 }
 
 TEST_F(LoadingScreensTest, OnlyAFullReportStartsTheChainAndOnlyOnce) {
