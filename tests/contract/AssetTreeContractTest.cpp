@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <set>
 #include <string>
@@ -1430,6 +1431,51 @@ TEST_F(AssetTree, EveryLanguagePictureKeepsItsTextClearOfItsEdges) {
     }
     EXPECT_GT(pictures, 50);
     EXPECT_TRUE(cut.empty()) << "text reaches the edge of" << cut;
+}
+
+// The sound, music and colour-blind toggles are one set of pictures in the pause and the settings
+// sheets: the frame cache keeps the frame of whichever sheet was loaded last, so two different
+// pictures would make the settings' look depend on whether a level was paused before.
+TEST_F(AssetTree, TheSettingsAndPauseTogglesAreOnePicture) {
+    namespace fs = std::filesystem;
+    const fs::path base = fs::path(PLOMBARO_ASSET_ROOT) / "720p";
+    struct Seen {
+        std::string sheet;
+        std::vector<uint8_t> pixels;
+    };
+    std::map<std::string, Seen> first;
+    int shared = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(base)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".plist") continue;
+        const std::string path = fs::relative(entry.path(), base).generic_string();
+        const eng::ValueMap sheet = eng::FileUtils::getInstance()->getValueMapFromFile(path);
+        auto frames = sheet.find("frames");
+        if (frames == sheet.end() || sheet.find("metadata") == sheet.end()) continue;  // a particle file
+        const std::string png = path.substr(0, path.size() - 6) + ".png";
+        eng::Image picture;
+        if (!picture.initWithImageFile(png)) continue;
+        for (const auto& [name, frame] : frames->second.asValueMap()) {
+            if (name.rfind("res/dialog/set/img/btn_", 0) != 0) continue;
+            int x = 0, y = 0, w = 0, h = 0;
+            if (std::sscanf(frame.asValueMap().at("frame").asString().c_str(), "{{%d,%d},{%d,%d}}", &x, &y,
+                            &w, &h) != 4)
+                continue;
+            std::vector<uint8_t> pixels;
+            for (int row = y; row < y + h && row < picture.getHeight(); ++row) {
+                const uint8_t* p = picture.getData() + (size_t(row) * picture.getWidth() + x) * 4;
+                pixels.insert(pixels.end(), p, p + size_t(w) * 4);
+            }
+            auto seen = first.find(name);
+            if (seen == first.end()) {
+                first[name] = {path, std::move(pixels)};
+                continue;
+            }
+            ++shared;
+            EXPECT_TRUE(seen->second.pixels == pixels)
+                << name << ": " << seen->second.sheet << " and " << path;
+        }
+    }
+    EXPECT_EQ(shared, 6);  // sound, music and colour-blind, on and off
 }
 
 // The wait screen's background is stored tagged: it only shows through the game's decode hook.

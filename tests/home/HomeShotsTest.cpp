@@ -17,6 +17,8 @@
 #include "host/services/DesktopServices.h"
 #include "sdk/AdsDelegate.h"
 #include "tests/support/GlSurface.h"
+#include "ui/base/CsbNode.h"
+#include "ui/base/TipsDialog.h"
 #include "ui/dialog/LangaugeDialog.h"
 #include "ui/dialog/RateDialog.h"
 #include "ui/dialog/SetDialog.h"
@@ -60,6 +62,27 @@ protected:
         const std::string out = std::string(PLOMBARO_TEST_OUTPUT) + "/" + name + ".png";
         EXPECT_TRUE(eng::Image::savePNG(out, rgba.data(), w, h)) << out;
     }
+    // The dialog's title stands on the red ribbon: just left of the title's picture the ribbon shows.
+    void expectTitleOnRibbon(BaseDialog* dialog, const char* titlePath) {
+        eng::Node* title = dialog->getCsbNode()->getSubNode(titlePath);
+        ASSERT_NE(title, nullptr) << dialog->getClassName();
+        const eng::Vec2 at =
+            title->convertToWorldSpace(eng::Vec2(0.f, title->getContentSize().height / 2.f)) -
+            eng::Vec2(20.f, 0.f);
+        draw_ = true;
+        step();
+        draw_ = false;
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        ASSERT_TRUE(eng::Renderer::getInstance()->readScreenPixels(rgba, w, h));
+        const eng::Size win = eng::Director::getInstance()->getWinSize();
+        const int x = static_cast<int>(at.x * w / win.width),
+                  y = static_cast<int>((win.height - at.y) * h / win.height);
+        ASSERT_TRUE(x >= 0 && x < w && y >= 0 && y < h) << dialog->getClassName();
+        const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+        EXPECT_TRUE(p[0] > 150 && p[1] < 100 && p[2] < 100)
+            << dialog->getClassName() << ": " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+    }
     void showAndShoot(BaseDialog* dialog, const std::string& name) {
         ASSERT_NE(dialog, nullptr);
         mgr()->showDialog(dialog);
@@ -80,13 +103,19 @@ TEST_F(HomeShots, TheMapAndTheHomeDialogs) {
     home->getMapView()->getScrollView()->jumpToPercentVertical(85.f);
     stepFrames(30);
     shoot("home_map_scrolled");
+    mgr()->closeAllDialogs();  // what the map offered on arrival
+    stepFrames(40);
     home->getMapView()->getScrollView()->jumpToPercentVertical(0.f);
     stepFrames(30);
     shoot("home_map_top");
     mgr()->closeAllDialogs();
-    showAndShoot(SetDialog::create(), "home_settings");
+    SetDialog* settings = SetDialog::create();
+    showAndShoot(settings, "home_settings");
+    expectTitleOnRibbon(settings, "base/title");
     mgr()->closeAllDialogs();
-    showAndShoot(LangaugeDialog::create(), "home_language");
+    LangaugeDialog* language = LangaugeDialog::create();
+    showAndShoot(language, "home_language");
+    expectTitleOnRibbon(language, "base/title");
     mgr()->closeAllDialogs();
     RateDialog* rate = RateDialog::create();
     showAndShoot(rate, "home_rate");
@@ -97,7 +126,13 @@ TEST_F(HomeShots, TheMapAndTheHomeDialogs) {
     stepFrames(2);
     shoot("home_rate_feedback");
     mgr()->closeAllDialogs();
-    showAndShoot(SyncDataDialog::create(), "home_cloud_save");
+    SyncDataDialog* cloud = SyncDataDialog::create();
+    showAndShoot(cloud, "home_cloud_save");
+    expectTitleOnRibbon(cloud, "base/title");
+    mgr()->closeAllDialogs();
+    TipsDialog* tips = TipsDialog::create("label_tips_title", "savedata_tip_logout", nullptr, nullptr);
+    showAndShoot(tips, "home_tips");
+    expectTitleOnRibbon(tips, "root/title");
     EXPECT_TRUE(eng::MissRecorder::getInstance()->getMisses().empty());
     for (const auto& m : eng::MissRecorder::getInstance()->getMisses())
         ADD_FAILURE() << m.what << " (" << m.where << ")";

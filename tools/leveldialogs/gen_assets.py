@@ -422,7 +422,17 @@ def revive_frames():
             RV + "coin.png": coin(48),
             RV + "video.png": next_frames()[NL + "video.png"],
             RV + "count.png": {"size": [48, 48], "layers": [{"shape": "circle", "center": [24, 24], "radius": 21, "fill": lin("#ff8a7a", "#d0302a", 48), "outline": {"width": 3, "paint": "#ffffff"}}]},
-            RV + "gold_bar.png": over_frames()[OV + "gold_bar.png"]}
+            RV + "gold_bar.png": over_frames()[OV + "gold_bar.png"],
+            RV + "balls.png": revive_balls()}
+
+
+def revive_balls():
+    # What a revive gives: balls for the shooter, a small heap of them.
+    layers = []
+    for cx, cy, colours in ((50, 88, ("#8ad0ff", "#2a7ae0", "#0a2a7a")), (130, 88, ("#a0ff9a", "#30c030", "#0a5a0a")),
+                            (90, 40, ("#ff9a8a", "#e02a2a", "#6a0a0a"))):
+        layers += bubble(cx, cy, 38, *colours)
+    return {"size": [180, 130], "layers": layers}
 
 
 def revive_layout():
@@ -431,9 +441,11 @@ def revive_layout():
             N("Sprite", "bg", frame=RV + "panel.png"),
             N("Sprite", "ribbon", frame=RV + "ribbon.png", pos=[0, 300]),
             N("Sprite", "title", pos=[0, 308]),
-            N("Sprite", "heart", frame=RV + "heart.png", pos=[-40, 110], scale=1.6),
-            N("Sprite", "plus5", frame=RV + "plus5.png", pos=[80, 100], scale=1.3)]),
-        N("Node", "gold", pos=[0, 520], children=[
+            N("Sprite", "balls", frame=RV + "balls.png", pos=[-50, 110]),
+            N("Sprite", "plus5", frame=RV + "plus5.png", pos=[100, 100], scale=1.3)]),
+        # The player's gold, inside the panel under the offers: the play screen's score bar keeps the
+        # top of the screen.
+        N("Node", "gold", pos=[0, -290], children=[
             N("Sprite", "bg", frame=RV + "gold_bar.png"),
             N("Sprite", "ico", frame=RV + "coin.png", pos=[-100, 0]),
             N("BitmapText", "num", text="0", fnt="font/dlg_num.fnt", pos=[20, 0])]),
@@ -488,6 +500,13 @@ def pause_frames():
     f = {PA + "panel.png": panel(620, 760), PA + "ribbon.png": json.load(open(os.path.join(ROOT, "art/sheets/over.json")))["frames"]["res/game/img/over/ribbon.png"],
          PA + "btn_close.png": next_frames()[NL + "btn_close.png"],
          PA + "btn_home.png": button(250, 96, *BLUE), PA + "btn_retry.png": button(250, 96, *ORANGE), PA + "btn_resume.png": button(420, 110, *GREEN)}
+    f.update(toggle_frames())
+    return f
+
+
+def toggle_frames():
+    # The sound, music and colour-blind toggles, the same in the pause and the settings dialogs.
+    f = {}
     for kind in ("sound", "music", "pattern"):
         f[SET + "btn_%s_on.png" % kind] = toggle(kind, True)
         f[SET + "btn_%s_off.png" % kind] = toggle(kind, False)
@@ -702,6 +721,7 @@ def main():
     merge_sheet("over.json", "res/game/plist/over", over_frames(), ["plist/over"])
     merge_sheet("revive.json", "res/game/plist/revive", revive_frames())
     write("art/sheets/pause.json", {"sheet": "plist/pause", "frames": pause_frames()})
+    merge_sheet("setting.json", "res/home/plist/setting", toggle_frames())
     write("art/sheets/quit.json", {"sheet": "plist/quit", "frames": confirm_frames("res/dialog/quit/img/")})
     write("art/sheets/restar.json", {"sheet": "plist/restar", "frames": confirm_frames("res/dialog/restart/img/")})
     write("art/sheets/course_card.json", {"sheet": "plist/course", "frames": course_frames()})
