@@ -2,7 +2,9 @@
 
 #include "EventsFixture.h"
 #include "data/LocalDay.h"
+#include "engine/base/Log.h"
 #include "engine/events/NotificationCenter.h"
+#include "engine/scene/Sprite.h"
 #include "feature/christmas/ChristmasDialog.h"
 #include "feature/christmas/ChristmasGiftEarnDialog.h"
 #include "feature/christmas/ChristmasMgr.h"
@@ -87,6 +89,28 @@ TEST_F(ChristmasDialogs, BuyingAGiftPaysItsSweetsAndMovesTheMarkerOn) {
     EXPECT_EQ(tree->getGiftNodes()[0]->getTag(), ChristmasConfig::kEarned);
     EXPECT_EQ(tree->getGiftNodes()[1]->getTag(), ChristmasConfig::kCurrent);
     EXPECT_FALSE(gameTouchBlocked());
+}
+
+// The tree's one glow marks the gift that can be bought: the tutorial's copy of the first gift while
+// the tutorial shows it, the first gift itself once the tutorial is closed.
+TEST_F(ChristmasDialogs, TheGlowFollowsTheFirstGiftFromTheTutorialToTheTree) {
+    christmas()->setSweetsCnt(3);
+    std::vector<std::string> lines;
+    eng::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    ChristmasDialog* tree = openTree();
+    const auto holds = [](eng::Node* holder, eng::Node* glow) {
+        for (eng::Node* n = glow ? glow->getParent() : nullptr; n; n = n->getParent())
+            if (n == holder) return true;
+        return false;
+    };
+    ASSERT_NE(tree->getGlow(), nullptr);
+    EXPECT_TRUE(holds(node(tree, "root/tutorial/it"), tree->getGlow()));
+    tap(node(tree, "root/tutorial/bg"));
+    advance(0.5f);
+    EXPECT_TRUE(holds(tree->getGiftNodes()[0], tree->getGlow()));
+    eng::setLogSink(nullptr);
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find("already has a parent"), std::string::npos) << line;
 }
 
 TEST_F(ChristmasDialogs, TheLastTreeGiftBringsTheBigFinalGiftEvenAfterARestart) {

@@ -53,6 +53,48 @@ TEST_F(ChristmasTest, TheWindowRunsFromTheTwelfthOfDecemberToTheNinthOfJanuaryEa
     EXPECT_EQ(mgr->getEndTime(), end);
 }
 
+// Each season has its own gift chain: a tree finished in an earlier season starts again from its
+// first gift with one sweet, while the season that holds the chain (New Year included) keeps it. A
+// save from before seasons were recorded keeps its chain only while a season runs.
+TEST_F(ChristmasTest, EachSeasonStartsItsOwnGiftChain) {
+    struct Case {
+        const char* what;
+        int savedSeason;  // 0: none recorded
+        long now;
+        bool keeps;
+    };
+    for (Case c : {Case{"the same season after New Year", 2026, localNoon(2027, 1, 5), true},
+                   Case{"the next season", 2026, localNoon(2027, 12, 20), false},
+                   Case{"between seasons", 2026, localNoon(2027, 3, 1), false},
+                   Case{"an older save during a season", 0, localNoon(2026, 12, 27), true},
+                   Case{"an older save between seasons", 0, localNoon(2027, 3, 1), false}}) {
+        QZUserDefault* store = QZUserDefault::getInstance();
+        store->setStringForKey("mChristmasEarnStates", "2221");
+        store->setIntegerForKey("mSweetsCnt", 9);
+        store->setIntegerForKey("mWaitGetSweetState", 1);
+        store->setIntegerForKey("mChristmasSeason", c.savedSeason);
+        now_ = c.now;
+        build();
+        const auto& gifts = mgr->getConfigs();
+        ASSERT_EQ(gifts.size(), 4u);
+        if (c.keeps) {
+            EXPECT_EQ(gifts[0]->getEarnState(), ChristmasConfig::kEarned) << c.what;
+            EXPECT_EQ(gifts[3]->getEarnState(), ChristmasConfig::kCurrent) << c.what;
+            EXPECT_EQ(mgr->getSweetsCnt(), 9) << c.what;
+        } else {
+            EXPECT_EQ(gifts[0]->getEarnState(), ChristmasConfig::kCurrent) << c.what;
+            for (int i = 1; i < 4; ++i)
+                EXPECT_EQ(gifts[i]->getEarnState(), ChristmasConfig::kLocked) << c.what;
+            EXPECT_EQ(mgr->getSweetsCnt(), 1) << c.what;
+            EXPECT_FALSE(mgr->getWaitGetSweetState()) << c.what;
+        }
+        // The chain now belongs to this season: a restart keeps what it holds.
+        mgr->setEarnState(0, ChristmasConfig::kEarned);
+        build();
+        EXPECT_EQ(mgr->getConfigs()[0]->getEarnState(), ChristmasConfig::kEarned) << c.what;
+    }
+}
+
 TEST_F(ChristmasTest, TheHomeClockShowsDaysThenHoursAndMinutes) {
     struct Case {
         long remaining;

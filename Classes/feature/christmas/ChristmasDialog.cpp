@@ -263,6 +263,9 @@ void ChristmasDialog::updateItem(eng::Node* node, ChristmasConfig* gift) {
         } else {
             if (glow_ && picture && picture->getParent()) {
                 glow_->stopAllActions();
+                // One glow for the tree: it moves to the gift refreshed last (the tutorial's copy of
+                // the first gift while the tutorial shows it).
+                glow_->removeFromParent();
                 glow_->setPosition(picture->getPosition());
                 picture->getParent()->addChild(glow_, -1);
                 glow_->runAction(eng::RepeatForever::create(eng::RotateBy::create(5.f, 360.f)));

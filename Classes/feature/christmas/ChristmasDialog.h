@@ -48,6 +48,7 @@ public:
     int getTreeTaps() const { return treeTaps_; }
     const std::vector<eng::Node*>& getGiftNodes() const { return giftNodes_; }
     eng::Node* getMarker() const { return marker_; }
+    eng::Sprite* getGlow() const { return glow_; }  // on the current gift when it can be bought
 
     static constexpr int kGiftTag = 30001;
     static constexpr float kBulbInterval = 0.4f;

@@ -18,6 +18,8 @@
 namespace {
 
 constexpr const char* kTablePath = "db/ChristmasEvent.json";
+// The year in which the season of the saved gift chain began.
+constexpr const char* kSeasonKey = "mChristmasSeason";
 
 // Tilt (degrees) and picture style of the first gifts on the tree, by gift index.
 struct GiftLook {
@@ -71,6 +73,24 @@ ChristmasMgr::ChristmasMgr() {
     if (now < localMidnight(year, 1, 9)) --year;
     beginTime_ = localMidnight(year, 12, 12);
     endTime_ = localMidnight(year + 1, 1, 9);
+    startSeason(year, now);
+}
+
+void ChristmasMgr::startSeason(int season, std::time_t now) {
+    // Each season has a chain of its own: a tree finished (or sweets kept) in an earlier season
+    // starts again from its first gift. A save from before seasons were recorded keeps its tree
+    // while the season is running, since it can only be this season's, and starts afresh outside it.
+    const int saved = store()->getIntegerForKey(kSeasonKey, 0);
+    if (saved == season) return;
+    const bool running = beginTime_ < static_cast<long>(now) && static_cast<long>(now) < endTime_;
+    if (saved != 0 || !running) {
+        earnStates_.clear();
+        store()->setStringForKey("mChristmasEarnStates", earnStates_);
+        setSweetsCnt(1);
+        setSweetsGetYDay(0);
+        setWaitGetSweetState(false);
+    }
+    store()->setIntegerForKey(kSeasonKey, season);
 }
 
 ChristmasMgr::~ChristmasMgr() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -59,6 +60,7 @@ public:
     static constexpr int kDebugSweets = 50;
 
 private:
+    void startSeason(int season, std::time_t now);  // forgets an earlier season's chain
     ChristmasMgr();
     void clearConfigs();
 
