@@ -184,11 +184,12 @@ GameMgr::GameMgr() {
     StarBoxUI_ = nullptr;
 
     const char* names[] = {"forbid_oprate_begin", "forbid_oprate_end", "noti_email_send_fail",
-                           "noti_init_config_finish"};
+                           "noti_init_config_finish", "noti_ads_init_finish"};
     eng::SEL_CallFuncO handlers[] = {
         callfuncO_selector(GameMgr::onForbidBegin), callfuncO_selector(GameMgr::onForbidEnd),
-        callfuncO_selector(GameMgr::onEmailSendFail), callfuncO_selector(GameMgr::onLoadConfigFinished)};
-    for (int i = 0; i < 4; ++i) {
+        callfuncO_selector(GameMgr::onEmailSendFail), callfuncO_selector(GameMgr::onLoadConfigFinished),
+        callfuncO_selector(GameMgr::onAdsReady)};
+    for (int i = 0; i < 5; ++i) {
         noti()->removeObserver(this, names[i]);
         noti()->addObserver(this, handlers[i], names[i]);
     }
@@ -776,7 +777,12 @@ void GameMgr::playAddGoldAnim(eng::Node* parent, int amount, const eng::Vec2& po
 
 void GameMgr::load_ads(int levelId) {
     auto* ads = AdsDelegate::getInstance();
-    if (!ads->hasInitAds()) return;
+    if (!ads->hasInitAds()) {
+        // Kept until the service has started (onAdsReady): the first home visit's rewarded ad.
+        adsWanted_ = true;
+        adsWantedLevel_ = std::max(adsWantedLevel_, levelId);
+        return;
+    }
     auto* utils = UtilsDelegate::getInstance();
     if (!bannerLoaded_) {
         int value = utils->getRemoteInteger("AD_banner_showlevel");
@@ -797,6 +803,14 @@ void GameMgr::load_ads(int levelId) {
         }
     }
     ads->loadRewardAds();
+}
+
+void GameMgr::onAdsReady(eng::Ref*) {
+    if (!adsWanted_) return;
+    adsWanted_ = false;
+    const int level = adsWantedLevel_;
+    adsWantedLevel_ = 0;
+    load_ads(level);
 }
 
 // --- forwarding -------------------------------------------------------------------------------

@@ -180,6 +180,7 @@ private:
     void onForbidEnd(eng::Ref*);
     void onEmailSendFail(eng::Ref*);
     void onLoadConfigFinished(eng::Ref*);
+    void onAdsReady(eng::Ref*);  // "noti_ads_init_finish": the ads asked for before now are loaded
     void runConfigStep(int step);
 
     int RetainTaskBall = 0;
@@ -218,4 +219,6 @@ private:
     int configStep_ = 0;
     bool bannerLoaded_ = false;
     bool interstitialLoaded_ = false;
+    bool adsWanted_ = false;  // ads were asked for before the ad service had started
+    int adsWantedLevel_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include "data/GameData.h"
 #include "data/LocalDay.h"
+#include "engine/events/NotificationCenter.h"
 #include "engine/platform/HostBridge.h"
 #include "sdk/AdsDelegate.h"
 #include "sdk/AnalyticsEvents.h"
@@ -15,7 +16,12 @@
 namespace {
 
 void afterConsentForm(const ConsentGate::ShowTerms& showTerms, const std::function<void()>& enterGame) {
-    AdsDelegate::getInstance()->initAds(nullptr);
+    // The map asks for ads on entry, which may be before the service has started: it hears when it
+    // has, and asks again.
+    AdsDelegate::getInstance()->initAds([](int code, const std::string&) {
+        if (code == ADS_RESULT_OK)
+            eng::NotificationCenter::getInstance()->postNotification("noti_ads_init_finish");
+    });
     AdsDelegate::getInstance()->requestATT();
 
     GDPRChecker* checker = GDPRChecker::getInstance();

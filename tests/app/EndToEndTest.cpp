@@ -205,16 +205,30 @@ TEST(EndToEnd, ANewPlayerLandsOnLevelOne) {
     EXPECT_LT(shot.all(nearBlack), 720 * 1280 / 100) << "the background covers the screen";
 }
 
+// Design points of the taps (720 x 1280, y up): the bottom bar's next-level button, the level-start
+// dialog's Play and close buttons, the win dialog's Claim, the daily tasks and bonus dialogs' close
+// buttons.
+constexpr const char* kNextLevelButton = "400 85";
+constexpr const char* kPlay = "285 368";
+constexpr const char* kCloseLevelStart = "645 1035";
+constexpr const char* kClaim = "225 414";
+constexpr const char* kCloseDailyTasks = "652 1158";
+constexpr const char* kCloseDailyBonus = "652 1093";
+
 TEST(EndToEnd, AReturningPlayerLandsOnTheHomeScreen) {
     const std::string data = freshDataFolder("e2e_returning_data");
     // Four levels won: the best new level is 5. The star chest their 12 stars fill was offered on an
-    // earlier visit, so the map opens with no dialog over it.
+    // earlier visit; the first visit of the run offers the day's bonus, its rewarded ad loaded by then
+    // although the map asked for it before the ad service had started. The player closes it.
     withSavedState(data, [](QZUserDefault* saved) {
         saved->setStringForKey("level_finish_state", "3333");
         saved->setBoolForKey("mUnlockStarBoxState", true);
     });
-    const GameRun run = runGame(data, 600, "e2e_returning_player.png");
+    const std::string script = std::string("400 tap ") + kCloseDailyBonus + "\n";
+    const GameRun run = runGame(data, 600, "e2e_returning_player.png",
+                                " --script " + scriptFile("e2e_returning_player", script));
     ASSERT_EQ(run.code, 0) << run.log;
+    EXPECT_NE(run.log.find("MapView: offers DailybonusDialog"), std::string::npos) << run.log;
     EXPECT_NE(run.log.find("GameMgr: home screen at frame"), std::string::npos) << run.log;
     EXPECT_EQ(run.log.find("GameMgr: play screen"), std::string::npos);
     const long frame = frameOf(run.log, "home screen at frame ");
@@ -229,16 +243,6 @@ TEST(EndToEnd, AReturningPlayerLandsOnTheHomeScreen) {
         << "the map's grass";
     EXPECT_LT(shot.all(nearBlack), 720 * 1280 / 100);
 }
-
-// Design points of the taps (720 x 1280, y up): the bottom bar's next-level button, the level-start
-// dialog's Play and close buttons, the win dialog's Claim, the daily tasks and bonus dialogs' close
-// buttons.
-constexpr const char* kNextLevelButton = "400 85";
-constexpr const char* kPlay = "285 368";
-constexpr const char* kCloseLevelStart = "645 1035";
-constexpr const char* kClaim = "225 414";
-constexpr const char* kCloseDailyTasks = "652 1158";
-constexpr const char* kCloseDailyBonus = "652 1093";
 
 // A returning player opens the next level from the home screen, wins it (the developer's pass key
 // stands in for the shots) through the win dialog, and lands back on the map: the level's new stars

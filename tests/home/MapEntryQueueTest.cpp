@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "HomeFixture.h"
+#include "data/LocalDay.h"
 #include "host/services/DesktopServices.h"
 #include "sdk/AdsDelegate.h"
+#include "sdk/ConsentGate.h"
 #include "ui/base/BaseDialog.h"
 #include "ui/dialog/RateDialog.h"
 #include "ui/home/MapEntryQueue.h"
@@ -232,6 +234,21 @@ INSTANTIATE_TEST_SUITE_P(
                       Arrival{"no_daily_bonus_without_an_ad", 3, false, ""},
                       Arrival{"the_daily_tasks_at_level_13_before_the_chest", 12, true, "DailyTasksDialog"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The map asks for ads on entering, before the ad service has answered its start on the first visit
+// of a run: the ads are asked for again once it has, so the visit still offers the daily bonus.
+TEST_F(MapArrival, TheFirstVisitOfARunAsksForAdsOnceTheServiceHasStarted) {
+    setLevels(40);
+    won("333");
+    GameData::getInstance(false)->setCMPShowYDay(localDayNumber());  // no consent form today
+    ConsentGate::run(nullptr, [this] { openHome(); });
+    EXPECT_FALSE(AdsDelegate::getInstance()->hasInitAds());
+    stepFrames(120);
+    EXPECT_TRUE(AdsDelegate::getInstance()->isRewardAdsLoaded());
+    std::vector<std::string> open;
+    for (BaseDialog* d : mgr()->getDialogStack()) open.push_back(d->getClassName());
+    EXPECT_EQ(open, std::vector<std::string>{"DailybonusDialog"});
+}
 
 TEST_F(MapQueue, AfterFiveStarsTheRateDialogIsNeverOfferedAgain) {
     setLevels(100);
