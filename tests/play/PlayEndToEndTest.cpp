@@ -309,12 +309,14 @@ namespace {
 // A returning player takes the map's offer of level 5, whose goal is to lead the nyan up: the goal
 // banner with the nyan and the top bar come up, and nothing the run asks for is missing.
 TEST(PlayEndToEnd, TheNyanLevelStartsWithItsBannerAndAsksForNothingMissing) {
-    // The bottom bar's next-level button, then the start dialog's Play.
+    // The close button of the day's bonus, which the run's first home visit offers, the bottom bar's
+    // next-level button, then the start dialog's Play.
     const std::string banner = outputPath("play_nyan_banner.png");
     std::filesystem::remove(banner);
-    const GameRun run = play(
-        "play_nyan", std::string("200 tap 400 85\n+90 tap ") + kPlay + "\n+150 screenshot " + banner + "\n",
-        0, {}, 800, 4);
+    const GameRun run = play("play_nyan",
+                             std::string("300 tap 652 1093\n+60 tap 400 85\n+90 tap ") + kPlay +
+                                 "\n+150 screenshot " + banner + "\n",
+                             0, {}, 800, 4);
     ASSERT_EQ(run.code, 0) << run.log;
     EXPECT_TRUE(std::filesystem::exists(banner));
     EXPECT_GT(frameOf(run.log, "GameMgr: play screen of level 5"), 250) << run.log;
