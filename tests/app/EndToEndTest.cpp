@@ -17,6 +17,7 @@
 #include "engine/platform/UserDefault.h"
 #include "engine/render/Image.h"
 #include "tests/support/RunLog.h"
+#include "tests/support/SavedState.h"
 
 // Runs the built game headless from a data folder of its own and checks the screen it reached,
 // leaving the screenshots in the test output folder.
@@ -93,15 +94,6 @@ std::string freshDataFolder(const std::string& name) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
-}
-
-// Reads or writes the saved state of a data folder as the game keeps it, outside any run.
-void withSavedState(const std::string& dataDir, const std::function<void(QZUserDefault*)>& use) {
-    eng::FileUtils::getInstance()->setWritablePath(dataDir);
-    use(QZUserDefault::getInstance());
-    QZUserDefault::destroyInstance();
-    eng::UserDefault::destroyInstance();
-    eng::FileUtils::destroyInstance();
 }
 
 // A scripted run's input file in the test output, one command a line.
@@ -220,7 +212,7 @@ TEST(EndToEnd, AReturningPlayerLandsOnTheHomeScreen) {
     // Four levels won: the best new level is 5. The star chest their 12 stars fill was offered on an
     // earlier visit; the first visit of the run offers the day's bonus, its rewarded ad loaded by then
     // although the map asked for it before the ad service had started. The player closes it.
-    withSavedState(data, [](QZUserDefault* saved) {
+    saved_state::with(data, [](QZUserDefault* saved) {
         saved->setStringForKey("level_finish_state", "3333");
         saved->setBoolForKey("mUnlockStarBoxState", true);
     });
@@ -249,7 +241,7 @@ TEST(EndToEnd, AReturningPlayerLandsOnTheHomeScreen) {
 // fly in, the next level unlocks and its start dialog follows, which the player closes.
 TEST(EndToEnd, AReturningPlayerWinsTheNextLevelAndSeesItOnTheMap) {
     const std::string data = freshDataFolder("e2e_next_level_data");
-    withSavedState(data, [](QZUserDefault* saved) { saved->setStringForKey("level_finish_state", "3"); });
+    saved_state::with(data, [](QZUserDefault* saved) { saved->setStringForKey("level_finish_state", "3"); });
     const std::string script = std::string("200 tap ") + kNextLevelButton + "\n+90 tap " + kPlay +
                                "\n+240 key F3\n+750 tap " + kClaim + "\n+600 screenshot " +
                                outputPath("e2e_next_level_offer.png") + "\n+1 tap " + kCloseLevelStart +
@@ -262,7 +254,7 @@ TEST(EndToEnd, AReturningPlayerWinsTheNextLevelAndSeesItOnTheMap) {
     EXPECT_NE(run.log.find("MapView: 3 new stars fly to level 2"), std::string::npos) << run.log;
     EXPECT_NE(run.log.find("MapView: level 3 unlocked"), std::string::npos) << run.log;
     EXPECT_NE(run.log.find("MapView: offers NextLevelDialog"), std::string::npos) << run.log;
-    withSavedState(data, [](QZUserDefault* saved) {
+    saved_state::with(data, [](QZUserDefault* saved) {
         EXPECT_EQ(saved->getStringForKey("level_finish_state", ""), "33");
     });
     // The map with the dialog closed (level 2 gold with its stars, level 3 the green next level) is
@@ -276,7 +268,7 @@ TEST(EndToEnd, AReturningPlayerWinsTheNextLevelAndSeesItOnTheMap) {
 // streak.
 TEST(EndToEnd, AWinRaisesTheDailyTaskCounterAndTheStreak) {
     const std::string data = freshDataFolder("e2e_daily_loop_data");
-    withSavedState(data, [](QZUserDefault* saved) {
+    saved_state::with(data, [](QZUserDefault* saved) {
         saved->setStringForKey("level_finish_state", std::string(21, '3'));
         saved->setBoolForKey("mUnlockStarBoxState", true);
     });
@@ -297,7 +289,7 @@ TEST(EndToEnd, AWinRaisesTheDailyTaskCounterAndTheStreak) {
     EXPECT_NE(run.log.find("MapView: offers DailyTasksDialog"), std::string::npos) << run.log;
     EXPECT_NE(run.log.find("GameMgr: play screen of level 22 at frame"), std::string::npos) << run.log;
     EXPECT_EQ(count(run.log, "GameMgr: home screen at frame"), 2) << run.log;
-    withSavedState(data, [](QZUserDefault* saved) {
+    saved_state::with(data, [](QZUserDefault* saved) {
         EXPECT_EQ(saved->getStringForKey("level_finish_state", "").size(), 22u);
         EXPECT_EQ(saved->getIntegerForKey("mLocalDailyBounceCnt", 0), 2);
         EXPECT_EQ(saved->getIntegerForKey("TAG_StreakWinCnt", 0), 1);

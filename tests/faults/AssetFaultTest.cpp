@@ -7,6 +7,7 @@
 
 #include "FaultsFixture.h"
 #include "data/QZUserDefault.h"
+#include "tests/support/SavedState.h"
 
 // A returning player's road (map, level-start dialog, level 2, win dialog and claim, map) with one
 // file of the asset tree, or the player's edited level, missing or cut in half. The game never
@@ -51,7 +52,7 @@ TEST_P(DamagedAsset, TheRoadGoesOnAndTheStoreStaysWhole) {
     const AssetCase c = GetParam();
     const std::string prefix = std::string("faults_asset_") + c.name;
     const std::string data = freshFolder(prefix + "_data");
-    withSavedState(data, [](QZUserDefault* saved) {
+    saved_state::with(data, [](QZUserDefault* saved) {
         saved->setStringForKey("level_finish_state", "3");
         saved->setIntegerForKey("cur_gold_num", 100);
     });
@@ -77,7 +78,7 @@ TEST_P(DamagedAsset, TheRoadGoesOnAndTheStoreStaysWhole) {
     // The store was neither moved aside nor rolled back; the win, when there was one, was paid.
     for (const auto& entry : fs::directory_iterator(data))
         EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << entry.path();
-    withSavedState(data, [&](QZUserDefault* saved) {
+    saved_state::with(data, [&](QZUserDefault* saved) {
         const std::string stars = saved->getStringForKey("level_finish_state", "");
         const int coins = saved->getIntegerForKey("cur_gold_num", 0);
         EXPECT_EQ(saved->getIntegerForKey("SAVE_WAIT_OVER_EARN_GOLD", 0), 0);

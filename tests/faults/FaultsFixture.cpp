@@ -118,12 +118,5 @@ std::vector<GameRun> runGames(const std::vector<RunOptions>& runs, int parallel)
     return results;
 }
 
-void withSavedState(const std::string& dataDir, const std::function<void(QZUserDefault*)>& use) {
-    eng::FileUtils::getInstance()->setWritablePath(dataDir);
-    use(QZUserDefault::getInstance());
-    QZUserDefault::destroyInstance();
-    eng::UserDefault::destroyInstance();
-    eng::FileUtils::destroyInstance();
-}
 
 }  // namespace faults

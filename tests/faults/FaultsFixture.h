@@ -37,7 +37,4 @@ GameRun runGame(const RunOptions& options);
 // Runs them at most `parallel` at a time; the results in their order.
 std::vector<GameRun> runGames(const std::vector<RunOptions>& runs, int parallel);
 
-// Reads or writes the saved state of a data folder as the game keeps it, outside any run.
-void withSavedState(const std::string& dataDir, const std::function<void(QZUserDefault*)>& use);
-
 }  // namespace faults

@@ -7,6 +7,7 @@
 
 #include "FaultsFixture.h"
 #include "data/QZUserDefault.h"
+#include "tests/support/SavedState.h"
 
 // A won level and its claim, with the game killed right after each store commit of the run in
 // turn: every kill leaves the player's coins (in the wallet or parked for the next start), stars,
@@ -31,7 +32,7 @@ struct Progress {
 
 Progress progressOf(const std::string& data) {
     Progress p;
-    withSavedState(data, [&](QZUserDefault* saved) {
+    saved_state::with(data, [&](QZUserDefault* saved) {
         p.pending = saved->getIntegerForKey("SAVE_WAIT_OVER_EARN_GOLD", 0);
         p.coins = saved->getIntegerForKey("cur_gold_num", 0) + p.pending;
         p.stars = saved->getStringForKey("level_finish_state", "");
@@ -62,7 +63,7 @@ TEST_P(KillMidWin, EveryCommitLeavesTheWinAllOldOrAllNew) {
     const std::string prefix = std::string("faults_kill_") + c.name;
     const std::string base = freshFolder(prefix + "_base");
     if (c.wonLevels > 0) {
-        withSavedState(base, [&](QZUserDefault* saved) {
+        saved_state::with(base, [&](QZUserDefault* saved) {
             saved->setStringForKey("level_finish_state", std::string(c.wonLevels, '3'));
             saved->setBoolForKey("mUnlockStarBoxState", true);
         });

@@ -10,6 +10,7 @@
 
 #include "FaultsFixture.h"
 #include "data/QZUserDefault.h"
+#include "tests/support/SavedState.h"
 
 // A headless run stops cleanly when asked to, and refuses a script it cannot play before it starts.
 namespace {
@@ -63,7 +64,7 @@ TEST_P(StopBySignal, EndsTheRunWithTheStoreClosed) {
                  std::filesystem::file_size(data + "UserDefault.sqlite-wal") > 0)
         << "the store was not closed";
     // The first start was saved: the game is no longer new.
-    withSavedState(data,
+    saved_state::with(data,
                    [](QZUserDefault* saved) { EXPECT_FALSE(saved->getBoolForKey("first_open_game", true)); });
 }
 INSTANTIATE_TEST_SUITE_P(Signals, StopBySignal,

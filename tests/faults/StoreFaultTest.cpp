@@ -7,6 +7,7 @@
 
 #include "FaultsFixture.h"
 #include "data/QZUserDefault.h"
+#include "tests/support/SavedState.h"
 
 // The saved state at start: one that can be read but not written still shows the player's progress
 // (the map, not a new player's first level) and the player is told it can't be saved; a damaged one
@@ -28,7 +29,7 @@ TEST_P(SavedStateAtStart, TheMapShowsWhatCanBeReadAndThePlayerIsTold) {
     const StoreCase c = GetParam();
     const std::string prefix = std::string("faults_store_") + c.name;
     const std::string data = freshFolder(prefix + "_data");
-    withSavedState(data, [](QZUserDefault* saved) {
+    saved_state::with(data, [](QZUserDefault* saved) {
         saved->setStringForKey("level_finish_state", "3333");
         saved->setBoolForKey("mUnlockStarBoxState", true);
     });
@@ -47,7 +48,7 @@ TEST_P(SavedStateAtStart, TheMapShowsWhatCanBeReadAndThePlayerIsTold) {
     // Nothing the run did reached the file: it holds the progress as it was.
     fs::remove_all(data + "UserDefault.sqlite-wal");
     fs::remove_all(data + "UserDefault.sqlite-shm");
-    withSavedState(data, [](QZUserDefault* saved) {
+    saved_state::with(data, [](QZUserDefault* saved) {
         EXPECT_EQ(saved->getStringForKey("level_finish_state", ""), "3333");
         EXPECT_TRUE(saved->getBoolForKey("first_open_game", true)) << "a value of the run was saved";
     });
