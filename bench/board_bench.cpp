@@ -371,13 +371,7 @@ void BM_BoardDrawCalls(benchmark::State& state) {
     LevelDataMgr::getInstance()->init();
     GameData::getInstance()->setLevelData(LevelDataMgr::getInstance()->getLevelData(1, false));
     auto* director = eng::Director::getInstance();
-    GameBoard* board = GameBoard::create();
-    board->setPosition(360.f, 640.f + board->getPositionY());
-    director->getRunningScene()->addChild(board);
-    GameMgr::getInstance()->setGameBoard(board);
-    director->stepFrame(1.f / 60.f);
-    board->onTargetTypeAnimFinish();
-    for (int i = 0; i < 60; ++i) director->stepFrame(1.f / 60.f);
+    GameBoard* board = openBoard();
     board->updateLaserLineRedian(80.f * 3.14159265f / 180.f);
     int balls = 0;
     for (int row = 0; row < board->getRowCount(); ++row)
