@@ -304,6 +304,7 @@ TEST_F(BallAnim, TheDailyTasksCountClearsByKindAndColour) {
         b->playClearBallAnim();
     }
     runToRest(1.f);
+    EXPECT_EQ(countOf("game_ball_cleared"), 5);  // the stone is told of too, and counts for nothing
     EXPECT_EQ(daily->getDailyClearAllCnt(), 4);  // the four colour balls
     EXPECT_EQ(daily->getDailyClearRedCnt(), 1);
     EXPECT_EQ(daily->getDailyClearGreenCnt(), 1);
@@ -312,6 +313,7 @@ TEST_F(BallAnim, TheDailyTasksCountClearsByKindAndColour) {
     board_->getBall(1, 0)->playDropBallAnim();
     runToRest(3.f);
     EXPECT_EQ(daily->getDailyDropAllCnt(), 1);
+    EXPECT_EQ(daily->getDailyClearAllCnt(), 4);  // a fall is no clear
 }
 
 // --- overlays ---------------------------------------------------------------------------------

@@ -7,6 +7,8 @@
 #include "data/LevelData.h"
 #include "engine/platform/Random.h"
 #include "feature/dailytasks/DailyTasksMgr.h"
+#include "game/balls/BallClearedInfo.h"
+#include "game/balls/BaseBall.h"
 
 namespace {
 
@@ -270,6 +272,71 @@ TEST_F(DailyTasks, ABoosterUseIsCommittedAtOnceAndSurvivesAFail) {
         EXPECT_EQ(mgr->getTaskFinishCnt(u.type), 1) << u.key;
         EXPECT_EQ(store()->getIntegerForKey(u.key, 0), 1) << u.key;
     }
+}
+
+// Every live counter, by type, to see which ones a post moved.
+std::vector<int> liveCounts(DailyTasksMgr* mgr) {
+    std::vector<int> counts;
+    for (int type = 1; type <= kDailyTaskTypeCount; ++type) counts.push_back(mgr->getTaskFinishCnt(type));
+    return counts;
+}
+
+struct GoneBall {
+    int kind, colour;
+    std::vector<int> moved;  // the task types it counts for
+};
+
+TEST_F(DailyTasks, EachClearedBallMovesTheTasksOfItsKindAndColourAndNothingElse) {
+    setBestLevel(20);
+    auto* mgr = load();
+    const std::vector<GoneBall> counted = {
+        {BaseBall::KIND_COLOR, COLOR_RED, {DAILY_TASK_CLEAR_ALL, DAILY_TASK_CLEAR_RED}},
+        {BaseBall::KIND_COLOR, COLOR_BLUE, {DAILY_TASK_CLEAR_ALL, DAILY_TASK_CLEAR_BLUE}},
+        {BaseBall::KIND_COLOR, COLOR_YELLOW, {DAILY_TASK_CLEAR_ALL, DAILY_TASK_CLEAR_YELLOW}},
+        {BaseBall::KIND_COLOR, COLOR_GREEN, {DAILY_TASK_CLEAR_ALL, DAILY_TASK_CLEAR_GREEN}},
+        {BaseBall::KIND_COLOR, COLOR_PURPLE, {DAILY_TASK_CLEAR_ALL}},
+        {BaseBall::KIND_COLOR, COLOR_CYAN, {DAILY_TASK_CLEAR_ALL}},
+        {BaseBall::KIND_COLOR, COLOR_ORANGE, {DAILY_TASK_CLEAR_ALL}},
+        {BaseBall::KIND_LIGHTNING, 0, {DAILY_TASK_CLEAR_LIGHT}},
+        {BaseBall::KIND_BOMB, 0, {DAILY_TASK_CLEAR_BOMB}},
+        {BaseBall::KIND_WOOD, 0, {DAILY_TASK_CLEAR_WOOD}},
+        {BaseBall::KIND_SPRITE, 0, {DAILY_TASK_CLEAR_SPRITE}},
+        {BaseBall::KIND_ENERGY, 0, {DAILY_TASK_CLEAR_ENERGY}},
+        {BaseBall::KIND_ALPHA, 0, {DAILY_TASK_CLEAR_AIR}},
+        {BaseBall::KIND_PROP_BOMB, 0, {DAILY_TASK_USE_PROP_BOMB}},
+        {BaseBall::KIND_PROP_LIGHTNING, 0, {DAILY_TASK_USE_PROP_LIGHT}},
+        {BaseBall::KIND_PROP_CLEAR_COLOR, 0, {DAILY_TASK_USE_PROP_BLACK}},
+        {BaseBall::KIND_PROP_LASER, 0, {DAILY_TASK_USE_PROP_LASER}},
+    };
+    std::vector<GoneBall> cases = counted;
+    // Every other kind, with a colour on it too, counts for nothing.
+    for (int kind = 0; kind <= BaseBall::kMaxKindType; ++kind) {
+        bool isCounted = false;
+        for (const GoneBall& c : counted) isCounted = isCounted || c.kind == kind;
+        if (!isCounted) cases.push_back({kind, COLOR_RED, {}});
+    }
+    for (const GoneBall& c : cases) {
+        SCOPED_TRACE("kind " + std::to_string(c.kind) + " colour " + std::to_string(c.colour));
+        std::vector<int> expected = liveCounts(mgr);
+        for (int type : c.moved) ++expected[type - 1];
+        postBallClearedInfo("game_ball_cleared", c.kind, c.colour);
+        EXPECT_EQ(liveCounts(mgr), expected);
+    }
+    // A fall counts for the drop task alone, whatever the ball.
+    std::vector<int> expected = liveCounts(mgr);
+    ++expected[DAILY_TASK_DROP_ALL - 1];
+    postBallClearedInfo("game_ball_dropped", BaseBall::KIND_COLOR, COLOR_RED);
+    EXPECT_EQ(liveCounts(mgr), expected);
+}
+
+TEST_F(DailyTasks, ARebuiltManagerCountsEachClearedBallOnce) {
+    setBestLevel(20);
+    load();
+    auto* mgr = load();  // the first one is gone and must hear nothing more
+    postBallClearedInfo("game_ball_cleared", BaseBall::KIND_COLOR, COLOR_RED);
+    postBallClearedInfo("game_ball_dropped", BaseBall::KIND_COLOR, COLOR_RED);
+    EXPECT_EQ(mgr->getTaskFinishCnt(DAILY_TASK_CLEAR_ALL), 1);
+    EXPECT_EQ(mgr->getTaskFinishCnt(DAILY_TASK_DROP_ALL), 1);
 }
 
 TEST_F(DailyTasks, ACoinsLevelCountsNothingAndDebugModeCountsTen) {

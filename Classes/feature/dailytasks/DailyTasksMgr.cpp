@@ -12,6 +12,8 @@
 #include "engine/base/Log.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/Random.h"
+#include "game/balls/BallClearedInfo.h"
+#include "game/balls/BaseBall.h"
 #include "sdk/UtilsDelegate.h"
 #include "utils/Global_Func.h"
 
@@ -45,6 +47,10 @@ int slotBits(int state, int slot) {
 
 }  // namespace
 
+DailyTasksMgr::~DailyTasksMgr() {
+    eng::NotificationCenter::getInstance()->removeAllObservers(&ballCounter_);
+}
+
 DailyTasksMgr* DailyTasksMgr::getInstance(bool recreate) {
     static std::unique_ptr<DailyTasksMgr> instance;
     if (!instance || recreate) instance.reset(new DailyTasksMgr());
@@ -52,6 +58,16 @@ DailyTasksMgr* DailyTasksMgr::getInstance(bool recreate) {
 }
 
 DailyTasksMgr::DailyTasksMgr() {
+    auto* nc = eng::NotificationCenter::getInstance();
+    nc->addObserver(
+        &ballCounter_,
+        [this](eng::Ref* payload) {
+            if (auto* ball = dynamic_cast<BallClearedInfo*>(payload))
+                countClearedBall(ball->kindType, ball->colour);
+        },
+        "game_ball_cleared");
+    nc->addObserver(
+        &ballCounter_, [this](eng::Ref*) { countDroppedBall(); }, "game_ball_dropped");
     auto* store = QZUserDefault::getInstance();
     for (int type = 1; type <= kDailyTaskTypeCount; ++type) {
         saved_[type] = store->getIntegerForKey(savedKey(type), 0);
@@ -350,6 +366,68 @@ void DailyTasksMgr::addDailyUsePropBombCnt() {
 }
 void DailyTasksMgr::addDailyUsePropLightCnt() {
     addUseProp(DAILY_TASK_USE_PROP_LIGHT);
+}
+
+void DailyTasksMgr::countClearedBall(int kindType, int colour) {
+    switch (kindType) {
+        case BaseBall::KIND_COLOR:
+            addOneRecord(DAILY_TASK_CLEAR_ALL);
+            // Only four colours have a task of their own.
+            switch (colour) {
+                case COLOR_RED:
+                    addOneRecord(DAILY_TASK_CLEAR_RED);
+                    break;
+                case COLOR_BLUE:
+                    addOneRecord(DAILY_TASK_CLEAR_BLUE);
+                    break;
+                case COLOR_YELLOW:
+                    addOneRecord(DAILY_TASK_CLEAR_YELLOW);
+                    break;
+                case COLOR_GREEN:
+                    addOneRecord(DAILY_TASK_CLEAR_GREEN);
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case BaseBall::KIND_LIGHTNING:
+            addOneRecord(DAILY_TASK_CLEAR_LIGHT);
+            break;
+        case BaseBall::KIND_BOMB:
+            addOneRecord(DAILY_TASK_CLEAR_BOMB);
+            break;
+        case BaseBall::KIND_WOOD:
+            addOneRecord(DAILY_TASK_CLEAR_WOOD);
+            break;
+        case BaseBall::KIND_SPRITE:
+            addOneRecord(DAILY_TASK_CLEAR_SPRITE);
+            break;
+        case BaseBall::KIND_ENERGY:
+            addOneRecord(DAILY_TASK_CLEAR_ENERGY);
+            break;
+        case BaseBall::KIND_ALPHA:
+            addOneRecord(DAILY_TASK_CLEAR_AIR);
+            break;
+        // A booster ball cleared is a booster used: counted and saved at once.
+        case BaseBall::KIND_PROP_BOMB:
+            addDailyUsePropBombCnt();
+            break;
+        case BaseBall::KIND_PROP_LIGHTNING:
+            addDailyUsePropLightCnt();
+            break;
+        case BaseBall::KIND_PROP_CLEAR_COLOR:
+            addDailyUsePropBlackCnt();
+            break;
+        case BaseBall::KIND_PROP_LASER:
+            addDailyUsePropLaserCnt();
+            break;
+        default:
+            break;
+    }
+}
+
+void DailyTasksMgr::countDroppedBall() {
+    addOneRecord(DAILY_TASK_DROP_ALL);
 }
 
 void DailyTasksMgr::clearDailyRecords() {

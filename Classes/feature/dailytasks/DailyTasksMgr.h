@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Ref.h"
 #include "feature/dailytasks/DailyTasksConfig.h"
 #include "feature/reward/PropRewardInfo.h"
 
@@ -44,7 +45,7 @@ public:
     static constexpr int kBeginnerBelowLevel = 30;  // best new level below it: the beginner tasks
     static constexpr int kTasksFromLevel = 13;      // at or below 12 nothing becomes claimable
 
-    virtual ~DailyTasksMgr() = default;
+    virtual ~DailyTasksMgr();
 
     // Reads "db/DailyTasksConfig.json", brings the day's tasks up to date, then runs `callback`.
     void loadLocalConfigs(const std::function<void()>& callback);
@@ -99,6 +100,10 @@ public:
     void addDailyUsePropLaserCnt();
     void addDailyUsePropBombCnt();
     void addDailyUsePropLightCnt();
+    // The board's balls, told by "game_ball_cleared" and "game_ball_dropped": a cleared ball moves
+    // the counters of its kind (and a colour ball those of its colour), a dropped one the drop count.
+    void countClearedBall(int kindType, int colour);
+    void countDroppedBall();
 
     void clearDailyRecords();    // every live counter to 0, then saved
     void saveDailyRecords();     // a won level: the live counters become the saved ones
@@ -128,6 +133,10 @@ private:
     void addUseProp(int type);
     void commitCounter(int type);
     int increment() const;
+
+    // The target the ball notifications are observed under, for as long as the manager lives.
+    class BallCounter : public eng::Ref {};
+    BallCounter ballCounter_;
 
     int saved_[kDailyTaskTypeCount + 1] = {};
     int dailyYDay_ = 0;

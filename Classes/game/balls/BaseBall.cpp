@@ -15,7 +15,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "feature/dailytasks/DailyTasksMgr.h"
+#include "game/balls/BallClearedInfo.h"
 #include "game/board/CloudStateRootUI.h"
 #include "game/board/GameAnimUI.h"
 #include "game/board/GameBoard.h"
@@ -46,7 +46,7 @@ BaseBall::BaseBall() {
 }
 
 GameData* BaseBall::getGameData() const {
-    return gameData ? gameData : GameData::getInstance(false);
+    return GameData::getInstance(false);
 }
 
 BaseBall::~BaseBall() = default;
@@ -377,62 +377,11 @@ bool isBoosterKind(BaseBall::KindType t) {
     return t >= BaseBall::KIND_PROP_BOMB && t <= BaseBall::KIND_PROP_LASER;
 }
 
-// Advances the daily tasks' counters for a ball cleared for good.
-void countDailyClear(const BaseBall* ball) {
-    DailyTasksMgr* daily = DailyTasksMgr::getInstance();
-    switch (ball->getKindType()) {
-        case BaseBall::KIND_COLOR:
-            daily->addOneRecord(daily->getDailyClearAllCnt());
-            switch (ball->getBallValue()) {
-                case COLOR_RED:
-                    daily->addOneRecord(daily->getDailyClearRedCnt());
-                    break;
-                case COLOR_BLUE:
-                    daily->addOneRecord(daily->getDailyClearBlueCnt());
-                    break;
-                case COLOR_YELLOW:
-                    daily->addOneRecord(daily->getDailyClearYellowCnt());
-                    break;
-                case COLOR_GREEN:
-                    daily->addOneRecord(daily->getDailyClearGreenCnt());
-                    break;
-                default:
-                    break;
-            }
-            break;
-        case BaseBall::KIND_LIGHTNING:
-            daily->addOneRecord(daily->getDailyClearLightCnt());
-            break;
-        case BaseBall::KIND_BOMB:
-            daily->addOneRecord(daily->getDailyClearBombCnt());
-            break;
-        case BaseBall::KIND_WOOD:
-            daily->addOneRecord(daily->getDailyClearWoodCnt());
-            break;
-        case BaseBall::KIND_SPRITE:
-            daily->addOneRecord(daily->getDailyClearSpriteCnt());
-            break;
-        case BaseBall::KIND_ENERGY:
-            daily->addOneRecord(daily->getDailyClearEnergyCnt());
-            break;
-        case BaseBall::KIND_ALPHA:
-            daily->addOneRecord(daily->getDailyClearAirCnt());
-            break;
-        case BaseBall::KIND_PROP_BOMB:
-            daily->addDailyUsePropBombCnt();
-            break;
-        case BaseBall::KIND_PROP_LIGHTNING:
-            daily->addDailyUsePropLightCnt();
-            break;
-        case BaseBall::KIND_PROP_CLEAR_COLOR:
-            daily->addDailyUsePropBlackCnt();
-            break;
-        case BaseBall::KIND_PROP_LASER:
-            daily->addDailyUsePropLaserCnt();
-            break;
-        default:
-            break;
-    }
+// Tells whoever counts (the daily tasks) that the ball is gone: its kind and, for a colour ball,
+// its colour.
+void postGone(const char* name, const BaseBall* ball) {
+    const int kind = ball->getKindType();
+    postBallClearedInfo(name, kind, kind == BaseBall::KIND_COLOR ? ball->getBallValue() : 0);
 }
 
 // The settle burst's particle colours by colour id; cyan and orange take their own tints.
@@ -539,15 +488,15 @@ void BaseBall::playClearBallAnim() {
         }
     }
     if (dropMode == 1) {
+        // A falling spirit is freed, not lost: it counts as cleared.
         if (kindType == KIND_SPRITE) {
-            DailyTasksMgr* daily = DailyTasksMgr::getInstance();
-            daily->addOneRecord(daily->getDailyClearSpriteCnt());
+            postGone("game_ball_cleared", this);
             addClearNoti();
         }
         noti()->postNotification("game_add_drop_ball");
     } else {
         addClearNoti();
-        if (lifeAtStart == 0) countDailyClear(this);
+        if (lifeAtStart == 0) postGone("game_ball_cleared", this);
     }
 
     // A look with its own "rm" timeline bursts by itself, without a clear effect.
@@ -641,8 +590,7 @@ void BaseBall::playDropBallAnim() {
             0.216f, "BaseBall::knotDrop");
         return;
     }
-    DailyTasksMgr* daily = DailyTasksMgr::getInstance();
-    daily->addOneRecord(daily->getDailyDropAllCnt());
+    postGone("game_ball_dropped", this);
     dieState = true;
     dropMode = 1;
     if (kindType == KIND_GOLD_BIG || kindType == KIND_ADD3) {

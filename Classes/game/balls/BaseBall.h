@@ -113,11 +113,8 @@ public:
     BALL_PAIR(bool, ColorLockState, colorLockState)
     BALL_PAIR(bool, PowerLockState, powerLockState)
     // The player's state as it is now: the configuration chain rebuilds it while balls live (the
-    // editor's grid, opened during the loading screen). One set by hand is kept.
+    // editor's grid, opened during the loading screen), so a ball never keeps it.
     virtual GameData* getGameData() const;
-    virtual void setGameData(GameData* v) {
-        gameData = v;
-    }
     BALL_PAIR(bool, ShooterSelfDestroy, shooterSelfDestroy)
     BALL_PAIR(bool, Vortexing, vortexing)
     BALL_PAIR(bool, NotDropState, notDropState)
@@ -314,7 +311,6 @@ protected:
     int settleScore = 0;
     bool colorLockState = false;
     bool powerLockState = false;
-    GameData* gameData = nullptr;  // set by hand only; null reads the live state
     bool shooterSelfDestroy = false;
     bool vortexing = false;
     bool notDropState = false;
