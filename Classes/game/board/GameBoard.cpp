@@ -1,4 +1,4 @@
-#include "game/board/CheckUI.h"
+#include "game/board/BoardSideControls.h"
 #include "game/board/GameBoardParts.h"
 
 using namespace board;
@@ -19,7 +19,7 @@ GameBoard* GameBoard::create() {
     return board;
 }
 
-GameBoard::GameBoard() {
+GameBoard::GameBoard() : side_(std::make_unique<BoardSideControls>(*this)) {
     setClassName("GameBoard");
     UtilsDelegate::getInstance()->crashlyticsLog("GameBoard");
     GameData* data = GameData::getInstance();
@@ -77,6 +77,51 @@ void GameBoard::setShooterView(ShooterView* shooter) {
     ShooterView_ = shooter;
 }
 
+// --- the side controls -------------------------------------------------------------------------
+
+CheckUI* GameBoard::getCheckUI() const {
+    return side_->getCheckUI();
+}
+void GameBoard::showBtnAdd5(bool show) {
+    side_->showBtnAdd5(show);
+}
+void GameBoard::showBtnEnergy(bool show) {
+    side_->showBtnEnergy(show);
+}
+void GameBoard::refreshEnergyButton() {
+    side_->refreshEnergyButton();
+}
+void GameBoard::updateBtnsPostion() {
+    side_->updateBtnsPostion();
+}
+void GameBoard::showAlphaBtns(bool dim) {
+    side_->showAlphaBtns(dim);
+}
+void GameBoard::onWatchAllBallsOn(eng::Ref*) {
+    side_->onWatchAllBallsOn();
+}
+void GameBoard::onWatchAllBallsOff(eng::Ref*) {
+    side_->onWatchAllBallsOff();
+}
+void GameBoard::onWaitUseProp(eng::Ref*) {
+    side_->onWaitUseProp();
+}
+void GameBoard::onCancelUseProp(eng::Ref*) {
+    side_->onCancelUseProp();
+}
+CsbNode* GameBoard::getAdd5Button() const {
+    return side_->getAdd5Button();
+}
+CsbNode* GameBoard::getEnergyButton() const {
+    return side_->getEnergyButton();
+}
+int GameBoard::getAdd5Uses() const {
+    return side_->getAdd5Uses();
+}
+int GameBoard::getEnergyUses() const {
+    return side_->getEnergyUses();
+}
+
 // --- view steps -----------------------------------------------------------------------------------
 
 void GameBoard::onInitView() {
@@ -116,12 +161,7 @@ void GameBoard::onInitView() {
     addChild(EffectUI_, 1000002);
     ScoreUI_ = ScoreUI::create();
     addChild(ScoreUI_, 1000003);
-    checkUI = CheckUI::create();
-    if (checkUI) {
-        checkUI->setVisible(false);
-        checkUI->setPosition(215.f, 310.f);
-        addChild(checkUI, 101);
-    }
+    side_->build();
 
     if (targetType == 2) initNyan();
     // The other scroll layers follow the ball layer wherever it is moved.

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "game/board/BoardGeometry.h"
 #include "ui/base/BaseView.h"
 
+class BoardSideControls;
 class CheckUI;
 namespace eng {
 class ClippingNode;
@@ -376,9 +378,10 @@ public:
     }  // the shooter has come in: play has begun
 
     // --- side controls: the whole-board view, the ad buttons, the developer buttons --------------
-    CheckUI* getCheckUI() const {
-        return checkUI;
+    BoardSideControls& sideControls() {
+        return *side_;
     }
+    CheckUI* getCheckUI() const;
     void showBtnAdd5(bool show);
     void showBtnEnergy(bool show);
     // The energy ad button takes touches (at full opacity) only while the slot shows and is not full.
@@ -389,18 +392,10 @@ public:
     void onWatchAllBallsOff(eng::Ref*);
     void onWaitUseProp(eng::Ref*);
     void onCancelUseProp(eng::Ref*);
-    CsbNode* getAdd5Button() const {
-        return add5Button;
-    }
-    CsbNode* getEnergyButton() const {
-        return energyButton;
-    }
-    int getAdd5Uses() const {
-        return add5Uses;
-    }
-    int getEnergyUses() const {
-        return energyUses;
-    }
+    CsbNode* getAdd5Button() const;
+    CsbNode* getEnergyButton() const;
+    int getAdd5Uses() const;
+    int getEnergyUses() const;
     float getLowestMapY() const {
         return lowestMapY;
     }
@@ -532,14 +527,9 @@ private:
     long gameStartTime = 0;
     int curLevelId = 0;
     std::vector<eng::Node*> scrollLayers;
-    CheckUI* checkUI = nullptr;
+    std::unique_ptr<BoardSideControls> side_;
 
     // level start
-    void clickAdButton(bool add5);
-    void onAdButtonRewarded(bool add5);
-    void hideSideButtons();
-    void removeSideButton(CsbNode*& button);
-    void showSideButton(CsbNode*& button, bool add5);
     eng::EventListenerTouchOneByOne* speedListener = nullptr;
     void placeWithoutSlide();
     void showNyan();
@@ -567,14 +557,6 @@ private:
     eng::ClippingNode* vortexClip = nullptr;
     CsbNode* vortexLight = nullptr;
 
-    // side controls
-    CsbNode* add5Button = nullptr;
-    CsbNode* energyButton = nullptr;
-    int add5Uses = 1, energyUses = 1;
-    std::vector<CsbNode*> sideButtons;
-    bool sideButtonsDimmed = false;
-    eng::Node* watchDragLayer = nullptr;
-    float dragBaseY = 0.f;
     float lowestMapY = 0.f;
     float latestMapY = 0.f;
     board::FillRows fills;

@@ -6,6 +6,7 @@
 #include "feature/challenge/ChallengeConfigMgr.h"
 #include "feature/challenge/ChallengeSuccessDialog.h"
 #include "feature/christmas/ChristmasMgr.h"
+#include "game/board/BoardSideControls.h"
 #include "game/board/CheckUI.h"
 #include "game/board/GameBoardParts.h"
 #include "ui/dialog/GameFailDialogN.h"
@@ -60,7 +61,7 @@ void GameBoard::endLevel(bool won) {
         if (PowerSlotView_) PowerSlotView_->hideSlot();
         if (ShooterView_) ShooterView_->switchToNormalBall();
         if (PropView* bar = GameMgr::getInstance()->getPropView()) bar->hide();
-        hideSideButtons();
+        side_->hideSideButtons();
         ChristmasMgr* christmas = ChristmasMgr::getInstance();
         if (!isChallengeLevel(targetType) && curLevelId == data->getBestNewLevelId() && curLevelId >= 31 &&
             christmas->isOpen())
@@ -89,7 +90,7 @@ void GameBoard::decideLevelEnd() {
     GameMgr* mgr = GameMgr::getInstance();
     if (decidesLevel(mgr->getRetainTaskBall())) {
         if (!data->getAlreadyGameState()) data->setAlreadyGameState(true);
-        if (checkUI) checkUI->hide();
+        if (CheckUI* check = getCheckUI()) check->hide();
         playYouWinAnim();
         return;
     }
@@ -101,7 +102,7 @@ void GameBoard::decideLevelEnd() {
         mgr->forbidTouch(false);
         return;
     }
-    if (checkUI) checkUI->hide();
+    if (CheckUI* check = getCheckUI()) check->hide();
     if (!data->getAlreadyGameState()) data->setAlreadyGameState(true);
     // The callback only posts: the board may be gone by the time an ad closes.
     AdsDelegate::getInstance()->showInterstitialAds(

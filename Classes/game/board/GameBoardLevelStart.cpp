@@ -190,7 +190,7 @@ void GameBoard::onTargetTypeAnimFinish() {
     playVortexAnim();
     addPowerSlotView();
     GameMgr* mgr = GameMgr::getInstance();
-    if (checkUI) checkUI->show();
+    if (CheckUI* check = getCheckUI()) check->show();
     if (PropView* bar = mgr->getPropView()) bar->show();
     if (PowerSlotView* slot = PowerSlotView_; slot && slot->isVisible()) showBtnEnergy(true);
     auto* utils = UtilsDelegate::getInstance();

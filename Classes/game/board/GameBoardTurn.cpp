@@ -58,7 +58,7 @@ void GameBoard::onRemoveClearBall(eng::Ref*) {
 
 void GameBoard::onAddDropBall(eng::Ref*) {
     // While anything falls or flies into the slot, the side panel (the magnifier) takes no touch.
-    if (dropCount == 0 && checkUI) checkUI->forbidTouch(true);
+    if (CheckUI* check = getCheckUI(); dropCount == 0 && check) check->forbidTouch(true);
     ++dropCount;
 }
 
@@ -68,7 +68,7 @@ void GameBoard::onRemoveDropBall(eng::Ref*) {
         dropCount = 0;
     } else {
         --dropCount;
-        if (dropCount == 0 && checkUI) checkUI->forbidTouch(false);
+        if (CheckUI* check = getCheckUI(); dropCount == 0 && check) check->forbidTouch(false);
     }
     if (winDropStarted) {
         // The win drop: the bonus follows the last fall.

@@ -1,22 +1,39 @@
 // The board's side controls: the whole-board view the magnifier switches, the rewarded-ad buttons
 // at the left (+5 balls, a full energy slot) with their layout, dimming and stepping aside while a
 // booster is chosen.
+#include "game/board/BoardSideControls.h"
+
+#include <algorithm>
+#include <string>
+
+#include "GameMgr.h"
+#include "engine/actions/Actions.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/events/NotificationCenter.h"
 #include "engine/events/Touch.h"
+#include "engine/platform/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
+#include "game/balls/BaseBall.h"
 #include "game/board/CheckUI.h"
-#include "game/board/GameBoardParts.h"
+#include "game/board/GameBoard.h"
+#include "sdk/AdsDelegate.h"
+#include "sdk/UtilsDelegate.h"
+#include "ui/base/CsbNode.h"
+#include "ui/game/PowerSlotView.h"
 #include "ui/game/PropView.h"
-
-using namespace board;
-using namespace board_detail;
+#include "ui/game/ShooterView.h"
+#include "utils/CStrinCfg.h"
+#include "utils/Global_Func.h"
 
 namespace {
 constexpr const char* kSideButtonCsb = "res/game/ui/Animation/anim100_Addballbtn.csb";
 constexpr int kAdd5Depth = 1000000;
 constexpr int kEnergyDepth = 1000001;
 constexpr int kWatchDragDepth = 100;
+constexpr int kCheckUIDepth = 101;
 constexpr float kSideButtonX = -300.f;
 constexpr float kSideButtonY = 390.f;
 constexpr float kSideButtonPitch = 140.f;
@@ -26,6 +43,10 @@ constexpr int kDimmedOpacity = 51;
 constexpr const char* kLeavingName = "side_button_leaving";
 constexpr int kAdd5RewardItem = 110;
 constexpr int kEnergyRewardItem = 107;
+
+eng::EventDispatcher* dispatcher() {
+    return eng::Director::getInstance()->getEventDispatcher();
+}
 
 eng::ui::Widget* buttonOf(CsbNode* node) {
     return node ? dynamic_cast<eng::ui::Widget*>(node->getSubNode("btn")) : nullptr;
@@ -50,87 +71,102 @@ eng::Vec2 sideButtonHome(size_t k) {
 }
 }  // namespace
 
+void BoardSideControls::build() {
+    checkUI_ = CheckUI::create();
+    if (CheckUI* check = checkUI_) {
+        check->setVisible(false);
+        check->setPosition(215.f, 310.f);
+        board_.addChild(check, kCheckUIDepth);
+    }
+}
+
 // --- the whole-board view ---------------------------------------------------------------------------
 
-void GameBoard::onWatchAllBallsOn(eng::Ref*) {
-    dragBaseY = latestMapY;
-    if (!watchDragLayer) {
-        watchDragLayer = eng::Node::create();
-        addChild(watchDragLayer, kWatchDragDepth);
+void BoardSideControls::onWatchAllBallsOn() {
+    dragBaseY_ = board_.getLatestMapY();
+    if (!watchDragLayer_) {
+        eng::Node* layer = eng::Node::create();
+        board_.addChild(layer, kWatchDragDepth);
+        watchDragLayer_ = layer;
     }
-    dispatcher()->removeEventListenersForTarget(watchDragLayer);
+    eng::Node* layer = watchDragLayer_;
+    dispatcher()->removeEventListenersForTarget(layer);
     auto* listener = eng::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [](eng::Touch*, eng::Event*) { return true; };
     listener->onTouchMoved = [this](eng::Touch* touch, eng::Event*) {
-        if (!BallParent) return;
-        const float y = std::clamp(dragBaseY + (touch->getLocation().y - touch->getStartLocation().y),
-                                   lowestMapY, std::max(lowestMapY, latestMapY));
-        BallParent->setPositionY(y);
-        ballParentOrigin = eng::Vec2(0.f, y);
+        eng::Node* balls = board_.getBallParent();
+        if (!balls) return;
+        const float lowest = board_.getLowestMapY();
+        const float y = std::clamp(dragBaseY_ + (touch->getLocation().y - touch->getStartLocation().y),
+                                   lowest, std::max(lowest, board_.getLatestMapY()));
+        balls->setPositionY(y);
+        board_.setBallParentOrginPosition(eng::Vec2(0.f, y));
     };
     listener->onTouchEnded = [this](eng::Touch*, eng::Event*) {
-        if (BallParent) dragBaseY = BallParent->getPositionY();
+        if (eng::Node* balls = board_.getBallParent()) dragBaseY_ = balls->getPositionY();
     };
     listener->onTouchCancelled = listener->onTouchEnded;
-    dispatcher()->addEventListenerWithSceneGraphPriority(listener, watchDragLayer);
-    noti()->postNotification("noti_game_black_mask_on");
+    dispatcher()->addEventListenerWithSceneGraphPriority(listener, layer);
+    eng::NotificationCenter::getInstance()->postNotification("noti_game_black_mask_on");
     GameMgr* mgr = GameMgr::getInstance();
     if (PropView* bar = mgr->getPropView()) bar->hide();
     mgr->hideTopView();
-    if (ShooterView* shooter = ShooterView_) shooter->setVisible(false);
-    if (PowerSlotView* slot = PowerSlotView_) slot->setVisible(false);
-    for (CsbNode* b : {add5Button, energyButton})
+    if (ShooterView* shooter = board_.getShooterView()) shooter->setVisible(false);
+    if (PowerSlotView* slot = board_.getPowerSlotView()) slot->setVisible(false);
+    for (CsbNode* b : {getAdd5Button(), getEnergyButton()})
         if (b) b->setVisible(false);
-    hideVortex();
-    showSlideTipAnim();
+    board_.hideVortex();
+    board_.showSlideTipAnim();
 }
 
-void GameBoard::onWatchAllBallsOff(eng::Ref*) {
-    if (watchDragLayer) dispatcher()->removeEventListenersForTarget(watchDragLayer);
-    if (BallParent) BallParent->setPositionY(latestMapY);
-    ballParentOrigin = eng::Vec2(0.f, latestMapY);
-    noti()->postNotification("noti_game_black_mask_off");
+void BoardSideControls::onWatchAllBallsOff() {
+    if (eng::Node* layer = watchDragLayer_) dispatcher()->removeEventListenersForTarget(layer);
+    const float latest = board_.getLatestMapY();
+    if (eng::Node* balls = board_.getBallParent()) balls->setPositionY(latest);
+    board_.setBallParentOrginPosition(eng::Vec2(0.f, latest));
+    eng::NotificationCenter::getInstance()->postNotification("noti_game_black_mask_off");
     GameMgr* mgr = GameMgr::getInstance();
     if (PropView* bar = mgr->getPropView()) bar->show();
     mgr->showTopView();
-    if (ShooterView* shooter = ShooterView_) shooter->setVisible(true);
-    if (PowerSlotView* slot = PowerSlotView_; slot && slot->getOriginVisible()) slot->showSlot();
-    for (CsbNode* b : {add5Button, energyButton})
+    if (ShooterView* shooter = board_.getShooterView()) shooter->setVisible(true);
+    if (PowerSlotView* slot = board_.getPowerSlotView(); slot && slot->getOriginVisible()) slot->showSlot();
+    for (CsbNode* b : {getAdd5Button(), getEnergyButton()})
         if (b) b->setVisible(true);
-    showVortex();
-    hideSlideTipAnim();
+    board_.showVortex();
+    board_.hideSlideTipAnim();
 }
 
 // --- the ad buttons ---------------------------------------------------------------------------------
 
-void GameBoard::showBtnAdd5(bool show) {
-    if (show && !add5Button && add5Uses >= 1)
-        showSideButton(add5Button, true);
-    else if (!show && add5Button)
-        removeSideButton(add5Button);
+void BoardSideControls::showBtnAdd5(bool show) {
+    if (show && !add5Button_ && add5Uses_ >= 1)
+        showSideButton(true);
+    else if (!show && add5Button_)
+        removeSideButton(true);
 }
 
-void GameBoard::showBtnEnergy(bool show) {
-    if (show && !energyButton)
-        showSideButton(energyButton, false);
-    else if (!show && energyButton)
-        removeSideButton(energyButton);
+void BoardSideControls::showBtnEnergy(bool show) {
+    if (show && !energyButton_)
+        showSideButton(false);
+    else if (!show && energyButton_)
+        removeSideButton(false);
 }
 
-void GameBoard::refreshEnergyButton() {
-    eng::ui::Widget* b = buttonOf(energyButton);
-    if (!b || energyButton->getName() == kLeavingName) return;
-    PowerSlotView* slot = PowerSlotView_;
+void BoardSideControls::refreshEnergyButton() {
+    CsbNode* node = energyButton_;
+    eng::ui::Widget* b = buttonOf(node);
+    if (!b || node->getName() == kLeavingName) return;
+    PowerSlotView* slot = board_.getPowerSlotView();
     const bool open = slot && !slot->fill() && slot->isVisible();
     b->setTouchEnabled(open);
     b->setOpacity(open ? 255 : kDimmedOpacity);
 }
 
-void GameBoard::showSideButton(CsbNode*& slot, bool add5) {
+void BoardSideControls::showSideButton(bool add5) {
     CsbNode* node = CsbNode::create(kSideButtonCsb, true);
     if (!node) return;
-    addChild(node, add5 ? kAdd5Depth : kEnergyDepth);
+    board_.addChild(node, add5 ? kAdd5Depth : kEnergyDepth);
     if (eng::ui::Widget* b = buttonOf(node)) b->setTouchEnabled(false);
     if (auto* box = dynamic_cast<eng::Sprite*>(node->getSubNode("btn/anim/anim0/box")))
         if (eng::SpriteFrame* frame =
@@ -140,7 +176,7 @@ void GameBoard::showSideButton(CsbNode*& slot, bool add5) {
         if (add5 && number->getLabelRenderer()) number->getLabelRenderer()->setAdditionalKerning(-7.f);
         if (!add5) number->setString("+1");
     }
-    eng::WeakRef<GameBoard> self(this);
+    eng::WeakRef<GameBoard> self(&board_);
     node->play("show", false, [node, add5, self](const std::string&) {
         GameBoard* board = self;
         if (!add5 && board)
@@ -150,21 +186,22 @@ void GameBoard::showSideButton(CsbNode*& slot, bool add5) {
         loopWait(node);
     });
     node->clickCallback = [this, add5](eng::ui::Widget*) { clickAdButton(add5); };
-    slot = node;
-    sideButtons.push_back(node);
+    buttonSlot(add5) = node;
+    sideButtons_.emplace_back(node);
     updateBtnsPostion();
 }
 
-void GameBoard::removeSideButton(CsbNode*& slot) {
-    CsbNode* node = slot;
-    if (node->getName() == kLeavingName) return;  // already on its way out
+void BoardSideControls::removeSideButton(bool add5) {
+    CsbNode* node = buttonSlot(add5);
+    if (!node || node->getName() == kLeavingName) return;  // already on its way out
     node->setName(kLeavingName);
     if (eng::ui::Widget* b = buttonOf(node)) b->setTouchEnabled(false);
-    CsbNode** member = &slot;
-    auto leave = [this, node, member]() {
-        sideButtons.erase(std::remove(sideButtons.begin(), sideButtons.end(), node), sideButtons.end());
+    auto leave = [this, node, add5]() {
+        sideButtons_.erase(std::remove_if(sideButtons_.begin(), sideButtons_.end(),
+                                          [node](const eng::WeakRef<CsbNode>& b) { return b.get() == node; }),
+                           sideButtons_.end());
         updateBtnsPostion();
-        if (*member == node) *member = nullptr;
+        if (buttonSlot(add5).get() == node) buttonSlot(add5).reset();
         node->setVisible(false);
         node->runAction(eng::RemoveSelf::create());  // not inside its own timeline's call
     };
@@ -177,9 +214,9 @@ void GameBoard::removeSideButton(CsbNode*& slot) {
     });
 }
 
-void GameBoard::clickAdButton(bool add5) {
-    ShooterView* shooter = ShooterView_;
-    PowerSlotView* slot = PowerSlotView_;
+void BoardSideControls::clickAdButton(bool add5) {
+    ShooterView* shooter = board_.getShooterView();
+    PowerSlotView* slot = board_.getPowerSlotView();
     if (!add5 && shooter && shooter->getWaitShootingBall() &&
         shooter->getWaitShootingBall()->getKindType() >= BaseBall::KIND_PROP_BOMB)
         return;  // a booster ball waits in the shooter
@@ -191,7 +228,7 @@ void GameBoard::clickAdButton(bool add5) {
     }
     ads->setVideoAdsReason(add5 ? "5balls" : "energy");
     // The ad may end after the level has gone: the reward then reaches nothing.
-    eng::WeakRef<GameBoard> self(this);
+    eng::WeakRef<GameBoard> self(&board_);
     ads->showRewardAds([self, add5](int code, const std::string&) {
         GameBoard* board = self;
         if (!board) return;
@@ -199,26 +236,27 @@ void GameBoard::clickAdButton(bool add5) {
             showToast(getLocalString("ads_reward_earn_fail"));
             return;
         }
-        board->onAdButtonRewarded(add5);
+        board->sideControls().onAdButtonRewarded(add5);
     });
 }
 
-void GameBoard::onAdButtonRewarded(bool add5) {
+void BoardSideControls::onAdButtonRewarded(bool add5) {
     UtilsDelegate::getInstance()->logEventAdsReward(rewardName(add5 ? kAdd5RewardItem : kEnergyRewardItem),
                                                     1.0);
     if (add5) {
-        if (ShooterView* shooter = ShooterView_) shooter->playAddBallAnim(add5Button, 5);
-        if (--add5Uses < 1) showBtnAdd5(false);
+        if (ShooterView* shooter = board_.getShooterView()) shooter->playAddBallAnim(getAdd5Button(), 5);
+        if (--add5Uses_ < 1) showBtnAdd5(false);
     } else {
-        if (PowerSlotView* slot = PowerSlotView_) slot->chargeFullPower();
-        if (--energyUses < 1) showBtnEnergy(false);
+        if (PowerSlotView* slot = board_.getPowerSlotView()) slot->chargeFullPower();
+        if (--energyUses_ < 1) showBtnEnergy(false);
     }
 }
 
-void GameBoard::updateBtnsPostion() {
-    for (size_t k = 0; k < sideButtons.size(); ++k) {
+void BoardSideControls::updateBtnsPostion() {
+    for (size_t k = 0; k < sideButtons_.size(); ++k) {
+        CsbNode* node = sideButtons_[k];
+        if (!node) continue;
         const eng::Vec2 home = sideButtonHome(k);
-        CsbNode* node = sideButtons[k];
         const eng::Vec2 at = node->getPosition();
         if (at == eng::Vec2(0.f, 0.f)) {
             node->setPosition(home);
@@ -232,10 +270,10 @@ void GameBoard::updateBtnsPostion() {
     }
 }
 
-void GameBoard::showAlphaBtns(bool dim) {
-    if (dim == sideButtonsDimmed) return;
-    sideButtonsDimmed = dim;
-    for (CsbNode* node : sideButtons) {
+void BoardSideControls::showAlphaBtns(bool dim) {
+    if (dim == sideButtonsDimmed_) return;
+    sideButtonsDimmed_ = dim;
+    for (CsbNode* node : sideButtons_) {
         if (!touchable(node)) continue;
         node->setCascadeOpacityEnabled(true);
         node->runAction(eng::FadeTo::create(0.16f, dim ? kDimmedOpacity : 255));
@@ -244,36 +282,43 @@ void GameBoard::showAlphaBtns(bool dim) {
 
 // --- a booster chosen and put back ----------------------------------------------------------------------
 
-void GameBoard::onWaitUseProp(eng::Ref*) {
-    if (checkUI) checkUI->hide();
-    if (sideButtons.empty()) return;
-    forbidTouch(true);
-    for (size_t k = 0; k < sideButtons.size(); ++k) {
-        const eng::Vec2 aside = sideButtonHome(k) - eng::Vec2(kAsideShift, 0.f);
-        sideButtons[k]->runAction(eng::MoveTo::create(kAsideSlide, aside));
-    }
-    runAction(eng::Sequence::create(eng::DelayTime::create(kAsideSlide),
-                                    eng::CallFunc::create([this]() { forbidTouch(false); })));
+void BoardSideControls::blockTouchesWhileSliding() {
+    board_.forbidTouch(true);
+    eng::WeakRef<GameBoard> self(&board_);
+    board_.runAction(
+        eng::Sequence::create(eng::DelayTime::create(kAsideSlide), eng::CallFunc::create([self]() {
+                                  if (GameBoard* board = self) board->forbidTouch(false);
+                              })));
 }
 
-void GameBoard::onCancelUseProp(eng::Ref*) {
-    if (levelEnded || !opened) return;  // before play or after the end the panel stays away
-    if (checkUI && !checkUI->isVisible()) checkUI->show();
+void BoardSideControls::onWaitUseProp() {
+    if (CheckUI* check = checkUI_) check->hide();
+    if (sideButtons_.empty()) return;
+    for (size_t k = 0; k < sideButtons_.size(); ++k) {
+        const eng::Vec2 aside = sideButtonHome(k) - eng::Vec2(kAsideShift, 0.f);
+        if (CsbNode* node = sideButtons_[k]) node->runAction(eng::MoveTo::create(kAsideSlide, aside));
+    }
+    blockTouchesWhileSliding();
+}
+
+void BoardSideControls::onCancelUseProp() {
+    if (board_.getLevelEnded() || !board_.hasOpened())
+        return;  // before play or after the end the panel stays away
+    if (CheckUI* check = checkUI_; check && !check->isVisible()) check->show();
     bool moving = false;
-    for (size_t k = 0; k < sideButtons.size(); ++k) {
+    for (size_t k = 0; k < sideButtons_.size(); ++k) {
+        CsbNode* node = sideButtons_[k];
         const eng::Vec2 home = sideButtonHome(k);
-        if (sideButtons[k]->getPositionX() == home.x) continue;
-        sideButtons[k]->runAction(eng::MoveTo::create(kAsideSlide, home));
+        if (!node || node->getPositionX() == home.x) continue;
+        node->runAction(eng::MoveTo::create(kAsideSlide, home));
         moving = true;
     }
-    if (!moving) return;
-    forbidTouch(true);
-    runAction(eng::Sequence::create(eng::DelayTime::create(kAsideSlide),
-                                    eng::CallFunc::create([this]() { forbidTouch(false); })));
+    if (moving) blockTouchesWhileSliding();
 }
 
-void GameBoard::hideSideButtons() {
-    for (CsbNode* node : sideButtons) {
+void BoardSideControls::hideSideButtons() {
+    for (CsbNode* node : sideButtons_) {
+        if (!node) continue;
         if (eng::ui::Widget* b = buttonOf(node)) b->setTouchEnabled(false);
         auto leave = [node]() {
             node->setVisible(false);
@@ -287,6 +332,7 @@ void GameBoard::hideSideButtons() {
             if (event == "finish") leave();
         });
     }
-    sideButtons.clear();
-    add5Button = energyButton = nullptr;
+    sideButtons_.clear();
+    add5Button_.reset();
+    energyButton_.reset();
 }
