@@ -38,13 +38,7 @@ void playLogo(CsbNode* logo) {
 }  // namespace
 
 LoadingView* LoadingView::create() {
-    auto* view = new LoadingView();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return eng::createAutoreleased<LoadingView>();
 }
 
 LoadingView::LoadingView() {

@@ -26,13 +26,7 @@ std::string picturePath(int index) {
 }  // namespace
 
 WaitView* WaitView::create() {
-    auto* view = new WaitView();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return eng::createAutoreleased<WaitView>();
 }
 
 WaitView::WaitView() {

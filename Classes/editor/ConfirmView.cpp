@@ -9,12 +9,7 @@
 
 ConfirmView* ConfirmView::create() {
     auto* view = new ConfirmView();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->setName(kNodeName);
-    view->autorelease();
+    if (eng::autoreleaseOrDelete(view, view->init())) view->setName(kNodeName);
     return view;
 }
 

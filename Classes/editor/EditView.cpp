@@ -33,13 +33,7 @@ const eng::Color3B kNormalBg(229, 229, 229);
 }  // namespace
 
 EditView* EditView::create() {
-    auto* view = new EditView();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return eng::createAutoreleased<EditView>();
 }
 
 EditView::EditView() {

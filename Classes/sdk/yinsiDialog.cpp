@@ -12,13 +12,7 @@ yinsiDialog::yinsiDialog() {
 }
 
 yinsiDialog* yinsiDialog::create() {
-    auto* dialog = new yinsiDialog();
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::createAutoreleased<yinsiDialog>();
 }
 
 void yinsiDialog::onInitView() {

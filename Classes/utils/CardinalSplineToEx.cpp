@@ -11,12 +11,7 @@ constexpr float kPi = 3.14159265358979f;
 CardinalSplineToEx* CardinalSplineToEx::create(float duration, const std::vector<eng::Vec2>& points,
                                                float tension) {
     auto* action = new CardinalSplineToEx();
-    if (!action->initWithDuration(duration, points, tension)) {
-        delete action;
-        return nullptr;
-    }
-    action->autorelease();
-    return action;
+    return eng::autoreleaseOrDelete(action, action->initWithDuration(duration, points, tension));
 }
 
 float CardinalSplineToEx::facing(const eng::Vec2& from, const eng::Vec2& to) {

@@ -8,13 +8,7 @@
 #include "utils/ShooterBallTo.h"
 
 DropTo* DropTo::create(const eng::Vec2& start, const eng::Vec2& end, float vx, float vy, float g) {
-    auto* action = new DropTo();
-    if (!action->init(start, end, vx, vy, g)) {
-        delete action;
-        return nullptr;
-    }
-    action->autorelease();
-    return action;
+    return eng::createAutoreleased<DropTo>(start, end, vx, vy, g);
 }
 
 float DropTo::flightTime(float startY, float endY, float vy, float g) {

@@ -9,13 +9,7 @@ constexpr float kPi = 3.14159265358979f;
 }
 
 RadianTo2* RadianTo2::create(float duration, const eng::Vec2& centre, float angleDegrees) {
-    auto* action = new RadianTo2();
-    if (!action->init(duration, centre, angleDegrees)) {
-        delete action;
-        return nullptr;
-    }
-    action->autorelease();
-    return action;
+    return eng::createAutoreleased<RadianTo2>(duration, centre, angleDegrees);
 }
 
 bool RadianTo2::init(float duration, const eng::Vec2& centre, float angleDegrees) {

@@ -14,13 +14,7 @@ constexpr float kTailColumnHeight = 8000.f;
 
 ShooterBallTo* ShooterBallTo::create(float duration, float angle, float distance,
                                      const eng::Vec2& destination, float halfWidth) {
-    auto* action = new ShooterBallTo();
-    if (!action->init(duration, angle, distance, destination, halfWidth)) {
-        delete action;
-        return nullptr;
-    }
-    action->autorelease();
-    return action;
+    return eng::createAutoreleased<ShooterBallTo>(duration, angle, distance, destination, halfWidth);
 }
 
 bool ShooterBallTo::init(float duration, float angle, float distance, const eng::Vec2& destination,

@@ -12,13 +12,7 @@ constexpr float kTwoPi = 6.28318530717959f;
 
 SwirlTo* SwirlTo::create(float duration, float radius, const eng::Vec2& p0, const eng::Vec2& p1,
                          float phase) {
-    auto* action = new SwirlTo();
-    if (!action->init(duration, radius, p0, p1, phase)) {
-        delete action;
-        return nullptr;
-    }
-    action->autorelease();
-    return action;
+    return eng::createAutoreleased<SwirlTo>(duration, radius, p0, p1, phase);
 }
 
 bool SwirlTo::init(float duration, float radius, const eng::Vec2& p0, const eng::Vec2& p1, float phase) {

@@ -10,12 +10,7 @@ namespace eng {
 
 Animate* Animate::create(Animation* animation) {
     auto* a = new Animate();
-    if (!a->initWithAnimation(animation)) {
-        delete a;
-        return nullptr;
-    }
-    a->autorelease();
-    return a;
+    return autoreleaseOrDelete(a, a->initWithAnimation(animation));
 }
 
 Animate::~Animate() {

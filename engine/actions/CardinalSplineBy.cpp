@@ -6,12 +6,7 @@ namespace eng {
 
 CardinalSplineBy* CardinalSplineBy::create(float duration, const std::vector<Vec2>& points, float tension) {
     auto* action = new CardinalSplineBy();
-    if (!action->initWithDuration(duration, points, tension)) {
-        delete action;
-        return nullptr;
-    }
-    action->autorelease();
-    return action;
+    return autoreleaseOrDelete(action, action->initWithDuration(duration, points, tension));
 }
 
 void CardinalSplineBy::startWithTarget(Node* target) {

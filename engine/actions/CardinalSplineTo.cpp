@@ -7,12 +7,7 @@ namespace eng {
 
 CardinalSplineTo* CardinalSplineTo::create(float duration, const std::vector<Vec2>& points, float tension) {
     auto* action = new CardinalSplineTo();
-    if (!action->initWithDuration(duration, points, tension)) {
-        delete action;
-        return nullptr;
-    }
-    action->autorelease();
-    return action;
+    return autoreleaseOrDelete(action, action->initWithDuration(duration, points, tension));
 }
 
 bool CardinalSplineTo::initWithDuration(float duration, const std::vector<Vec2>& points, float tension) {

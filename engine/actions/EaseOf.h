@@ -11,13 +11,7 @@ class EaseOf : public ActionEase {
 public:
     // Null when there is no action to ease. The parameter is the rate or the period.
     static EaseOf* create(ActionInterval* action, float param = defaultEaseParam(K)) {
-        auto* ease = new EaseOf();
-        if (!ease->init(K, action, param)) {
-            delete ease;
-            return nullptr;
-        }
-        ease->autorelease();
-        return ease;
+        return createAutoreleased<EaseOf>(K, action, param);
     }
 
     EaseOf* clone() const override {

@@ -61,16 +61,26 @@ using SEL_CallFuncO = void (Ref::*)(Ref*);
 #define schedule_selector(sel) static_cast<eng::SEL_SCHEDULE>(&sel)
 #define callfuncO_selector(sel) static_cast<eng::SEL_CallFuncO>(&sel)
 
-// Factories: construct, init, autorelease; null (and nothing leaked) when init fails.
+// Factories. A freshly made object whose init succeeded goes to the pool; one whose init failed
+// is deleted and null comes back, so nothing leaks. For kinds made with constructor arguments,
+// fields set before init, or an init of another name:
+//     auto* a = new Animate();
+//     return autoreleaseOrDelete(a, a->initWithAnimation(animation));
+template <typename T>
+T* autoreleaseOrDelete(T* obj, bool inited) {
+    if (!inited) {
+        delete obj;
+        return nullptr;
+    }
+    obj->autorelease();
+    return obj;
+}
+
+// Construct with no arguments, init with `args`, autorelease; null when init fails.
 template <typename T, typename... Args>
 T* createAutoreleased(Args&&... args) {
     T* obj = new T();
-    if (obj->init(static_cast<Args&&>(args)...)) {
-        obj->autorelease();
-        return obj;
-    }
-    delete obj;
-    return nullptr;
+    return autoreleaseOrDelete(obj, obj->init(static_cast<Args&&>(args)...));
 }
 
 #define ENG_SAFE_RETAIN(p)    \

@@ -10,12 +10,7 @@ ClippingNode* ClippingNode::create() {
 
 ClippingNode* ClippingNode::create(Node* stencil) {
     auto* c = new ClippingNode();
-    if (!c->init()) {
-        delete c;
-        return nullptr;
-    }
-    c->setStencil(stencil);
-    c->autorelease();
+    if (autoreleaseOrDelete(c, c->init())) c->setStencil(stencil);
     return c;
 }
 

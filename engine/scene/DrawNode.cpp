@@ -9,12 +9,7 @@ namespace eng {
 
 DrawNode* DrawNode::create() {
     auto* d = new DrawNode();
-    if (!d->init()) {
-        delete d;
-        return nullptr;
-    }
-    d->autorelease();
-    return d;
+    return autoreleaseOrDelete(d, d->init());
 }
 
 void DrawNode::addTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Color4F& color) {

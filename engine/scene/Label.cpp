@@ -98,12 +98,7 @@ void paintCoverage(std::vector<uint8_t>& dst, int dw, int dh, SDL_Surface* glyph
 
 Label* Label::create() {
     auto* l = new Label();
-    if (!l->init()) {
-        delete l;
-        return nullptr;
-    }
-    l->autorelease();
-    return l;
+    return autoreleaseOrDelete(l, l->init());
 }
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize,

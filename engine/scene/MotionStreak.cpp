@@ -17,12 +17,7 @@ MotionStreak* MotionStreak::create(float fade, float minSeg, float stroke, const
 MotionStreak* MotionStreak::create(float fade, float minSeg, float stroke, const Color3B& color,
                                    Texture2D* texture) {
     auto* m = new MotionStreak();
-    if (!m->initWithFade(fade, minSeg, stroke, color, texture)) {
-        delete m;
-        return nullptr;
-    }
-    m->autorelease();
-    return m;
+    return autoreleaseOrDelete(m, m->initWithFade(fade, minSeg, stroke, color, texture));
 }
 
 MotionStreak::~MotionStreak() {

@@ -94,22 +94,12 @@ bool decodeEmbeddedPicture(const std::string& base64, Image& image) {
 
 ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plistFile) {
     auto* p = new ParticleSystemQuad();
-    if (!p->initWithFile(plistFile)) {
-        delete p;
-        return nullptr;
-    }
-    p->autorelease();
-    return p;
+    return autoreleaseOrDelete(p, p->initWithFile(plistFile));
 }
 
 ParticleSystemQuad* ParticleSystemQuad::createWithTotalParticles(int count) {
     auto* p = new ParticleSystemQuad();
-    if (!p->initWithTotalParticles(count)) {
-        delete p;
-        return nullptr;
-    }
-    p->autorelease();
-    return p;
+    return autoreleaseOrDelete(p, p->initWithTotalParticles(count));
 }
 
 ParticleSystemQuad::~ParticleSystemQuad() {

@@ -15,12 +15,7 @@ namespace eng {
 
 RenderTexture* RenderTexture::create(int width, int height) {
     auto* rt = new RenderTexture();
-    if (!rt->initWithSize(width, height)) {
-        delete rt;
-        return nullptr;
-    }
-    rt->autorelease();
-    return rt;
+    return autoreleaseOrDelete(rt, rt->initWithSize(width, height));
 }
 
 RenderTexture::~RenderTexture() {

@@ -10,12 +10,7 @@ namespace eng {
 namespace {
 template <typename InitFn>
 Scale9Sprite* build(Scale9Sprite* s, InitFn init, const Rect& insets) {
-    if (!init(s)) {
-        delete s;
-        return nullptr;
-    }
-    s->setCapInsets(insets);
-    s->autorelease();
+    if (autoreleaseOrDelete(s, init(s))) s->setCapInsets(insets);
     return s;
 }
 }  // namespace

@@ -24,40 +24,38 @@ void recordMissingFrame(const std::string& name) {
 }
 }  // namespace
 
-#define ENG_SPRITE_FACTORY(call) \
-    auto* s = new Sprite();      \
-    if (!(call)) {               \
-        delete s;                \
-        return nullptr;          \
-    }                            \
-    s->autorelease();            \
-    return s
-
 Sprite* Sprite::create() {
-    ENG_SPRITE_FACTORY(s->init());
+    auto* s = new Sprite();
+    return autoreleaseOrDelete(s, s->init());
 }
 Sprite* Sprite::create(const std::string& file) {
-    ENG_SPRITE_FACTORY(s->initWithFile(file));
+    auto* s = new Sprite();
+    return autoreleaseOrDelete(s, s->initWithFile(file));
 }
 Sprite* Sprite::create(const std::string& file, const Rect& rect) {
-    ENG_SPRITE_FACTORY(s->initWithTexture(TextureCache::getInstance()->addImage(file), rect, false));
+    auto* s = new Sprite();
+    return autoreleaseOrDelete(s,
+                               s->initWithTexture(TextureCache::getInstance()->addImage(file), rect, false));
 }
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
-    ENG_SPRITE_FACTORY(
-        s->initWithTexture(texture, texture ? Rect(Vec2(), texture->getContentSize()) : Rect(), false));
+    auto* s = new Sprite();
+    return autoreleaseOrDelete(
+        s, s->initWithTexture(texture, texture ? Rect(Vec2(), texture->getContentSize()) : Rect(), false));
 }
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
-    ENG_SPRITE_FACTORY(s->initWithTexture(texture, rect, rotated));
+    auto* s = new Sprite();
+    return autoreleaseOrDelete(s, s->initWithTexture(texture, rect, rotated));
 }
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-    ENG_SPRITE_FACTORY(s->initWithSpriteFrame(frame));
+    auto* s = new Sprite();
+    return autoreleaseOrDelete(s, s->initWithSpriteFrame(frame));
 }
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
     if (!frame) recordMissingFrame(name);
-    ENG_SPRITE_FACTORY(s->initWithSpriteFrame(frame));
+    auto* s = new Sprite();
+    return autoreleaseOrDelete(s, s->initWithSpriteFrame(frame));
 }
-#undef ENG_SPRITE_FACTORY
 
 Sprite::~Sprite() {
     ENG_SAFE_RELEASE(texture_);

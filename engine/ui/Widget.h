@@ -15,15 +15,10 @@ class Touch;
 namespace ui {
 
 // Factory of a widget kind: construct, init, autorelease; null when init fails.
-#define ENG_UI_CREATE_FUNC(T)   \
-    static T* create() {        \
-        T* obj = new T();       \
-        if (obj->init()) {      \
-            obj->autorelease(); \
-            return obj;         \
-        }                       \
-        delete obj;             \
-        return nullptr;         \
+#define ENG_UI_CREATE_FUNC(T)                                \
+    static T* create() {                                     \
+        T* obj = new T();                                    \
+        return ::eng::autoreleaseOrDelete(obj, obj->init()); \
     }
 
 // The base of every touchable piece of the game's interface: it takes touches inside its own

@@ -55,12 +55,7 @@ std::string format2(const char* fmt, int a, int b) {
 
 CalendarDialog* CalendarDialog::create() {
     auto* dialog = new CalendarDialog();
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleaseOrDelete(dialog, dialog->init());
 }
 
 CalendarDialog::CalendarDialog() {

@@ -13,12 +13,7 @@
 
 ChallengeDialog* ChallengeDialog::create() {
     auto* dialog = new ChallengeDialog();
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleaseOrDelete(dialog, dialog->init());
 }
 
 ChallengeDialog::ChallengeDialog() {

@@ -37,12 +37,7 @@ std::string number(int n) {
 
 ChallengeSuccessDialog* ChallengeSuccessDialog::create(int coinBalls) {
     auto* dialog = new ChallengeSuccessDialog(coinBalls);
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleaseOrDelete(dialog, dialog->init());
 }
 
 ChallengeSuccessDialog::ChallengeSuccessDialog(int coinBalls) {

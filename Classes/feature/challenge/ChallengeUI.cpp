@@ -9,12 +9,7 @@
 
 ChallengeUI* ChallengeUI::create() {
     auto* view = new ChallengeUI();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return eng::autoreleaseOrDelete(view, view->init());
 }
 
 ChallengeUI::ChallengeUI() {

@@ -77,12 +77,7 @@ void playLoop(eng::Node* node, const char* layout, int tag = -1) {
 
 ChristmasDialog* ChristmasDialog::create() {
     auto* dialog = new ChristmasDialog();
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleaseOrDelete(dialog, dialog->init());
 }
 
 ChristmasDialog::ChristmasDialog() {

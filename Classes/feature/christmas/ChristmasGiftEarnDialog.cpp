@@ -20,12 +20,7 @@
 
 ChristmasGiftEarnDialog* ChristmasGiftEarnDialog::create(int multiple, bool, int claimLabel) {
     auto* dialog = new ChristmasGiftEarnDialog(multiple, claimLabel);
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleaseOrDelete(dialog, dialog->init());
 }
 
 ChristmasGiftEarnDialog::ChristmasGiftEarnDialog(int multiple, int claimLabel)

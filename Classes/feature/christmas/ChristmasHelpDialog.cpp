@@ -11,12 +11,7 @@
 
 ChristmasHelpDialog* ChristmasHelpDialog::create() {
     auto* dialog = new ChristmasHelpDialog();
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleaseOrDelete(dialog, dialog->init());
 }
 
 ChristmasHelpDialog::ChristmasHelpDialog() {

@@ -11,12 +11,7 @@
 
 ChristmasUI* ChristmasUI::create() {
     auto* view = new ChristmasUI();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return eng::autoreleaseOrDelete(view, view->init());
 }
 
 ChristmasUI::ChristmasUI() {

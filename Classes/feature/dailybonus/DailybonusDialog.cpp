@@ -38,13 +38,7 @@ eng::Timeline* runTimeline(eng::Node* node, const char* file) {
 }  // namespace
 
 DailybonusDialog* DailybonusDialog::create() {
-    auto* dialog = new DailybonusDialog();
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::createAutoreleased<DailybonusDialog>();
 }
 
 DailybonusDialog::DailybonusDialog() {

@@ -10,13 +10,7 @@
 #include "ui/base/CsbNode.h"
 
 HomeBonusIcon* HomeBonusIcon::create() {
-    auto* view = new HomeBonusIcon();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return eng::createAutoreleased<HomeBonusIcon>();
 }
 
 HomeBonusIcon::HomeBonusIcon() {

@@ -54,13 +54,7 @@ int percentOf(int count, int target) {
 }  // namespace
 
 DailyTasksDialog* DailyTasksDialog::create() {
-    auto* dialog = new DailyTasksDialog();
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::createAutoreleased<DailyTasksDialog>();
 }
 
 DailyTasksDialog::DailyTasksDialog() {

@@ -14,13 +14,7 @@
 #include "ui/base/SpriteText.h"
 
 DailyTasksUI* DailyTasksUI::create() {
-    auto* view = new DailyTasksUI();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return eng::createAutoreleased<DailyTasksUI>();
 }
 
 DailyTasksUI::DailyTasksUI() {

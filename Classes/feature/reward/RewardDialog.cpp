@@ -44,23 +44,13 @@ void registerCaption(eng::Node* node, const std::string& key, BaseView::LanTextM
 RewardDialog* RewardDialog::create(std::vector<PropRewardInfo> rewards, int multiple, bool autoClaim,
                                    int claimLabel) {
     auto* dialog = new RewardDialog(std::move(rewards), multiple, autoClaim, claimLabel, true);
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleaseOrDelete(dialog, dialog->init());
 }
 
 RewardDialog* RewardDialog::createGranted(std::vector<PropRewardInfo> rewards, int multiple, bool autoClaim,
                                           int claimLabel) {
     auto* dialog = new RewardDialog(std::move(rewards), multiple, autoClaim, claimLabel, false);
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleaseOrDelete(dialog, dialog->init());
 }
 
 RewardDialog::RewardDialog(std::vector<PropRewardInfo> list, int times, bool automatic, int label, bool grant)

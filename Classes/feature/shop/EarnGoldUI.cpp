@@ -20,13 +20,7 @@ constexpr const char* kTickKey = "EarnGoldUI::countdown";
 }  // namespace
 
 EarnGoldUI* EarnGoldUI::create() {
-    auto* view = new EarnGoldUI();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return eng::createAutoreleased<EarnGoldUI>();
 }
 
 EarnGoldUI::EarnGoldUI() {

@@ -45,13 +45,7 @@ void setPicture(eng::Node* node, const std::string& name) {
 }  // namespace
 
 ShopDialog* ShopDialog::create() {
-    auto* dialog = new ShopDialog();
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::createAutoreleased<ShopDialog>();
 }
 
 ShopDialog::ShopDialog() {

@@ -32,12 +32,7 @@ constexpr int kCloseTag = 10001;
 
 SpinDialog* SpinDialog::create() {
     auto* dialog = new SpinDialog();
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleaseOrDelete(dialog, dialog->init());
 }
 
 SpinDialog::SpinDialog() {

@@ -11,12 +11,7 @@
 
 SpinEarnDialog* SpinEarnDialog::create(int spinId) {
     auto* dialog = new SpinEarnDialog(spinId);
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleaseOrDelete(dialog, dialog->init());
 }
 
 SpinEarnDialog::SpinEarnDialog(int spinId) : spinId_(spinId) {

@@ -14,12 +14,7 @@ SpinUI* SpinUI::create() {
     // A table the wheel cannot turn on leaves the button away.
     if (!SpinConfigMgr::getInstance(false)->isUsable()) return nullptr;
     auto* view = new SpinUI();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return eng::autoreleaseOrDelete(view, view->init());
 }
 
 SpinUI::SpinUI() {

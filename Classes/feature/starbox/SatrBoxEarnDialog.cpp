@@ -29,13 +29,7 @@ constexpr float kRowY = 355.f;
 }  // namespace
 
 SatrBoxEarnDialog* SatrBoxEarnDialog::create() {
-    auto* dialog = new SatrBoxEarnDialog();
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::createAutoreleased<SatrBoxEarnDialog>();
 }
 
 SatrBoxEarnDialog::SatrBoxEarnDialog() {

@@ -14,13 +14,7 @@
 #include "utils/CStrinCfg.h"
 
 StarBoxPreviewDialog* StarBoxPreviewDialog::create() {
-    auto* dialog = new StarBoxPreviewDialog();
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::createAutoreleased<StarBoxPreviewDialog>();
 }
 
 StarBoxPreviewDialog::StarBoxPreviewDialog() {

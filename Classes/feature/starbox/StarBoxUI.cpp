@@ -14,13 +14,7 @@
 #include "ui/base/SpriteText.h"
 
 StarBoxUI* StarBoxUI::create() {
-    auto* view = new StarBoxUI();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return eng::createAutoreleased<StarBoxUI>();
 }
 
 StarBoxUI::StarBoxUI() {

@@ -4,10 +4,8 @@
 
 BarMoveTo* BarMoveTo::create(float duration, int toPercent) {
     auto* action = new BarMoveTo();
-    action->initWithDuration(duration);
     action->to_ = toPercent;
-    action->autorelease();
-    return action;
+    return eng::autoreleaseOrDelete(action, action->initWithDuration(duration));
 }
 
 void BarMoveTo::startWithTarget(eng::Node* target) {

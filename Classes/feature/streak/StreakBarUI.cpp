@@ -14,13 +14,7 @@ constexpr const char* kTickKey = "streak_bar_clock";
 }  // namespace
 
 StreakBarUI* StreakBarUI::create() {
-    auto* view = new StreakBarUI();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return eng::createAutoreleased<StreakBarUI>();
 }
 
 StreakBarUI::StreakBarUI() {

@@ -14,13 +14,7 @@ constexpr const char* kTickKey = "streak_btn_clock";
 }  // namespace
 
 StreakBtnUI* StreakBtnUI::create() {
-    auto* view = new StreakBtnUI();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return eng::createAutoreleased<StreakBtnUI>();
 }
 
 StreakBtnUI::StreakBtnUI() {

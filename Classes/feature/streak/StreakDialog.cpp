@@ -29,13 +29,7 @@ StreakConfig* streakConfig() {
 }  // namespace
 
 StreakDialog* StreakDialog::create() {
-    auto* dialog = new StreakDialog();
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::createAutoreleased<StreakDialog>();
 }
 
 StreakDialog::StreakDialog() {

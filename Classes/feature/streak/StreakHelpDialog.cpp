@@ -9,13 +9,7 @@
 #include "utils/CStrinCfg.h"
 
 StreakHelpDialog* StreakHelpDialog::create() {
-    auto* dialog = new StreakHelpDialog();
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::createAutoreleased<StreakHelpDialog>();
 }
 
 StreakHelpDialog::StreakHelpDialog() {

@@ -41,90 +41,58 @@ BaseBall* BallFactory::createBall(int kind) {
 }
 
 BaseBall* BallFactory::createBall(BaseBall::KindType type) {
-    BaseBall* ball = nullptr;
     switch (static_cast<int>(type)) {
         case 0:
-            ball = new NullBall();
-            break;
+            return eng::createAutoreleased<NullBall>();
         case 1:
-            ball = new ColorBall();
-            break;
+            return eng::createAutoreleased<ColorBall>();
         case 2:
-            ball = new LightningBall();
-            break;
+            return eng::createAutoreleased<LightningBall>();
         case 3:
-            ball = new BombBall();
-            break;
+            return eng::createAutoreleased<BombBall>();
         case 4:
-            ball = new WoodBall();
-            break;
+            return eng::createAutoreleased<WoodBall>();
         case 5:
-            ball = new StoneBall();
-            break;
+            return eng::createAutoreleased<StoneBall>();
         case 6:
-            ball = new IronBall();
-            break;
+            return eng::createAutoreleased<IronBall>();
         case 7:
-            ball = new SpriteBall();
-            break;
+            return eng::createAutoreleased<SpriteBall>();
         case 8:
-            ball = new BlackHoleBall();
-            break;
+            return eng::createAutoreleased<BlackHoleBall>();
         case 9:
-            ball = new Add3Ball();
-            break;
+            return eng::createAutoreleased<Add3Ball>();
         case 10:
-            ball = new EnergyBall();
-            break;
+            return eng::createAutoreleased<EnergyBall>();
         case 11:
-            ball = new AlphaBall();
-            break;
+            return eng::createAutoreleased<AlphaBall>();
         case 12:
-            ball = new DrawBall();
-            break;
+            return eng::createAutoreleased<DrawBall>();
         case 14:
-            ball = new ForceBall();
-            break;
+            return eng::createAutoreleased<ForceBall>();
         case 15:
-            ball = new ArrowBall();
-            break;
+            return eng::createAutoreleased<ArrowBall>();
         case 16:
-            ball = new SlabstoneBall();
-            break;
+            return eng::createAutoreleased<SlabstoneBall>();
         case 17:
-            ball = new SlabstoneSubBall();
-            break;
+            return eng::createAutoreleased<SlabstoneSubBall>();
         case 18:
-            ball = new HelmBall();
-            break;
+            return eng::createAutoreleased<HelmBall>();
         case 19:
-            ball = new GoldSmallBall();
-            break;
+            return eng::createAutoreleased<GoldSmallBall>();
         case 20:
-            ball = new GoldBigBall();
-            break;
+            return eng::createAutoreleased<GoldBigBall>();
         case 21:
-            ball = new GoldBigSubBall();
-            break;
+            return eng::createAutoreleased<GoldBigSubBall>();
         case 23:
-            ball = new PropBombBall();
-            break;
+            return eng::createAutoreleased<PropBombBall>();
         case 24:
-            ball = new PropLightningBall();
-            break;
+            return eng::createAutoreleased<PropLightningBall>();
         case 25:
-            ball = new PropClearColorBall();
-            break;
+            return eng::createAutoreleased<PropClearColorBall>();
         case 26:
-            ball = new PropLaserBall();
-            break;
+            return eng::createAutoreleased<PropLaserBall>();
         default:
             return nullptr;
     }
-    if (!ball->init()) {
-        delete ball;
-        return nullptr;
-    }
-    ball->autorelease();
-    return ball;
 }

@@ -24,13 +24,7 @@ eng::EventDispatcher* dispatcher() {
 }  // namespace
 
 CheckUI* CheckUI::create() {
-    auto* view = new CheckUI();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return eng::createAutoreleased<CheckUI>();
 }
 
 CheckUI::CheckUI() {

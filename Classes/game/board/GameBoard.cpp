@@ -10,13 +10,7 @@ bool GameBoard::dropsPending = false;
 int GameBoard::cls_zoder = 20000;
 
 GameBoard* GameBoard::create() {
-    auto* board = new GameBoard();
-    if (!board->init()) {
-        delete board;
-        return nullptr;
-    }
-    board->autorelease();
-    return board;
+    return eng::createAutoreleased<GameBoard>();
 }
 
 GameBoard::GameBoard() : side_(std::make_unique<BoardSideControls>(*this)) {

@@ -8,12 +8,7 @@
 TipBall* TipBall::create(int tipType) {
     auto* tip = new TipBall();
     tip->tipType_ = tipType;
-    if (!tip->init()) {
-        delete tip;
-        return nullptr;
-    }
-    tip->autorelease();
-    return tip;
+    return eng::autoreleaseOrDelete(tip, tip->init());
 }
 
 TipBall::TipBall() {

@@ -15,12 +15,7 @@ CsbNode* CsbNode::create(const std::string& path, bool bindButtons) {
     auto* node = new CsbNode();
     node->path_ = path;
     node->bindButtons_ = bindButtons;
-    if (!node->init()) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return eng::autoreleaseOrDelete(node, node->init());
 }
 
 bool CsbNode::init() {

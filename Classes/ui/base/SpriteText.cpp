@@ -10,12 +10,7 @@ SpriteText* SpriteText::create(const std::string& fontName, const std::string& t
     node->fontName_ = fontName;
     node->text_ = text;
     node->kerning_ = kerning;
-    if (!node->init()) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return eng::autoreleaseOrDelete(node, node->init());
 }
 
 bool SpriteText::init() {

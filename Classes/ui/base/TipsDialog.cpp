@@ -12,12 +12,7 @@ TipsDialog* TipsDialog::create(const std::string& titleKey, const std::string& t
     dialog->textKey_ = textKey;
     dialog->yesCallback_ = std::move(yesCallback);
     dialog->noCallback_ = std::move(noCallback);
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleaseOrDelete(dialog, dialog->init());
 }
 
 TipsDialog::TipsDialog() {

@@ -22,12 +22,7 @@ void givePressEffect(eng::Node* node) {
 CourseDialog* CourseDialog::create(const std::string& courseName) {
     if (courseName.empty()) return nullptr;
     auto* dialog = new CourseDialog(courseName);
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleaseOrDelete(dialog, dialog->init());
 }
 
 CourseDialog::CourseDialog(const std::string& courseName) : courseName_(courseName) {

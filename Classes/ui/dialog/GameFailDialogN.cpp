@@ -33,13 +33,7 @@ const LevelData* playedLevel() {
 }  // namespace
 
 GameFailDialogN* GameFailDialogN::create() {
-    auto* dialog = new GameFailDialogN();
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::createAutoreleased<GameFailDialogN>();
 }
 
 GameFailDialogN::GameFailDialogN() : slots_(this, StartBoosterSlots::Variant::LevelFail, 1, false) {

@@ -17,12 +17,7 @@ void runOnce(std::function<void()>& callback) {
 
 GetUI* GetUI::create(int multiple) {
     auto* view = new GetUI(multiple);
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return eng::autoreleaseOrDelete(view, view->init());
 }
 
 GetUI::GetUI(int multiple) : multiple_(multiple) {

@@ -20,13 +20,7 @@ constexpr float kRowCentre = 45.f;
 }  // namespace
 
 LangaugeDialog* LangaugeDialog::create() {
-    auto* view = new LangaugeDialog();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return eng::createAutoreleased<LangaugeDialog>();
 }
 
 LangaugeDialog::LangaugeDialog() {

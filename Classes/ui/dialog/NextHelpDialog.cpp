@@ -24,13 +24,7 @@ constexpr HelpRow kRows[] = {
 }  // namespace
 
 NextHelpDialog* NextHelpDialog::create() {
-    auto* dialog = new NextHelpDialog();
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::createAutoreleased<NextHelpDialog>();
 }
 
 NextHelpDialog::NextHelpDialog() {

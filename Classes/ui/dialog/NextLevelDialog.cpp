@@ -57,12 +57,7 @@ void showLevelHeader(BaseView* view, int levelId, int starNum) {
 
 NextLevelDialog* NextLevelDialog::create(int levelId, int, int) {
     auto* dialog = new NextLevelDialog(levelId);
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleaseOrDelete(dialog, dialog->init());
 }
 
 NextLevelDialog::NextLevelDialog(int levelId)

@@ -31,12 +31,7 @@ constexpr float kTipKerning = -1.f;
 NextShopDialog* NextShopDialog::create(int propId) {
     auto* dialog = new NextShopDialog();
     dialog->setPropId(propId);
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleaseOrDelete(dialog, dialog->init());
 }
 
 NextShopDialog::NextShopDialog() {

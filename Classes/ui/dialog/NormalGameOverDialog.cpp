@@ -47,13 +47,7 @@ int shooterShotsLeftAtWin() {
 }  // namespace
 
 NormalGameOverDialog* NormalGameOverDialog::create() {
-    auto* dialog = new NormalGameOverDialog();
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::createAutoreleased<NormalGameOverDialog>();
 }
 
 NormalGameOverDialog::NormalGameOverDialog() {

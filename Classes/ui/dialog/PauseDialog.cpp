@@ -21,13 +21,7 @@ void setToggle(eng::ui::Button* button, bool on, const char* name) {
 }  // namespace
 
 PauseDialog* PauseDialog::create() {
-    auto* dialog = new PauseDialog();
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::createAutoreleased<PauseDialog>();
 }
 
 PauseDialog::PauseDialog() {

@@ -13,13 +13,7 @@
 #include "ui/game/ShooterView.h"
 
 QuitDialog* QuitDialog::create() {
-    auto* dialog = new QuitDialog();
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::createAutoreleased<QuitDialog>();
 }
 
 QuitDialog::QuitDialog() {

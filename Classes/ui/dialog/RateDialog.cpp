@@ -32,13 +32,7 @@ void greyIcon(eng::ui::Button* button, bool grey) {
 }  // namespace
 
 RateDialog* RateDialog::create() {
-    auto* dialog = new RateDialog();
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::createAutoreleased<RateDialog>();
 }
 
 RateDialog::RateDialog() {

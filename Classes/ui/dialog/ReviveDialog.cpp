@@ -29,13 +29,7 @@ int levelDataId(int fallback) {
 }  // namespace
 
 ReviveDialog* ReviveDialog::create() {
-    auto* dialog = new ReviveDialog();
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::createAutoreleased<ReviveDialog>();
 }
 
 ReviveDialog::ReviveDialog() {

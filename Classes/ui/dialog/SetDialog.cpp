@@ -22,13 +22,7 @@ constexpr float kConsentTimeout = 10.f;
 }  // namespace
 
 SetDialog* SetDialog::create() {
-    auto* dialog = new SetDialog();
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::createAutoreleased<SetDialog>();
 }
 
 SetDialog::SetDialog() {

@@ -50,13 +50,7 @@ UtilsDelegate* utils() {
 }  // namespace
 
 SyncDataDialog* SyncDataDialog::create() {
-    auto* dialog = new SyncDataDialog();
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::createAutoreleased<SyncDataDialog>();
 }
 
 SyncDataDialog::SyncDataDialog() {

@@ -14,13 +14,7 @@
 #include "utils/Audio.h"
 
 restartDialog* restartDialog::create() {
-    auto* dialog = new restartDialog();
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::createAutoreleased<restartDialog>();
 }
 
 restartDialog::restartDialog() {

@@ -28,13 +28,7 @@ constexpr int kMaskOpacity = 128;
 }  // namespace
 
 GameView* GameView::create() {
-    auto* view = new GameView();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return eng::createAutoreleased<GameView>();
 }
 
 GameView::GameView() {

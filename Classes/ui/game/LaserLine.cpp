@@ -42,13 +42,7 @@ eng::ParticleSystemQuad* makeSparks(const char* file) {
 }  // namespace
 
 LaserLine* LaserLine::create() {
-    auto* line = new LaserLine();
-    if (!line->init()) {
-        delete line;
-        return nullptr;
-    }
-    line->autorelease();
-    return line;
+    return eng::createAutoreleased<LaserLine>();
 }
 
 LaserLine::LaserLine() {

@@ -77,13 +77,7 @@ CsbNode* hiddenLayout(eng::Node* parent, const char* file, int z) {
 }  // namespace
 
 PowerSlotView* PowerSlotView::create() {
-    auto* view = new PowerSlotView();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return eng::createAutoreleased<PowerSlotView>();
 }
 
 PowerSlotView::PowerSlotView() {

@@ -64,12 +64,7 @@ void setFreeCountOf(int propId, int count) {
 PropDialog* PropDialog::create(int propId) {
     auto* dialog = new PropDialog();
     dialog->setPropId(propId);
-    if (!dialog->init()) {
-        delete dialog;
-        return nullptr;
-    }
-    dialog->autorelease();
-    return dialog;
+    return eng::autoreleaseOrDelete(dialog, dialog->init());
 }
 
 PropDialog::PropDialog() {

@@ -63,13 +63,7 @@ void showPicture(eng::Node* node, const std::string& frameName) {
 }  // namespace
 
 PropView* PropView::create() {
-    auto* view = new PropView();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return eng::createAutoreleased<PropView>();
 }
 
 PropView::PropView() {

@@ -32,13 +32,7 @@ eng::Node* findPath(eng::Node* from, const std::string& path) {
 }  // namespace
 
 ScoreUI* ScoreUI::create() {
-    auto* layer = new ScoreUI();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return eng::createAutoreleased<ScoreUI>();
 }
 
 ScoreUI::ScoreUI() {

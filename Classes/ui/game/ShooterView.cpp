@@ -74,13 +74,7 @@ eng::Vec2 polar(const eng::Vec2& centre, float radius, float degrees) {
 }  // namespace
 
 ShooterView* ShooterView::create() {
-    auto* view = new ShooterView();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return eng::createAutoreleased<ShooterView>();
 }
 
 ShooterView::ShooterView() {

@@ -5,13 +5,7 @@
 #include "ui/base/CsbNode.h"
 
 SkipUI* SkipUI::create() {
-    auto* view = new SkipUI();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return eng::createAutoreleased<SkipUI>();
 }
 
 SkipUI::SkipUI() {

@@ -61,13 +61,7 @@ float share(float into, float length) {
 }  // namespace
 
 TopView* TopView::create() {
-    auto* view = new TopView();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return eng::createAutoreleased<TopView>();
 }
 
 TopView::TopView() {

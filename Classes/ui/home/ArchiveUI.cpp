@@ -5,13 +5,7 @@
 #include "ui/dialog/SyncDataDialog.h"
 
 ArchiveUI* ArchiveUI::create() {
-    auto* view = new ArchiveUI();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return eng::createAutoreleased<ArchiveUI>();
 }
 
 ArchiveUI::ArchiveUI() {

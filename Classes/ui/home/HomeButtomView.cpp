@@ -22,13 +22,7 @@ constexpr float kSlideDown = 400.f;
 }  // namespace
 
 HomeButtomView* HomeButtomView::create() {
-    auto* view = new HomeButtomView();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return eng::createAutoreleased<HomeButtomView>();
 }
 
 HomeButtomView::HomeButtomView() {

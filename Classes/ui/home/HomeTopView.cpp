@@ -42,13 +42,7 @@ constexpr const char* kCountKey = "HomeTopView::countUp";
 }  // namespace
 
 HomeTopView* HomeTopView::create() {
-    auto* view = new HomeTopView();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return eng::createAutoreleased<HomeTopView>();
 }
 
 HomeTopView::HomeTopView() {

@@ -14,13 +14,7 @@
 #include "utils/Audio.h"
 
 HomeView* HomeView::create() {
-    auto* view = new HomeView();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return eng::createAutoreleased<HomeView>();
 }
 
 HomeView::HomeView() {

@@ -72,13 +72,7 @@ eng::ui::Button* levelButtonOf(eng::Node* levelNode) {
 }  // namespace
 
 MapView* MapView::create() {
-    auto* view = new MapView();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return eng::createAutoreleased<MapView>();
 }
 
 MapView::MapView() {
