@@ -1,5 +1,6 @@
 #include "game/board/BoardSideControls.h"
 #include "game/board/GameBoardParts.h"
+#include "game/board/NyanGoal.h"
 
 using namespace board;
 using namespace board_detail;
@@ -13,7 +14,8 @@ GameBoard* GameBoard::create() {
     return eng::createAutoreleased<GameBoard>();
 }
 
-GameBoard::GameBoard() : side_(std::make_unique<BoardSideControls>(*this)) {
+GameBoard::GameBoard()
+    : side_(std::make_unique<BoardSideControls>(*this)), nyan_(std::make_unique<NyanGoal>(*this)) {
     setClassName("GameBoard");
     UtilsDelegate::getInstance()->crashlyticsLog("GameBoard");
     GameData* data = GameData::getInstance();
@@ -116,6 +118,51 @@ int GameBoard::getEnergyUses() const {
     return side_->getEnergyUses();
 }
 
+// --- the nyan goal -----------------------------------------------------------------------------
+
+std::vector<_Pos> GameBoard::getNyanFlyPath() {
+    return nyan_->getNyanFlyPath();
+}
+bool GameBoard::checkAndMoveNyan() {
+    return nyan_->checkAndMoveNyan();
+}
+void GameBoard::startNyanMove(std::function<void()> done) {
+    nyan_->startNyanMove(std::move(done));
+}
+void GameBoard::playNyanMoveAnim() {
+    nyan_->playNyanMoveAnim();
+}
+void GameBoard::playNyanWaitAnim() {
+    nyan_->playNyanWaitAnim();
+}
+void GameBoard::stopNyanWaitAnim(std::function<void()> done) {
+    nyan_->stopNyanWaitAnim(std::move(done));
+}
+void GameBoard::addSqueezeDropBall(BaseBall* ball) {
+    nyan_->addSqueezeDropBall(ball);
+}
+void GameBoard::onWaitSqueezingLightRemoved(float dt) {
+    nyan_->onWaitSqueezingLightRemoved(dt);
+}
+void GameBoard::playNyanWinAnim() {
+    nyan_->playNyanWinAnim();
+}
+CsbNode* GameBoard::getNyanNode() const {
+    return nyan_->getNyanNode();
+}
+CsbNode* GameBoard::getFlySpirit2Node() const {
+    return nyan_->getFlySpirit2Node();
+}
+const std::vector<_Pos>& GameBoard::getNyanPath() const {
+    return nyan_->getNyanPath();
+}
+const eng::Vec2& GameBoard::getNyanStartPos() const {
+    return nyan_->getNyanStartPos();
+}
+bool GameBoard::getNyanWinPlayed() const {
+    return nyan_->getNyanWinPlayed();
+}
+
 // --- view steps -----------------------------------------------------------------------------------
 
 void GameBoard::onInitView() {
@@ -157,7 +204,7 @@ void GameBoard::onInitView() {
     addChild(ScoreUI_, 1000003);
     side_->build();
 
-    if (targetType == 2) initNyan();
+    if (targetType == 2) nyan_->build(static_cast<int>(MapsVec.size()));
     // The other scroll layers follow the ball layer wherever it is moved.
     BallParent->setOnPositionChanged([this](float, float y) {
         for (eng::Node* layer : scrollLayers)

@@ -13,6 +13,7 @@
 #include "ui/base/BaseView.h"
 
 class BoardSideControls;
+class NyanGoal;
 class CheckUI;
 namespace eng {
 class ClippingNode;
@@ -127,6 +128,13 @@ public:
     }
     int getRowCount() const {
         return rowCount;
+    }
+    void setRowCount(int rows) {
+        rowCount = rows;
+    }
+    // The ball of any grid cell, whether or not its row is in use (the cell must be in the grid).
+    BaseBall* ballAt(int row, int col) const {
+        return ballGrid[row][col];
     }
     void setMapBall(const _Pos& pos, BaseBall* ball, bool bind);
     void bindCircumBalls(BaseBall* ball);
@@ -320,10 +328,21 @@ public:
     const std::vector<BaseBall*>& getDropQueue() const {
         return dropQueue;
     }
+    void queueDropBall(BaseBall* ball);  // once; held until its fall starts in the next clear step
+    // Scrolls the map to where the rows in use want it; true while that scroll runs. With
+    // `nearIsThere` a map within a hair of it stays.
+    bool scrollToLatestRows(bool nearIsThere);
+    void setMapPosition(float y);  // every scroll layer at once, the scroll's own place with them
+    void addScrollLayer(eng::Node* layer) {
+        scrollLayers.push_back(layer);
+    }
     // Whether the nyan takes over the turn (it flies, or the board scrolls to it); false on other goals.
     virtual bool checkAndMoveNyan();
 
     // --- the nyan goal ---------------------------------------------------------------------------
+    NyanGoal& nyanGoal() {
+        return *nyan_;
+    }
     std::vector<_Pos> getNyanFlyPath();
     void startNyanMove(std::function<void()> done);  // `done` runs once, when the nyan rests
     void playNyanMoveAnim();
@@ -331,21 +350,11 @@ public:
     void stopNyanWaitAnim(std::function<void()> done);
     void addSqueezeDropBall(BaseBall* ball);
     void onWaitSqueezingLightRemoved(float dt);
-    CsbNode* getNyanNode() const {
-        return nyanNode;
-    }
-    CsbNode* getFlySpirit2Node() const {
-        return flySpirit2Node;
-    }
-    const std::vector<_Pos>& getNyanPath() const {
-        return nyanPath;
-    }
-    const eng::Vec2& getNyanStartPos() const {
-        return nyanStartPos;
-    }
-    bool getNyanWinPlayed() const {
-        return nyanWinPlayed;
-    }
+    CsbNode* getNyanNode() const;
+    CsbNode* getFlySpirit2Node() const;
+    const std::vector<_Pos>& getNyanPath() const;
+    const eng::Vec2& getNyanStartPos() const;
+    bool getNyanWinPlayed() const;
     virtual void playFlySpriteAnim();
 
     // --- level start: the slide into place, the goal banner, the tutorial card, the entrances ----
@@ -532,23 +541,8 @@ private:
     // level start
     eng::EventListenerTouchOneByOne* speedListener = nullptr;
     void placeWithoutSlide();
-    void showNyan();
 
-    // nyan
-    void initNyan();
-    bool nyanStays() const;
-    void squeezeBelowNyan(eng::Node* nyan);
-    eng::Vec2 nyanStartPos;
-    std::vector<_Pos> nyanPath;
-    eng::Node* nyanLayer = nullptr;
-    CsbNode* nyanNode = nullptr;
-    CsbNode* flySpirit2Node = nullptr;
-    eng::Node* nyanFrameBg = nullptr;
-    eng::Node* squeezeLight = nullptr;
-    float squeezeLightTime = 0.f;
-    bool squeezeLightRunning = false;
-    std::vector<BaseBall*> squeezeDropBalls;
-    bool nyanWinPlayed = false;
+    std::unique_ptr<NyanGoal> nyan_;
     bool sliding = false;
     bool slideStarted = false;
     bool slideFinished = false;

@@ -8,6 +8,7 @@
 #include "feature/challenge/ChallengeConfigMgr.h"
 #include "game/board/CheckUI.h"
 #include "game/board/GameBoardParts.h"
+#include "game/board/NyanGoal.h"
 #include "ui/dialog/CourseDialog.h"
 #include "ui/game/PropView.h"
 
@@ -202,7 +203,7 @@ void GameBoard::onTargetTypeAnimFinish() {
         utils->logEventNameIS("game_start", "level", curLevelId, "typ", "level");
     }
     mgr->load_ads(GameData::getInstance()->getBestNewLevelId());
-    if (targetType == 2) showNyan();
+    if (targetType == 2) nyan_->show();
     noti()->postNotification("forbid_oprate_end");
     startClearBalls();
 }

@@ -523,3 +523,20 @@ std::vector<BaseBall*> GameBoard::getWillDropOverHeadBalls(const std::vector<Bas
     }
     return result;
 }
+
+void GameBoard::dealDropPowerBall(BaseBall* ball) {
+    if (!ball) return;
+    ball->setSeckillState(true);
+    Waves waves = getWillClearPowerBallsVec(ball, false);
+    if (ball->getSqueezeState())
+        for (Wave& w : waves)
+            for (BaseBall* b : w)
+                if (b) b->setSqueezeState(true);
+    mergeWaves(powerWaves, std::move(waves));
+}
+
+void GameBoard::queueDropBall(BaseBall* ball) {
+    if (std::find(dropQueue.begin(), dropQueue.end(), ball) != dropQueue.end()) return;
+    ball->retain();  // held until its fall starts in the next clear step
+    dropQueue.push_back(ball);
+}

@@ -1,6 +1,7 @@
 // The board's turn: the barrier, the scroll, the end-of-turn switches, the next ball and the level's end.
 #include "game/board/CheckUI.h"
 #include "game/board/GameBoardParts.h"
+#include "game/board/NyanPath.h"
 #include "ui/game/PropView.h"
 
 using namespace board;
@@ -105,14 +106,22 @@ void GameBoard::onUpdateEnergyState(eng::Ref*) {
 }
 
 void GameBoard::scrollCheck(bool& started) {
-    started = false;
+    started = scrollToLatestRows(false);
+}
+
+bool GameBoard::scrollToLatestRows(bool nearIsThere) {
     const float t = getLatestMapPositionY();
-    if (t != mapTargetY) {
-        mapScrollUp = t < mapTargetY;
-        mapTargetY = t;
-        startMoveMap();
-        started = mapMoving;
-    }
+    if (nearIsThere ? nyan::samePlace(t, mapTargetY) : t == mapTargetY) return false;
+    mapScrollUp = t < mapTargetY;
+    mapTargetY = t;
+    startMoveMap();
+    return mapMoving;
+}
+
+void GameBoard::setMapPosition(float y) {
+    setRollPositionY(y);
+    mapY = y;
+    ballParentOrigin = eng::Vec2(0.f, y);
 }
 
 void GameBoard::onFirstClearFinish() {
