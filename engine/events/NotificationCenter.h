@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/base/FreeListAllocator.h"
 #include "engine/base/Ref.h"
 
 namespace eng {
@@ -85,7 +86,10 @@ private:
 
     // Keyed by a view of the channel's own name, which lives as long as the channel.
     std::unordered_map<std::string_view, std::unique_ptr<Channel>> channels_;
-    std::unordered_map<const Ref*, Observer*> byTarget_;  // the first of each target's live observers
+    // The first of each target's live observers.
+    std::unordered_map<const Ref*, Observer*, std::hash<const Ref*>, std::equal_to<const Ref*>,
+                       FreeListAllocator<std::pair<const Ref* const, Observer*>>>
+        byTarget_;
     std::vector<Channel*> toCompact_;
     // Swept observers kept for reuse: a board's balls leave and enter by the thousand.
     std::vector<Observer*> spare_;

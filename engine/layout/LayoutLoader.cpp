@@ -4,6 +4,9 @@
 #include <rapidjson/error/en.h>
 
 #include <cmath>
+#include <cstring>
+#include <list>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string_view>
@@ -398,6 +401,82 @@ Node* buildScrolling(const Json& json, const Build&, const std::string&) {
     return view;
 }
 
+// A layout document parsed once and kept for the next build of the same file: a board builds its
+// fifty floating scores from one layout, and every board the same few panels. The bytes it was
+// parsed from are kept too, so a file of that name that holds another document is parsed anew.
+struct ParsedLayout {
+    std::vector<uint8_t> bytes;
+    std::vector<char> text;  // parsed in place: the document's strings point into it
+    rapidjson::Document doc;
+    std::string error;  // why the document cannot be read; empty when it can
+};
+using ParsedPtr = std::shared_ptr<const ParsedLayout>;
+
+// The screens of a run use a few dozen layouts; the least recently built beyond these are let go.
+constexpr size_t kParsedLayoutsKept = 64;
+
+std::mutex& parsedMutex() {
+    static std::mutex m;
+    return m;
+}
+// Most recently built first.
+std::list<std::pair<std::string, ParsedPtr>>& parsedLayouts() {
+    static std::list<std::pair<std::string, ParsedPtr>> cache;
+    return cache;
+}
+
+ParsedPtr findParsed(const Data& bytes, const std::string& source) {
+    std::lock_guard<std::mutex> lock(parsedMutex());
+    auto& cache = parsedLayouts();
+    for (auto it = cache.begin(); it != cache.end(); ++it) {
+        if (it->first != source) continue;
+        const ParsedLayout& p = *it->second;
+        if (p.bytes.size() != bytes.getSize() ||
+            std::memcmp(p.bytes.data(), bytes.getBytes(), bytes.getSize())) {
+            cache.erase(it);
+            return nullptr;
+        }
+        cache.splice(cache.begin(), cache, it);
+        return cache.front().second;
+    }
+    return nullptr;
+}
+
+ParsedPtr parseLayout(const Data& bytes, const std::string& source) {
+    auto fresh = std::make_shared<ParsedLayout>();
+    fresh->bytes = bytes.bytes();
+    fresh->text.assign(bytes.getBytes(), bytes.getBytes() + bytes.getSize());
+    fresh->text.push_back('\0');
+    // Bounded nesting: a document nested absurdly deep is an error, not a stack overflow in the
+    // parser or in the tree builder that walks it.
+    if (!parseJsonInsitu(fresh->doc, fresh->text.data(), bytes.getSize(), &fresh->error, kMaxJsonDepth)) {
+        if (fresh->error.empty()) fresh->error = "not a JSON document";
+    } else if (!fresh->doc.IsObject()) {
+        fresh->error = "the document is not an object";
+    }
+    std::lock_guard<std::mutex> lock(parsedMutex());
+    auto& cache = parsedLayouts();
+    cache.emplace_front(source, fresh);
+    if (cache.size() > kParsedLayoutsKept) cache.pop_back();
+    return fresh;
+}
+
+// The parsed document of a layout's bytes, or null (reported) when there are none or they are
+// not a layout document.
+ParsedPtr parsed(const Data& bytes, const std::string& source) {
+    if (bytes.isNull()) {
+        MissRecorder::getInstance()->report(MissRecorder::Kind::File, source, "layout (missing or empty)");
+        return nullptr;
+    }
+    ParsedPtr p = findParsed(bytes, source);
+    if (!p) p = parseLayout(bytes, source);
+    if (!p->error.empty()) {
+        reportOnce(source, "", p->error);
+        return nullptr;
+    }
+    return p;
+}
+
 // Nested layouts are read once per run, like every layout the game builds; a missing one stays
 // empty. Entries are never dropped, so a reference stays good.
 std::mutex& nestedMutex() {
@@ -434,13 +513,11 @@ Node* buildNested(const Json& json, const Build& b, const std::string& path) {
         MissRecorder::getInstance()->report(MissRecorder::Kind::File, file, b.where(path));
         return Node::create();
     }
-    rapidjson::Document doc;
-    std::string error;
-    const bool parsed = parseJson(doc, reinterpret_cast<const char*>(bytes.getBytes()), bytes.getSize(),
-                                  &error, kMaxJsonDepth);
-    const Json* root = parsed ? member(doc, "root") : nullptr;
+    const ParsedPtr doc = parsed(bytes, file);
+    if (!doc) return Node::create();
+    const Json* root = member(doc->doc, "root");
     if (!root || !root->IsObject()) {
-        reportOnce(file, "", !parsed ? error : "no \"root\" node");
+        reportOnce(file, "", "no \"root\" node");
         return Node::create();
     }
     Build inner{file, b.onNode, b.depth + 1};
@@ -731,28 +808,6 @@ Timeline* buildTimeline(const Json& t, const std::string& source) {
     return tl;
 }
 
-// Parsed in place in a copy of the bytes: the strings stay in the copy instead of being copied out.
-bool parse(const Data& bytes, const std::string& source, rapidjson::Document& doc, std::vector<char>& text) {
-    if (bytes.isNull()) {
-        MissRecorder::getInstance()->report(MissRecorder::Kind::File, source, "layout (missing or empty)");
-        return false;
-    }
-    text.assign(bytes.getBytes(), bytes.getBytes() + bytes.getSize());
-    text.push_back('\0');
-    // Bounded nesting: a document nested absurdly deep is an error, not a stack overflow in the
-    // parser or in the tree builder that walks it.
-    std::string error;
-    if (!parseJsonInsitu(doc, text.data(), bytes.getSize(), &error, kMaxJsonDepth)) {
-        reportOnce(source, "", error);
-        return false;
-    }
-    if (!doc.IsObject()) {
-        reportOnce(source, "", "the document is not an object");
-        return false;
-    }
-    return true;
-}
-
 Data readLayout(const std::string& path) {
     return FileUtils::getInstance()->getDataFromFile(path);
 }
@@ -761,11 +816,9 @@ Data readLayout(const std::string& path) {
 
 Node* LayoutLoader::createNode(const Data& bytes, const std::string& source, const NodeCallback& onNode,
                                bool* built) {
-    rapidjson::Document doc;
-    std::vector<char> text;
     Node* root = nullptr;
-    if (parse(bytes, source, doc, text)) {
-        const Json* r = member(doc, "root");
+    if (const ParsedPtr doc = parsed(bytes, source)) {
+        const Json* r = member(doc->doc, "root");
         if (!r)
             reportOnce(source, "", "no \"root\" node");
         else
@@ -784,10 +837,9 @@ Node* LayoutLoader::createNode(const std::string& path, const NodeCallback& onNo
 }
 
 Timeline* LayoutLoader::createTimeline(const Data& bytes, const std::string& source) {
-    rapidjson::Document doc;
-    std::vector<char> text;
-    if (!parse(bytes, source, doc, text)) return nullptr;
-    const Json* t = member(doc, "timeline");
+    const ParsedPtr doc = parsed(bytes, source);
+    if (!doc) return nullptr;
+    const Json* t = member(doc->doc, "timeline");
     return t ? buildTimeline(*t, source) : nullptr;
 }
 
@@ -799,6 +851,10 @@ void LayoutLoader::forgetReported() {
     {
         std::lock_guard<std::mutex> lock(reportedMutex());
         reported().clear();
+    }
+    {
+        std::lock_guard<std::mutex> lock(parsedMutex());
+        parsedLayouts().clear();
     }
     std::lock_guard<std::mutex> lock(nestedMutex());
     nestedCache().clear();

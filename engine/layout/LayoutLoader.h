@@ -12,9 +12,10 @@ class Timeline;
 
 // Builds node trees and timelines from layout documents (".csb" files holding the engine's JSON
 // layout format: a node tree and a timeline). Every call builds a fresh, independent tree or
-// timeline. Bad input never stops the game: a missing file gives an empty node, a document that is
-// not JSON gives an empty node, and a node of an unknown kind, a picture or a frame that is not
-// there is reported once with the file and node path while the rest of the tree is built.
+// timeline; a document is parsed once and built from again while its bytes stay the same. Bad
+// input never stops the game: a missing file gives an empty node, a document that is not JSON
+// gives an empty node, and a node of an unknown kind, a picture or a frame that is not there is
+// reported once with the file and node path while the rest of the tree is built.
 class LayoutLoader {
 public:
     using NodeCallback = std::function<void(Node* node)>;
@@ -31,7 +32,7 @@ public:
     static Timeline* createTimeline(const Data& bytes, const std::string& source);
     static Timeline* createTimeline(const std::string& path);
 
-    // Tests: forget which problems were already logged and the nested layouts read so far.
+    // Tests: forget which problems were already logged and the layouts read and parsed so far.
     static void forgetReported();
 };
 

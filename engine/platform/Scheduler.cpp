@@ -12,7 +12,8 @@ struct Scheduler::Timer {
     Ref* selectorTarget = nullptr;  // set for the selector form
     SEL_SCHEDULE selector = nullptr;
     std::function<void(float)> callback;
-    std::string key;
+    std::string
+        key;  // a recycled timer keeps its buffer, so a new key of the usual length costs no allocation
     float interval = 0.f;
     float delay = 0.f;
     unsigned int repeat = kRepeatForever;
@@ -21,6 +22,8 @@ struct Scheduler::Timer {
     bool inDelay = false;
     bool dead = false;
     TargetState* state = nullptr;  // element references of an unordered_map stay valid
+    Timer* prevOfTarget = nullptr;
+    Timer* nextOfTarget = nullptr;
 
     void configure(float interval_, unsigned int repeat_, float delay_) {
         interval = interval_ > 0.f ? interval_ : 0.f;
@@ -37,28 +40,48 @@ Scheduler::Scheduler() = default;
 Scheduler::~Scheduler() {
     for (Timer* t : timers_) delete t;
     for (Timer* t : added_) delete t;
+    for (Timer* t : spare_) delete t;
 }
 
-Scheduler::Timer* Scheduler::find(const void* target, SEL_SCHEDULE selector, const std::string* key) const {
+Scheduler::Timer* Scheduler::find(const void* target, SEL_SCHEDULE selector,
+                                  const std::string_view* key) const {
     auto it = targets_.find(target);
     if (it == targets_.end()) return nullptr;
-    for (Timer* t : it->second.timers) {
-        if (t->dead) continue;
+    for (Timer* t = it->second.first; t; t = t->nextOfTarget) {
         if (key ? (!t->selector && t->key == *key) : (t->selector == selector)) return t;
     }
     return nullptr;
 }
 
+Scheduler::Timer* Scheduler::make() {
+    if (spare_.empty()) return new Timer();
+    Timer* t = spare_.back();
+    spare_.pop_back();
+    return t;
+}
+
+void Scheduler::recycle(Timer* t) {
+    t->target = nullptr;
+    t->selectorTarget = nullptr;
+    t->selector = nullptr;
+    t->callback = nullptr;  // lets go of what the function held
+    t->key.clear();
+    t->dead = false;
+    t->state = nullptr;
+    t->prevOfTarget = t->nextOfTarget = nullptr;
+    spare_.push_back(t);
+}
+
 void Scheduler::add(Timer* timer, bool paused) {
     // A target's paused state lives as long as it has timers; a target that has none takes the
     // state the caller gives (a node passes whether it is out of the running scene).
-    auto it = targets_.find(timer->target);
-    if (it == targets_.end()) {
-        it = targets_.emplace(timer->target, TargetState{}).first;
-        it->second.paused = paused;
-    }
-    it->second.timers.push_back(timer);
-    timer->state = &it->second;
+    auto [it, fresh] = targets_.try_emplace(timer->target);
+    if (fresh) it->second.paused = paused;
+    TargetState& state = it->second;
+    timer->nextOfTarget = state.first;
+    if (state.first) state.first->prevOfTarget = timer;
+    state.first = timer;
+    timer->state = &state;
     (updating_ ? added_ : timers_).push_back(timer);
 }
 
@@ -69,7 +92,7 @@ void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, uns
         t->configure(interval, repeat, delay);
         return;
     }
-    Timer* t = new Timer();
+    Timer* t = make();
     t->target = target;
     t->selectorTarget = target;
     t->selector = selector;
@@ -78,7 +101,7 @@ void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, uns
 }
 
 void Scheduler::schedule(const std::function<void(float)>& callback, void* target, float interval,
-                         unsigned int repeat, float delay, bool paused, const std::string& key) {
+                         unsigned int repeat, float delay, bool paused, std::string_view key) {
     if (!callback || !target) return;
     if (Timer* t = find(target, nullptr, &key)) {
         if (t != firing_) {
@@ -90,10 +113,10 @@ void Scheduler::schedule(const std::function<void(float)>& callback, void* targe
         // retire that timer and start a new one instead.
         kill(t);
     }
-    Timer* t = new Timer();
+    Timer* t = make();
     t->target = target;
     t->callback = callback;
-    t->key = key;
+    t->key.assign(key.data(), key.size());
     t->configure(interval, repeat, delay);
     add(t, paused);
 }
@@ -102,13 +125,16 @@ void Scheduler::kill(Timer* timer) {
     if (timer->dead) return;
     timer->dead = true;
     ++dead_;
-    auto it = targets_.find(timer->target);
-    if (it != targets_.end()) {
-        auto& list = it->second.timers;
-        list.erase(std::remove(list.begin(), list.end(), timer), list.end());
-        if (list.empty()) targets_.erase(it);
+    if (TargetState* state = timer->state) {
+        if (timer->prevOfTarget)
+            timer->prevOfTarget->nextOfTarget = timer->nextOfTarget;
+        else
+            state->first = timer->nextOfTarget;
+        if (timer->nextOfTarget) timer->nextOfTarget->prevOfTarget = timer->prevOfTarget;
+        if (!state->first) targets_.erase(timer->target);
     }
     timer->state = nullptr;
+    timer->prevOfTarget = timer->nextOfTarget = nullptr;
     // Dead timers are swept once they outnumber the live ones, so taking a board of thousands of
     // balls out of the scene costs each ball its own timers, not a sweep of all of them.
     if (!updating_ && dead_ * 2 > timers_.size()) compact();
@@ -118,15 +144,19 @@ void Scheduler::unschedule(SEL_SCHEDULE selector, Ref* target) {
     if (Timer* t = find(target, selector, nullptr)) kill(t);
 }
 
-void Scheduler::unschedule(const std::string& key, void* target) {
+void Scheduler::unschedule(std::string_view key, void* target) {
     if (Timer* t = find(target, nullptr, &key)) kill(t);
 }
 
 void Scheduler::unscheduleAllForTarget(void* target) {
     auto it = targets_.find(target);
     if (it == targets_.end()) return;
-    std::vector<Timer*> list = it->second.timers;
-    for (Timer* t : list) kill(t);
+    // The last kill erases the target's entry; the walk reads only the timers.
+    for (Timer* t = it->second.first; t;) {
+        Timer* next = t->nextOfTarget;
+        kill(t);
+        t = next;
+    }
 }
 
 void Scheduler::unscheduleAll() {
@@ -141,7 +171,7 @@ bool Scheduler::isScheduled(SEL_SCHEDULE selector, const Ref* target) const {
     return find(target, selector, nullptr) != nullptr;
 }
 
-bool Scheduler::isScheduled(const std::string& key, const void* target) const {
+bool Scheduler::isScheduled(std::string_view key, const void* target) const {
     return find(target, nullptr, &key) != nullptr;
 }
 
@@ -173,16 +203,22 @@ void Scheduler::compact() {
         added_.clear();
     }
     if (!dead_) return;
-    std::vector<Timer*> live;
-    live.reserve(timers_.size());
+    // The dead are taken out first and recycled after: letting go of a function may destroy what
+    // it held (a node, which unschedules its own timers and may sweep again).
+    std::vector<Timer*> swept;
+    swept.swap(swept_);
+    size_t kept = 0;
     for (Timer* t : timers_) {
         if (t->dead)
-            delete t;
+            swept.push_back(t);
         else
-            live.push_back(t);
+            timers_[kept++] = t;
     }
-    timers_.swap(live);
+    timers_.resize(kept);
     dead_ = 0;
+    for (Timer* t : swept) recycle(t);
+    swept.clear();
+    swept_.swap(swept);  // its buffer serves the next sweep
 }
 
 void Scheduler::update(float dt) {

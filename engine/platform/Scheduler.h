@@ -3,9 +3,11 @@
 #include <climits>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/base/FreeListAllocator.h"
 #include "engine/base/Ref.h"
 
 namespace eng {
@@ -39,18 +41,18 @@ public:
         schedule(selector, target, interval, kRepeatForever, 0.f, paused);
     }
     void schedule(const std::function<void(float)>& callback, void* target, float interval,
-                  unsigned int repeat, float delay, bool paused, const std::string& key);
+                  unsigned int repeat, float delay, bool paused, std::string_view key);
     void schedule(const std::function<void(float)>& callback, void* target, float interval, bool paused,
-                  const std::string& key) {
+                  std::string_view key) {
         schedule(callback, target, interval, kRepeatForever, 0.f, paused, key);
     }
 
     void unschedule(SEL_SCHEDULE selector, Ref* target);
-    void unschedule(const std::string& key, void* target);
+    void unschedule(std::string_view key, void* target);
     void unscheduleAllForTarget(void* target);
     void unscheduleAll();
     bool isScheduled(SEL_SCHEDULE selector, const Ref* target) const;
-    bool isScheduled(const std::string& key, const void* target) const;
+    bool isScheduled(std::string_view key, const void* target) const;
 
     void pauseTarget(void* target);
     void resumeTarget(void* target);
@@ -65,19 +67,29 @@ public:
 
 private:
     struct Timer;
+    // A target's live timers are linked through the timers themselves, so scheduling and
+    // unscheduling on a target cost no list of its own.
     struct TargetState {
         bool paused = false;
-        std::vector<Timer*> timers;
+        Timer* first = nullptr;
     };
 
-    Timer* find(const void* target, SEL_SCHEDULE selector, const std::string* key) const;
+    Timer* find(const void* target, SEL_SCHEDULE selector, const std::string_view* key) const;
+    Timer* make();
     void add(Timer* timer, bool paused);
     void kill(Timer* timer);
+    void recycle(Timer* timer);
     void compact();
 
     std::vector<Timer*> timers_;  // schedule order; dead ones are dropped after the update
     std::vector<Timer*> added_;   // scheduled during an update, joined after it
-    std::unordered_map<const void*, TargetState> targets_;
+    // Swept timers kept for reuse: every ball of a board schedules its first look, by the thousand.
+    std::vector<Timer*> spare_;
+    std::vector<Timer*> swept_;  // the buffer of the last sweep, kept for the next
+    using TargetMap =
+        std::unordered_map<const void*, TargetState, std::hash<const void*>, std::equal_to<const void*>,
+                           FreeListAllocator<std::pair<const void* const, TargetState>>>;
+    TargetMap targets_;
     float timeScale_ = 1.f;
     Timer* firing_ = nullptr;
     int updating_ = 0;

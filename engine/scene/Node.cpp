@@ -49,7 +49,7 @@ void forEachChildSafely(const std::vector<Node*>& children, F&& f) {
     for (size_t i = 0; i < n; ++i) copy[i]->release();
 }
 
-const std::string kUpdateKey = "__node_update";
+constexpr std::string_view kUpdateKey = "__node_update";
 
 }  // namespace
 
@@ -115,7 +115,14 @@ void Node::addChild(Node* child, int localZOrder) {
 
 void Node::insertChild(Node* child, int z) {
     child->localZOrder_ = z;
-    auto it = std::upper_bound(children_.begin(), children_.end(), child, drawsBefore);
+    // A child arrives last among its equals, so its place is most often at or near the end (a
+    // board adds its balls by the thousand in front of its few overlay layers): a short walk back
+    // from the end finds it, and a search of the rest does when the walk is not enough.
+    constexpr int kWalk = 16;
+    auto it = children_.end();
+    for (int i = 0; i < kWalk && it != children_.begin() && drawsBefore(child, *(it - 1)); ++i) --it;
+    if (it != children_.begin() && drawsBefore(child, *(it - 1)))
+        it = std::upper_bound(children_.begin(), it, child, drawsBefore);
     children_.insert(it, child);
 }
 
@@ -478,28 +485,28 @@ bool Node::isScheduled(SEL_SCHEDULE selector) const {
     return scheduler()->isScheduled(selector, this);
 }
 
-void Node::schedule(const std::function<void(float)>& callback, const std::string& key) {
+void Node::schedule(const std::function<void(float)>& callback, std::string_view key) {
     schedule(callback, 0.f, kRepeatForever, 0.f, key);
 }
 
-void Node::schedule(const std::function<void(float)>& callback, float interval, const std::string& key) {
+void Node::schedule(const std::function<void(float)>& callback, float interval, std::string_view key) {
     schedule(callback, interval, kRepeatForever, 0.f, key);
 }
 
 void Node::schedule(const std::function<void(float)>& callback, float interval, unsigned int repeat,
-                    float delay, const std::string& key) {
+                    float delay, std::string_view key) {
     scheduler()->schedule(callback, this, interval, repeat, delay, !running_, key);
 }
 
-void Node::scheduleOnce(const std::function<void(float)>& callback, float delay, const std::string& key) {
+void Node::scheduleOnce(const std::function<void(float)>& callback, float delay, std::string_view key) {
     schedule(callback, 0.f, 0, delay, key);
 }
 
-void Node::unschedule(const std::string& key) {
+void Node::unschedule(std::string_view key) {
     scheduler()->unschedule(key, this);
 }
 
-bool Node::isScheduled(const std::string& key) const {
+bool Node::isScheduled(std::string_view key) const {
     return scheduler()->isScheduled(key, this);
 }
 

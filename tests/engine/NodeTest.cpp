@@ -2,6 +2,7 @@
 // conversions, cascading colour and opacity, the position hook, and entering and leaving the scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -80,6 +81,28 @@ TEST_F(NodeGraph, EqualDepthsDrawInOrderOfArrivalAndReorderingMakesTheChildTheLa
     // A hidden node draws neither itself nor its subtree.
     a->setVisible(false);
     EXPECT_EQ(draw(root), (std::vector<std::string>{"under", "root", "c", "b"}));
+}
+
+// Children sit in depth order, equals in order of arrival, whether a child lands at the end, a few
+// places from it or far from it (a board's balls in front of its overlay layers, a low one added last).
+TEST_F(NodeGraph, ChildrenOfManyDepthsStayInDepthThenArrivalOrder) {
+    auto* root = Node::create();
+    std::vector<std::pair<int, Node*>> expected;
+    auto add = [&](int z) {
+        auto* n = Node::create();
+        root->addChild(n, z);
+        expected.emplace_back(z, n);
+    };
+    for (int z = 1000000; z < 1000008; ++z) add(z);  // the overlay layers first
+    for (int i = 0; i < 60; ++i) add(i / 3);         // then balls row by row, equals together
+    add(-5);                                         // one below everything
+    add(10);                                         // one among the balls, far from the end
+    add(1000003);                                    // one among the layers
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Node*> order;
+    for (const auto& e : expected) order.push_back(e.second);
+    EXPECT_EQ(root->getChildren(), order);
 }
 
 TEST_F(NodeGraph, LookupByNameAndTagAndRemovalWithOrWithoutCleanup) {

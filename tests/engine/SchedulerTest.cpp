@@ -2,6 +2,7 @@
 // themselves, repeating timers at large steps, the time scale, and selectors on plain ref targets.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -260,4 +261,29 @@ TEST_F(Timers, AnActionMayDestroyItsNodeAndItsParentFromInsideItsCallback) {
     EXPECT_EQ(scene()->getChildrenCount(), 0u);
     EXPECT_LE(timerAfter, 4);  // the timers went with the node
     EXPECT_EQ(scheduler()->timerCount(), 0u);
+}
+
+TEST_F(Timers, ATimerOfADestroyedNodeLetsGoOfItsFunctionAndAReusedOneStartsClean) {
+    auto held = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = held;
+    {
+        auto* gone = Node::create();  // never enters the scene: its timer waits, paused
+        gone->schedule([held](float) {}, 0.5f, "look");
+        gone->scheduleOnce([](float) {}, 0.5f, "other");
+    }
+    held.reset();
+    stepFrames(2);  // the pool destroys the node; its timers are swept
+    EXPECT_TRUE(watch.expired()) << "what a dead timer's function held is let go";
+
+    // Timers taken up again by a running node keep nothing of the paused, delayed ones they were.
+    auto* n = Node::create();
+    scene()->addChild(n);
+    std::vector<std::string> order;
+    n->scheduleOnce([&](float) { order.push_back("look"); }, 0.f, "look");
+    n->schedule([&](float) { order.push_back("tick"); }, "tick");
+    step();
+    EXPECT_EQ(order, (std::vector<std::string>{"look", "tick"}));
+    EXPECT_FALSE(n->isScheduled("look"));
+    EXPECT_TRUE(n->isScheduled("tick"));
+    EXPECT_FALSE(n->isScheduled("other"));
 }

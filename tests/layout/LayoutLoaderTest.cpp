@@ -10,8 +10,8 @@
 #include "engine/layout/Timeline.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Button.h"
@@ -168,6 +168,28 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCase{"NotAnObject", "[1, 2]", "the document is not an object"},
                       BrokenCase{"Empty", "", "missing file \"broken.csb\""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A document is parsed once and built from again; the same file name holding other bytes (a
+// layout saved anew) builds the new document.
+TEST_F(LayoutLoaderTest, EachBuildIsItsOwnTreeAndNewBytesUnderTheSameNameAreReadAnew) {
+    auto doc = [](const std::string& name) {
+        return R"({"root": {"kind": "Node", "name": ")" + name + R"(", "children": [{"kind": "Node"}]},
+                  "timeline": {"duration": 10, "animations": [{"name": ")" +
+               name + R"(", "start": 0, "end": 10}]}})";
+    };
+    Node* first = LayoutLoader::createNode(bytesOf(doc("first")), "same.csb");
+    Node* again = LayoutLoader::createNode(bytesOf(doc("first")), "same.csb");
+    Node* other = LayoutLoader::createNode(bytesOf(doc("other")), "same.csb");
+    EXPECT_EQ(first->getName(), "first");
+    EXPECT_EQ(again->getName(), "first");
+    ASSERT_EQ(again->getChildren().size(), 1u);
+    EXPECT_NE(again->getChildren()[0], first->getChildren()[0]);
+    EXPECT_EQ(other->getName(), "other");
+    eng::Timeline* timeline = LayoutLoader::createTimeline(bytesOf(doc("other")), "same.csb");
+    ASSERT_NE(timeline, nullptr);
+    EXPECT_TRUE(timeline->hasAnimation("other"));
+    EXPECT_FALSE(timeline->hasAnimation("first"));
+}
 
 // Absurdly deep input is cut off with one report instead of exhausting the stack.
 TEST_F(LayoutLoaderTest, ATreeNestedTooDeepIsCutOffAndReportedOnce) {
