@@ -113,19 +113,41 @@ float AdsDelegate::getBannerHeightPixels() {
     return AdManager::getInstance()->getBannerAdHeight();
 }
 
-void AdsDelegate::showRewardAds(AdsResultCallback callback) {
-    rewardClosedCallback_ = std::move(callback);
+void AdsDelegate::PendingResult::set(AdsResultCallback fn, eng::Ref* by) {
+    callback = std::move(fn);
+    owner = by;
+    owned = by != nullptr;
+}
+
+void AdsDelegate::PendingResult::cancel(eng::Ref* by) {
+    // A callback whose owner has gone is dead already and goes whoever asks.
+    const bool mine = owned ? (!owner.get() || owner.get() == by) : by == nullptr;
+    if (mine) set(nullptr, nullptr);
+}
+
+void AdsDelegate::PendingResult::fire(int code, const std::string& text) {
+    if (!live()) {
+        set(nullptr, nullptr);
+        return;
+    }
+    // Emptied first, so the callback may store a new one.
+    AdsResultCallback run = std::move(callback);
+    set(nullptr, nullptr);
+    run(code, text);
+}
+
+void AdsDelegate::showRewardAds(AdsResultCallback callback, eng::Ref* owner) {
+    rewardClosed_.set(std::move(callback), owner);
     AdManager::getInstance()->showRewardAdVideo([this] { onRewardAdsClosed(ADS_RESULT_OK, "ok"); },
                                                 [this] { onRewardAdsClosed(ADS_RESULT_FAIL, "fail"); });
 }
 
 void AdsDelegate::onRewardAdsClosed(int code, const std::string& text) {
     onRewardAdsShowed("undefined");
-    if (code == ADS_RESULT_OK && rewardClosedCallback_) {
+    if (code == ADS_RESULT_OK && rewardClosed_.live()) {
         logAdEvent(analytics::kAdVideoFinish, savedInt(kRewardCountKey), nowLevel(), text, videoAdsReason_);
     }
-    JavaCallFuncMgr::getInstance()->pushOprate(
-        [this, code, text] { fireOnce(rewardClosedCallback_, code, text); });
+    JavaCallFuncMgr::getInstance()->pushOprate([this, code, text] { rewardClosed_.fire(code, text); });
 }
 
 void AdsDelegate::onRewardAdsShowed(const std::string& platform) {
@@ -136,13 +158,13 @@ void AdsDelegate::onRewardAdsShowed(const std::string& platform) {
         [this, platform] { fireOnce(rewardAdsShowedListener, platform); });
 }
 
-void AdsDelegate::showInterstitialAds(AdsResultCallback callback) {
+void AdsDelegate::showInterstitialAds(AdsResultCallback callback, eng::Ref* owner) {
     if (!AdManager::getInstance()->isFullAdLoaded() ||
         static_cast<int64_t>(gameNow()) < nextInterstitialTime_) {
         if (callback) callback(ADS_RESULT_FAIL, "fail");
         return;
     }
-    interstitialClosedCallback_ = std::move(callback);
+    interstitialClosed_.set(std::move(callback), owner);
     AdManager::getInstance()->showFullAdVideo([this](int code) { onInterstitialAdsClosedCode(code); }, "");
 }
 
@@ -163,7 +185,7 @@ void AdsDelegate::onInterstitialAdsShowed(const std::string& platform) {
 void AdsDelegate::onInterstitialAdsClosed(int code, const std::string& text) {
     JavaCallFuncMgr::getInstance()->pushOprate([this, code, text] {
         if (code != ADS_RESULT_OK) {
-            fireOnce(interstitialClosedCallback_, code, text);
+            interstitialClosed_.fire(code, text);
             return;
         }
         int n = savedInt(kInterstitialClosedKey);
@@ -174,7 +196,7 @@ void AdsDelegate::onInterstitialAdsClosed(int code, const std::string& text) {
             UtilsDelegate::getInstance()->logEventNameII(event, analytics::kParamNowLevel, level,
                                                          analytics::kParamValue, level);
         }
-        fireOnce(interstitialClosedCallback_, ADS_RESULT_OK, text);
+        interstitialClosed_.fire(ADS_RESULT_OK, text);
         updateInterstitialAdWaitTime();
     });
 }
@@ -200,15 +222,31 @@ void AdsDelegate::onAdsClicked(const std::string& text) {
 }
 
 void AdsDelegate::onEnterForeground(eng::Ref*) {
-    fireOnce(interstitialClosedCallback_, static_cast<int>(ADS_RESULT_FORE), std::string("fore"));
+    interstitialClosed_.fire(ADS_RESULT_FORE, "fore");
 }
 
-void AdsDelegate::addInterstitialAdsClosedListener(AdsResultCallback callback) {
-    interstitialClosedCallback_ = std::move(callback);
+void AdsDelegate::addInterstitialAdsClosedListener(AdsResultCallback callback, eng::Ref* owner) {
+    if (callback)
+        interstitialClosed_.set(std::move(callback), owner);
+    else
+        interstitialClosed_.cancel(owner);
 }
 
-void AdsDelegate::addRewardAdsClosedListener(AdsResultCallback callback) {
-    rewardClosedCallback_ = std::move(callback);
+void AdsDelegate::addRewardAdsClosedListener(AdsResultCallback callback, eng::Ref* owner) {
+    if (callback)
+        rewardClosed_.set(std::move(callback), owner);
+    else
+        rewardClosed_.cancel(owner);
+}
+
+void AdsDelegate::cancelCallbacksOf(eng::Ref* owner) {
+    if (!owner || !gInstance) return;
+    gInstance->interstitialClosed_.cancel(owner);
+    gInstance->rewardClosed_.cancel(owner);
+}
+
+bool AdsDelegate::hasPendingRewardAd() const {
+    return rewardClosed_.live();
 }
 
 void AdsDelegate::addAdsClickedListener(std::function<void(const std::string&)> listener) {

@@ -34,14 +34,22 @@ public:
     void showBannerAds(bool visible);
     void removeBannerAds() {}
 
+    // A result callback may belong to an owner: it is then delivered only while the owner lives,
+    // and only the owner can cancel it (a view's own are cancelled when it leaves the scene). A
+    // callback without an owner is kept until it is delivered or replaced.
+
     // (0,"ok") watched to the reward, (1,"fail") cancelled or failed to show; exactly one result.
-    void showRewardAds(AdsResultCallback callback);
+    void showRewardAds(AdsResultCallback callback, eng::Ref* owner = nullptr);
     // (1,"fail") at once when none is ready or it is not due; else the close result, (2,"fore") when
     // the game comes back while it is still open.
-    void showInterstitialAds(AdsResultCallback callback);
+    void showInterstitialAds(AdsResultCallback callback, eng::Ref* owner = nullptr);
 
-    void addInterstitialAdsClosedListener(AdsResultCallback callback);  // empty cancels
-    void addRewardAdsClosedListener(AdsResultCallback callback);        // empty cancels
+    // Replace the pending callback; an empty one cancels the pending callback of the same owner
+    // (without an owner: only one that has none), never another caller's.
+    void addInterstitialAdsClosedListener(AdsResultCallback callback, eng::Ref* owner = nullptr);
+    void addRewardAdsClosedListener(AdsResultCallback callback, eng::Ref* owner = nullptr);
+    static void cancelCallbacksOf(eng::Ref* owner);  // both kinds; nothing before the service exists
+    bool hasPendingRewardAd() const;                 // a rewarded ad's result is awaited by a live caller
     void addAdsClickedListener(std::function<void(const std::string&)> listener);
     void addBannerAdsShowListener(std::function<void()> listener);
 
@@ -56,6 +64,18 @@ public:
     void updateInterstitialAdWaitTime();
 
 private:
+    // One pending result callback and the caller it belongs to.
+    struct PendingResult {
+        AdsResultCallback callback;
+        eng::WeakRef<eng::Ref> owner;
+        bool owned = false;
+
+        void set(AdsResultCallback fn, eng::Ref* by);
+        void cancel(eng::Ref* by);  // only the owner's own (or, by none, an unowned one)
+        bool live() const { return callback && (!owned || owner.get()); }
+        void fire(int code, const std::string& text);  // once, and only to a live owner
+    };
+
     AdsDelegate();
     void onInitAdsCompleted(int code, const std::string& text);
     void onRewardAdsClosed(int code, const std::string& text);
@@ -69,7 +89,8 @@ private:
     int nowLevel() const;
 
     std::string videoAdsReason_;
-    AdsResultCallback initCallback_, interstitialClosedCallback_, rewardClosedCallback_;
+    AdsResultCallback initCallback_;
+    PendingResult interstitialClosed_, rewardClosed_;
     std::function<void(const std::string&)> adsClickedListener_;
     std::function<void()> bannerShowListener_;
     int64_t nextInterstitialTime_ = 0;  // 64-bit: seconds since the epoch outlive 2038

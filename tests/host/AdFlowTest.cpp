@@ -5,6 +5,7 @@
 #include "HostFixture.h"
 #include "data/GameData.h"
 #include "data/QZUserDefault.h"
+#include "engine/scene/Node.h"
 #include "host/services/AdOverlay.h"
 #include "host/services/AdService.h"
 #include "host/services/DesktopServices.h"
@@ -115,6 +116,52 @@ TEST_F(AdFlow, ADialogThatLeftTheScreenGetsNoRewardResult) {
     advance(3.f);
     EXPECT_TRUE(results.empty());
     EXPECT_EQ(saved("ad_reward_count"), 1) << "the ad was still shown";
+}
+
+// A caller cancels its own pending result, never another caller's: 0 is a caller without an owner,
+// 1 and 2 are two views.
+struct CancelCase {
+    const char* name;
+    int owner, canceller;
+    bool delivered;
+};
+class CancelOwn : public AdFlow, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(CancelOwn, AnEmptyListenerCancelsOnlyItsOwnersResult) {
+    const CancelCase& c = GetParam();
+    eng::Node* views[3] = {nullptr, eng::Node::create(), eng::Node::create()};
+    views[1]->retain();
+    views[2]->retain();
+    loadAll();
+    ads()->showRewardAds(recorder(), views[c.owner]);
+    ads()->addRewardAdsClosedListener(nullptr, views[c.canceller]);
+    EXPECT_EQ(ads()->hasPendingRewardAd(), c.delivered);
+    advance(3.f);
+    EXPECT_EQ(results.size(), c.delivered ? 1u : 0u);
+    views[1]->release();
+    views[2]->release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Callers, CancelOwn,
+                         ::testing::Values(CancelCase{"ItsOwnView", 1, 1, false},
+                                           CancelCase{"AnotherView", 1, 2, true},
+                                           CancelCase{"ACallerWithoutAView", 1, 0, true},
+                                           CancelCase{"AViewOfACallerWithoutOne", 0, 1, true},
+                                           CancelCase{"TheUnownedItself", 0, 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AdFlow, AnOwnerThatIsGoneGetsNoResultOfEitherKind) {
+    loadAll();
+    // Views nothing holds: each is gone at the end of the frame its ad starts in.
+    ads()->showRewardAds(recorder(), eng::Node::create());
+    advance(0.1f);
+    EXPECT_FALSE(ads()->hasPendingRewardAd());
+    advance(3.f);
+    ads()->showInterstitialAds(recorder(), eng::Node::create());
+    EXPECT_TRUE(services().ads().isShowing());
+    advance(5.f);
+    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(saved("ad_fullscreen_count"), 1) << "the interstitial was still shown and counted";
 }
 
 TEST_F(AdFlow, ALateHostAnswerAfterTheTimeoutChangesNothing) {

@@ -28,6 +28,7 @@
 #include "feature/challenge/ChallengeConfigMgr.h"
 #include "feature/challenge/ChallengeLevelStart.h"
 #include "sdk/AdsDelegate.h"
+#include "sdk/RewardedAd.h"
 #include "ui/base/CsbNode.h"
 #include "ui/base/SpriteText.h"
 #include "utils/Audio.h"
@@ -340,18 +341,13 @@ void CalendarDialog::onPlayClicked() {
         start();
         return;
     }
-    AdsDelegate* ads = AdsDelegate::getInstance();
-    if (ads->isRewardAdsLoaded()) {
-        ads->setVideoAdsReason("challenge");
-        ads->rewardAdsShowedListener = [](const std::string&) {};
-        challenge_start::logStart(date, "calendar", "with_ad");
-        // A past day is played once the video closes, whatever its result.
-        ads->showRewardAds([start](int, const std::string&) { start(); });
-        return;
-    }
-    if (!ads->checkAndTipsGDPR()) showToast(getLocalString("ads_loading_tip"));
-    challenge_start::logStart(date, "calendar", "without_ad");
-    start();
+    // A past day is played after the video whatever its result, and at once when none is ready.
+    const bool withAd = AdsDelegate::getInstance()->isRewardAdsLoaded();
+    challenge_start::logStart(date, "calendar", withAd ? "with_ad" : "without_ad");
+    RewardedAdTips tips;
+    tips.failToast = false;
+    showRewardedAd(this, "challenge", start, start, tips,
+                   [] { AdsDelegate::getInstance()->rewardAdsShowedListener = [](const std::string&) {}; });
 }
 
 void CalendarDialog::updateSelectDate() {

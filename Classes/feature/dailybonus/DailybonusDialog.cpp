@@ -11,7 +11,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "feature/dailybonus/DailyRewardConfig.h"
-#include "sdk/AdsDelegate.h"
+#include "sdk/RewardedAd.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
 #include "ui/base/SpriteText.h"
@@ -178,7 +178,6 @@ void DailybonusDialog::onEnterView() {
 
 void DailybonusDialog::onExitView() {
     GameMgr::getInstance()->forbidTouch(false);
-    AdsDelegate::getInstance()->addRewardAdsClosedListener(nullptr);
     BaseEarnDialog::onExitView();
 }
 
@@ -202,21 +201,17 @@ void DailybonusDialog::onBtnClicked(eng::ui::Widget* button) {
         claim();
         return;
     }
-    AdsDelegate* ads = AdsDelegate::getInstance();
-    if (!ads->isRewardAdsLoaded()) {
-        showToast(getLocalString("ads_loading_tip"));
-        mgr->forbidTouch(false);
-        return;
-    }
-    ads->setVideoAdsReason("dailybonus");
-    ads->showRewardAds([this](int code, const std::string&) {
-        if (code != 0) {
-            GameMgr::getInstance()->forbidTouch(false);
-            return;
-        }
-        multiple_ = 2;
-        claim();
-    });
+    // The daily bonus tells no consent tip and nothing after an unpaid ad.
+    RewardedAdTips tips;
+    tips.consentTip = false;
+    tips.failToast = false;
+    showRewardedAd(
+        this, "dailybonus",
+        [this] {
+            multiple_ = 2;
+            claim();
+        },
+        [] { GameMgr::getInstance()->forbidTouch(false); }, tips);
 }
 
 void DailybonusDialog::claim() {

@@ -15,6 +15,7 @@
 #include "feature/dailytasks/DailyText.h"
 #include "feature/reward/RewardDialog.h"
 #include "sdk/AdsDelegate.h"
+#include "sdk/RewardedAd.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
 #include "ui/base/SpriteText.h"
@@ -115,8 +116,6 @@ void DailyTasksDialog::onEnterView() {
 }
 
 void DailyTasksDialog::onExitView() {
-    // An ad still playing must not pay into a dialog that has gone.
-    AdsDelegate::getInstance()->addRewardAdsClosedListener(nullptr);
     BaseDialog::onExitView();
 }
 
@@ -312,40 +311,31 @@ void DailyTasksDialog::onTaskButton(DailyTasksConfig* task) {
 }
 
 void DailyTasksDialog::finishByAd(DailyTasksConfig* task) {
-    AdsDelegate* ads = AdsDelegate::getInstance();
-    if (!ads->isRewardAdsLoaded()) {
-        forbidTouch(false);
-        if (!ads->checkAndTipsGDPR()) showToast(getLocalString("ads_loading_tip"));
-        return;
-    }
     forbidTouch(true);
-    ads->setVideoAdsReason("task_finish");
-    ads->showRewardAds([this, task](int code, const std::string&) {
-        if (code != 0) {
-            showToast(getLocalString("ads_reward_earn_fail"));
-            forbidTouch(false);
-            return;
+    showRewardedAd(
+        this, "task_finish", [this, task] { onFinishAdWatched(task); }, [this] { forbidTouch(false); });
+}
+
+void DailyTasksDialog::onFinishAdWatched(DailyTasksConfig* task) {
+    UtilsDelegate::getInstance()->logEventNameIII("task_finish", "by_video", 1, "task", task->getId(),
+                                                  "multi", 2);
+    std::vector<PropRewardInfo> doubled = task->rewards;
+    for (PropRewardInfo& reward : doubled) {
+        reward.count *= 2;
+        if (reward.count > 0) {
+            char key[32];
+            std::snprintf(key, sizeof(key), "item_%d", reward.itemId);
+            UtilsDelegate::getInstance()->logEventAdsReward(key, static_cast<double>(reward.count));
         }
-        UtilsDelegate::getInstance()->logEventNameIII("task_finish", "by_video", 1, "task", task->getId(),
-                                                      "multi", 2);
-        std::vector<PropRewardInfo> doubled = task->rewards;
-        for (PropRewardInfo& reward : doubled) {
-            reward.count *= 2;
-            if (reward.count > 0) {
-                char key[32];
-                std::snprintf(key, sizeof(key), "item_%d", reward.itemId);
-                UtilsDelegate::getInstance()->logEventAdsReward(key, static_cast<double>(reward.count));
-            }
+    }
+    if (!doubled.empty()) {
+        if (RewardDialog* reward = RewardDialog::create(doubled, 1, false, 0)) {
+            reward->setFromSource("daily_task");
+            showDialog(reward);
         }
-        if (!doubled.empty()) {
-            if (RewardDialog* reward = RewardDialog::create(doubled, 1, false, 0)) {
-                reward->setFromSource("daily_task");
-                showDialog(reward);
-            }
-        }
-        tasks()->earnRewardsFinished(task);
-        forbidTouch(false);
-    });
+    }
+    tasks()->earnRewardsFinished(task);
+    forbidTouch(false);
 }
 
 void DailyTasksDialog::openBox() {

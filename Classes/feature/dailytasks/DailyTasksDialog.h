@@ -40,6 +40,7 @@ private:
     void refreshLanguage();
     void onTaskButton(DailyTasksConfig* task);
     void finishByAd(DailyTasksConfig* task);
+    void onFinishAdWatched(DailyTasksConfig* task);
     void openBox();
     void clockTick(float dt);
 

@@ -14,7 +14,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "feature/reward/RewardItemNode.h"
-#include "sdk/AdsDelegate.h"
+#include "sdk/RewardedAd.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
 #include "ui/base/SpriteText.h"
@@ -181,32 +181,26 @@ void RewardDialog::onBtnGetClicked() {
 }
 
 void RewardDialog::onBtnDoubleClicked() {
-    AdsDelegate* ads = AdsDelegate::getInstance();
-    if (!ads->isRewardAdsLoaded()) {
-        GameMgr::getInstance()->forbidTouch(false);
-        if (!ads->checkAndTipsGDPR()) showToast(getLocalString("ads_loading_tip"));
-        return;
-    }
-    ads->showRewardAds([this](int code, const std::string&) {
-        if (code != 0) {
-            showToast(getLocalString("ads_reward_earn_fail"));
-            GameMgr::getInstance()->forbidTouch(false);
-            return;
-        }
-        if (multipleEarnedCallback) multipleEarnedCallback();
-        GameData* data = GameData::getInstance(false);
-        for (const PropRewardInfo& r : rewards) {
-            const int extra = r.count * (multiple - 1);
-            data->addItemCount(r.itemId, extra);
-            logEventCoinSource(r.itemId, extra, fromSource, -1);
-            if (r.count * multiple > 0) {
-                char key[32];
-                std::snprintf(key, sizeof(key), "item_%d", r.itemId);
-                UtilsDelegate::getInstance()->logEventAdsReward(key, static_cast<double>(r.count * multiple));
+    // The placement is the one the dialog's opener set.
+    showRewardedAd(
+        this, "",
+        [this] {
+            if (multipleEarnedCallback) multipleEarnedCallback();
+            GameData* data = GameData::getInstance(false);
+            for (const PropRewardInfo& r : rewards) {
+                const int extra = r.count * (multiple - 1);
+                data->addItemCount(r.itemId, extra);
+                logEventCoinSource(r.itemId, extra, fromSource, -1);
+                if (r.count * multiple > 0) {
+                    char key[32];
+                    std::snprintf(key, sizeof(key), "item_%d", r.itemId);
+                    UtilsDelegate::getInstance()->logEventAdsReward(key,
+                                                                    static_cast<double>(r.count * multiple));
+                }
             }
-        }
-        playMultipleAnim();
-    });
+            playMultipleAnim();
+        },
+        [] { GameMgr::getInstance()->forbidTouch(false); });
 }
 
 void RewardDialog::playMultipleAnim() {
@@ -245,7 +239,6 @@ void RewardDialog::onEarnRewardsFinished() {
 }
 
 void RewardDialog::onExitView() {
-    AdsDelegate::getInstance()->addRewardAdsClosedListener(nullptr);
     GameMgr::getInstance()->forbidTouch(false);
     BaseEarnDialog::onExitView();
 }

@@ -8,7 +8,7 @@
 #include "engine/events/NotificationCenter.h"
 #include "engine/ui/Widget.h"
 #include "feature/reward/RewardDialog.h"
-#include "sdk/AdsDelegate.h"
+#include "sdk/RewardedAd.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
 #include "ui/base/SpriteText.h"
@@ -174,29 +174,40 @@ void EarnGoldUI::tap() {
         showToast(getLocalString("reward_gold_limited"));
         return;
     }
-    AdsDelegate* ads = AdsDelegate::getInstance();
-    if (!ads->isRewardAdsLoaded()) {
-        if (!ads->checkAndTipsGDPR()) showToast(getLocalString("ads_loading_tip"));
-        return;
-    }
-    GameMgr::getInstance()->forbidTouch(true);
-    if (CsbNode* csb = getCsbNode()) csb->gotoFrame(0);
-    ads->setVideoAdsReason("gold");
-    ads->showRewardAds([this](int code, const std::string&) {
-        if (code != 0) {
+    showRewardedAd(
+        this, "gold", [this] { onAdWatched(); },
+        [this] {
+            if (!adPlaying_) return;  // none was ready: nothing was blocked or stopped
+            adPlaying_ = false;
             updateView();
             GameMgr::getInstance()->forbidTouch(false);
-            showToast(getLocalString("ads_reward_earn_fail"));
-            return;
-        }
-        setRetainTimes(retainTimes_ - 1);
-        if (retainTimes_ >= 1)
-            GameData::getInstance(false)->setAdsGoldValidTime(static_cast<int>(gameNow()) + kCoolDown);
-        UtilsDelegate::getInstance()->logEventAdsReward("item_1", kAmount);
-        // The home top bar adds the coins and gives touches back when its coin animation ends; should
-        // it not, the button gives them back itself once that animation would be long over.
-        deliverFreeCoins();
-        updateView();
-        delay_func([] { GameMgr::getInstance()->forbidTouch(false); }, kTouchFallback, this);
-    });
+        },
+        {},
+        [this] {
+            adPlaying_ = true;
+            GameMgr::getInstance()->forbidTouch(true);
+            if (CsbNode* csb = getCsbNode()) csb->gotoFrame(0);
+        });
+}
+
+void EarnGoldUI::onAdWatched() {
+    adPlaying_ = false;
+    setRetainTimes(retainTimes_ - 1);
+    if (retainTimes_ >= 1)
+        GameData::getInstance(false)->setAdsGoldValidTime(static_cast<int>(gameNow()) + kCoolDown);
+    UtilsDelegate::getInstance()->logEventAdsReward("item_1", kAmount);
+    // The home top bar adds the coins and gives touches back when its coin animation ends; should
+    // it not, the button gives them back itself once that animation would be long over.
+    deliverFreeCoins();
+    updateView();
+    delay_func([] { GameMgr::getInstance()->forbidTouch(false); }, kTouchFallback, this);
+}
+
+void EarnGoldUI::onExitView() {
+    BaseView::onExitView();
+    // Gone while its ad plays: the ad's result no longer comes here, so the touches the button
+    // blocked for it are given back now.
+    if (!adPlaying_) return;
+    adPlaying_ = false;
+    GameMgr::getInstance()->forbidTouch(false);
 }

@@ -21,6 +21,7 @@ public:
 
     void onInitView() override;
     void onInitListners() override;
+    void onExitView() override;
     void onBtnClicked(eng::ui::Widget* button) override;
     void onEarnAdsGold(eng::Ref* object);
     void updateView();
@@ -46,10 +47,12 @@ public:
 private:
     void countdownTick(float dt);
     void tap();
+    void onAdWatched();
 
     int lastYDay_ = 0;
     int retainTimes_ = kDailyUses;
     bool cooling_ = false;
+    bool adPlaying_ = false;  // its ad shows, with the game's touches blocked
     SpriteText* goldLabel_ = nullptr;
     SpriteText* countdown_ = nullptr;
     SpriteText* hotLabel_ = nullptr;

@@ -17,6 +17,7 @@
 #include "feature/shop/EarnGoldUI.h"
 #include "feature/shop/ShopConfigMgr.h"
 #include "sdk/AdsDelegate.h"
+#include "sdk/RewardedAd.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
 #include "ui/base/SpriteText.h"
@@ -108,7 +109,6 @@ void ShopDialog::onEnterView() {
 void ShopDialog::onExitView() {
     AdsDelegate* ads = AdsDelegate::getInstance();
     if (ads->isBannerAdsLoaded()) ads->showBannerAds(true);
-    AdsDelegate::getInstance()->addRewardAdsClosedListener(nullptr);
     BaseDialog::onExitView();
 }
 
@@ -281,25 +281,17 @@ void ShopDialog::onItemClicked(int tag) {
         forbidTouch(false);
         return;
     }
-    AdsDelegate* ads = AdsDelegate::getInstance();
-    if (!ads->isRewardAdsLoaded()) {
-        forbidTouch(false);
-        if (!ads->checkAndTipsGDPR()) showToast(getLocalString("ads_loading_tip"));
-        return;
-    }
-    ads->setVideoAdsReason("gold");
-    ads->showRewardAds([this](int code, const std::string&) {
-        if (code != 0) {
-            showToast(getLocalString("ads_reward_earn_fail"));
-            forbidTouch(false);
-            return;
-        }
-        GameData* d = getGameData();
-        d->setAdsGoldRetainTimes(d->getAdsGoldRetainTimes() - 1);
-        freeCoinsEarned_ = true;
-        if (d->getAdsGoldRetainTimes() >= 1) d->setAdsGoldValidTime(static_cast<int>(gameNow()) + kCoolDown);
-        playExitAnim({});
-    });
+    showRewardedAd(
+        this, "gold",
+        [this] {
+            GameData* d = getGameData();
+            d->setAdsGoldRetainTimes(d->getAdsGoldRetainTimes() - 1);
+            freeCoinsEarned_ = true;
+            if (d->getAdsGoldRetainTimes() >= 1)
+                d->setAdsGoldValidTime(static_cast<int>(gameNow()) + kCoolDown);
+            playExitAnim({});
+        },
+        [this] { forbidTouch(false); });
 }
 
 void ShopDialog::playExitAnim(std::vector<PropRewardInfo> rewards) {
@@ -307,7 +299,7 @@ void ShopDialog::playExitAnim(std::vector<PropRewardInfo> rewards) {
     if (exiting_) return;  // already sliding out: the rewards join the ones it will show
     exiting_ = true;
     forbidTouch(true);
-    AdsDelegate::getInstance()->addRewardAdsClosedListener(nullptr);
+    AdsDelegate::getInstance()->addRewardAdsClosedListener(nullptr, this);
     unschedule(kTickKey);
     CsbNode* csb = getCsbNode();
     auto layoutLeave = [this, csb] {

@@ -5,7 +5,7 @@
 #include "GameMgr.h"
 #include "engine/scene/Sprite.h"
 #include "feature/reward/RewardItemNode.h"
-#include "sdk/AdsDelegate.h"
+#include "sdk/RewardedAd.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
 #include "ui/base/SpriteText.h"
@@ -48,22 +48,18 @@ void ClaimItemsDialog::hideOprateBtn() {
 }
 
 void ClaimItemsDialog::watchAdToDouble(const std::string& reason) {
-    AdsDelegate* ads = AdsDelegate::getInstance();
-    if (!ads->isRewardAdsLoaded()) {
-        GameMgr::getInstance()->forbidTouch(false);
-        if (!ads->checkAndTipsGDPR()) showToast(getLocalString("ads_loading_tip"));
-        return;
-    }
-    ads->setVideoAdsReason(reason);
-    ads->showRewardAds([this](int code, const std::string&) {
-        if (code != 0 || claimed) {
-            showToast(getLocalString("ads_reward_earn_fail"));
-            GameMgr::getInstance()->forbidTouch(false);
-            return;
-        }
-        multiple = 2;
-        playMultipleAnim();
-    });
+    showRewardedAd(
+        this, reason,
+        [this] {
+            if (claimed) {  // claimed plainly meanwhile: the claim stands as it was
+                showToast(getLocalString("ads_reward_earn_fail"));
+                GameMgr::getInstance()->forbidTouch(false);
+                return;
+            }
+            multiple = 2;
+            playMultipleAnim();
+        },
+        [] { GameMgr::getInstance()->forbidTouch(false); });
 }
 
 void ClaimItemsDialog::playMultipleAnim() {
@@ -120,7 +116,6 @@ void ClaimItemsDialog::flyRewards() {
 }
 
 void ClaimItemsDialog::onExitView() {
-    AdsDelegate::getInstance()->addRewardAdsClosedListener(nullptr);
     GameMgr::getInstance()->forbidTouch(false);
     BaseEarnDialog::onExitView();
 }

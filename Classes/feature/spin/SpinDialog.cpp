@@ -15,7 +15,7 @@
 #include "engine/ui/Widget.h"
 #include "feature/spin/QZSpinBy.h"
 #include "feature/spin/SpinEarnDialog.h"
-#include "sdk/AdsDelegate.h"
+#include "sdk/RewardedAd.h"
 #include "ui/base/CsbNode.h"
 #include "ui/base/SpriteText.h"
 #include "utils/Audio.h"
@@ -135,21 +135,8 @@ void SpinDialog::onSpinBtnClicked() {
         GameMgr::getInstance()->forbidTouch(false);
         return;
     }
-    AdsDelegate* ads = AdsDelegate::getInstance();
-    if (!ads->isRewardAdsLoaded()) {
-        GameMgr::getInstance()->forbidTouch(false);
-        if (!ads->checkAndTipsGDPR()) showToast(getLocalString("ads_loading_tip"));
-        return;
-    }
-    ads->setVideoAdsReason("wheel_times");
-    ads->showRewardAds([this](int code, const std::string&) {
-        if (code == 0) {
-            playSpinAnim();
-            return;
-        }
-        showToast(getLocalString("ads_reward_earn_fail"));
-        GameMgr::getInstance()->forbidTouch(false);
-    });
+    showRewardedAd(
+        this, "wheel_times", [this] { playSpinAnim(); }, [] { GameMgr::getInstance()->forbidTouch(false); });
 }
 
 void SpinDialog::playSpinAnim() {
@@ -205,7 +192,6 @@ void SpinDialog::showReward(int index) {
 }
 
 void SpinDialog::onExitView() {
-    AdsDelegate::getInstance()->addRewardAdsClosedListener(nullptr);
     GameMgr::getInstance()->forbidTouch(false);
     BaseEarnDialog::onExitView();
 }

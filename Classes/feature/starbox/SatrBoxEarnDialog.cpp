@@ -13,6 +13,7 @@
 #include "feature/reward/RewardItemNode.h"
 #include "feature/starbox/StarBoxDataMgr.h"
 #include "sdk/AdsDelegate.h"
+#include "sdk/RewardedAd.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
 #include "ui/base/SpriteText.h"
@@ -139,35 +140,26 @@ void SatrBoxEarnDialog::onBtnClicked(eng::ui::Widget* button) {
 }
 
 void SatrBoxEarnDialog::onDoubleClicked() {
-    AdsDelegate* ads = AdsDelegate::getInstance();
-    if (!ads->isRewardAdsLoaded()) {
-        GameMgr::getInstance()->forbidTouch(false);
-        if (!ads->checkAndTipsGDPR()) showToast(getLocalString("ads_loading_tip"));
-        return;
-    }
-    ads->setVideoAdsReason("chest_multi");
-    ads->showRewardAds([this](int code, const std::string&) {
-        if (code != 0) {
-            showToast(getLocalString("ads_reward_earn_fail"));
-            GameMgr::getInstance()->forbidTouch(false);
-            return;
-        }
-        multiple = 2;
-        for (CsbNode* item : itemNodes) {
-            const PropRewardInfo reward = RewardItemNode::rewardOf(item);
-            const int amount = reward.count * multiple;
-            item->play("shake", false, [item, amount](const std::string& event) {
-                if (event == "change") RewardItemNode::setCount(item, amount);
-            });
-            if (reward.itemId && amount >= 1) {
-                char key[32];
-                std::snprintf(key, sizeof(key), "item_%d", reward.itemId);
-                UtilsDelegate::getInstance()->logEventAdsReward(key, amount);
+    showRewardedAd(
+        this, "chest_multi",
+        [this] {
+            multiple = 2;
+            for (CsbNode* item : itemNodes) {
+                const PropRewardInfo reward = RewardItemNode::rewardOf(item);
+                const int amount = reward.count * multiple;
+                item->play("shake", false, [item, amount](const std::string& event) {
+                    if (event == "change") RewardItemNode::setCount(item, amount);
+                });
+                if (reward.itemId && amount >= 1) {
+                    char key[32];
+                    std::snprintf(key, sizeof(key), "item_%d", reward.itemId);
+                    UtilsDelegate::getInstance()->logEventAdsReward(key, amount);
+                }
             }
-        }
-        runAction(eng::Sequence::create(eng::DelayTime::create(2.f),
-                                        eng::CallFunc::create([this] { earnRewards(); }), nullptr));
-    });
+            runAction(eng::Sequence::create(eng::DelayTime::create(2.f),
+                                            eng::CallFunc::create([this] { earnRewards(); }), nullptr));
+        },
+        [] { GameMgr::getInstance()->forbidTouch(false); });
 }
 
 void SatrBoxEarnDialog::earnRewards() {
@@ -216,7 +208,6 @@ void SatrBoxEarnDialog::onEarnRewardsFinished() {
 }
 
 void SatrBoxEarnDialog::onExitView() {
-    AdsDelegate::getInstance()->addRewardAdsClosedListener(nullptr);
     GameMgr::getInstance()->forbidTouch(false);
     BaseEarnDialog::onExitView();
 }

@@ -19,7 +19,7 @@
 #include "game/balls/BaseBall.h"
 #include "game/board/CheckUI.h"
 #include "game/board/GameBoard.h"
-#include "sdk/AdsDelegate.h"
+#include "sdk/RewardedAd.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
 #include "ui/game/PowerSlotView.h"
@@ -220,24 +220,14 @@ void BoardSideControls::clickAdButton(bool add5) {
     if (!add5 && shooter && shooter->getWaitShootingBall() &&
         shooter->getWaitShootingBall()->getKindType() >= BaseBall::KIND_PROP_BOMB)
         return;  // a booster ball waits in the shooter
-    AdsDelegate* ads = AdsDelegate::getInstance();
-    const bool ready = ads->isRewardAdsLoaded() && (add5 || !(slot && slot->fill()));
-    if (!ready) {
-        if (!ads->checkAndTipsGDPR()) showToast(getLocalString("ads_loading_tip"));
+    // A full energy slot has nothing to gain: the player is told as if no ad were ready.
+    if (!add5 && slot && slot->fill()) {
+        tipRewardedAdNotReady();
         return;
     }
-    ads->setVideoAdsReason(add5 ? "5balls" : "energy");
-    // The ad may end after the level has gone: the reward then reaches nothing.
-    eng::WeakRef<GameBoard> self(&board_);
-    ads->showRewardAds([self, add5](int code, const std::string&) {
-        GameBoard* board = self;
-        if (!board) return;
-        if (code != 0) {
-            showToast(getLocalString("ads_reward_earn_fail"));
-            return;
-        }
-        board->sideControls().onAdButtonRewarded(add5);
-    });
+    // The result belongs to the board: an ad that ends after the level has gone reaches nothing.
+    showRewardedAd(
+        &board_, add5 ? "5balls" : "energy", [this, add5] { onAdButtonRewarded(add5); }, nullptr);
 }
 
 void BoardSideControls::onAdButtonRewarded(bool add5) {

@@ -279,10 +279,6 @@ void GameBoard::onExitView() {
     // Leaving mid-slide after a touch must not leave the whole game at double speed.
     removeSpeedListener();
     eng::Director::getInstance()->getScheduler()->setTimeScale(1.f);
-    AdsDelegate* ads = AdsDelegate::getInstance();
-    ads->addInterstitialAdsClosedListener({});
-    ads->addRewardAdsClosedListener({});
-    ads->rewardAdsShowedListener = nullptr;
     stopClearBalls();
     if (mapMoving) {
         unschedule(kMapScrollKey);

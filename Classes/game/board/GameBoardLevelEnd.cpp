@@ -104,9 +104,9 @@ void GameBoard::decideLevelEnd() {
     }
     if (CheckUI* check = getCheckUI()) check->hide();
     if (!data->getAlreadyGameState()) data->setAlreadyGameState(true);
-    // The callback only posts: the board may be gone by the time an ad closes.
+    // The fail dialog follows only while the board is still up (leaving the level cancels it).
     AdsDelegate::getInstance()->showInterstitialAds(
-        [](int, const std::string&) { noti()->postNotification("noti_game_show_fail_dialog"); });
+        [](int, const std::string&) { noti()->postNotification("noti_game_show_fail_dialog"); }, this);
 }
 
 void GameBoard::onReviveFinish(eng::Ref*) {
@@ -277,20 +277,22 @@ void GameBoard::settleShooterBallFinish() {
     const int levelId = curLevelId;
     const bool challenge = isChallengeLevel(targetType);
     const int coinBalls = getSmallGoldAllCnt();
-    AdsDelegate::getInstance()->showInterstitialAds([levelId, challenge, coinBalls](int, const std::string&) {
-        GameMgr* mgr = GameMgr::getInstance();
-        if (challenge) {
-            if (mgr->existDialog("ChallengeSuccessDialog")) return;
-            mgr->showDialog(ChallengeSuccessDialog::create(coinBalls));
+    AdsDelegate::getInstance()->showInterstitialAds(
+        [levelId, challenge, coinBalls](int, const std::string&) {
+            GameMgr* mgr = GameMgr::getInstance();
+            if (challenge) {
+                if (mgr->existDialog("ChallengeSuccessDialog")) return;
+                mgr->showDialog(ChallengeSuccessDialog::create(coinBalls));
+                eng::NotificationCenter::getInstance()->postNotification("forbid_oprate_end");
+                mgr->forbidTouch(false);
+                return;
+            }
+            if (mgr->existDialog("NormalGameOverDialog")) return;
+            GameData* data = GameData::getInstance();
+            if (data->getMaxPassLevelId() + 1 == levelId) data->setTryCnt(0);
+            mgr->showDialog(NormalGameOverDialog::create());
             eng::NotificationCenter::getInstance()->postNotification("forbid_oprate_end");
             mgr->forbidTouch(false);
-            return;
-        }
-        if (mgr->existDialog("NormalGameOverDialog")) return;
-        GameData* data = GameData::getInstance();
-        if (data->getMaxPassLevelId() + 1 == levelId) data->setTryCnt(0);
-        mgr->showDialog(NormalGameOverDialog::create());
-        eng::NotificationCenter::getInstance()->postNotification("forbid_oprate_end");
-        mgr->forbidTouch(false);
-    });
+        },
+        this);
 }

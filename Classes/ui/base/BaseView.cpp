@@ -19,6 +19,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Text.h"
+#include "sdk/AdsDelegate.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
 #include "ui/base/SpriteText.h"
@@ -80,6 +81,8 @@ void BaseView::onEnter() {
 void BaseView::onExit() {
     eng::NotificationCenter::getInstance()->removeAllObservers(this);
     unscheduleAllCallbacks();
+    // An ad this view waits on no longer reaches it once it has left.
+    AdsDelegate::cancelCallbacksOf(this);
     onExitView();
     eng::Node::onExit();
 }

@@ -13,11 +13,10 @@
 #include "engine/ui/Widget.h"
 #include "feature/dailytasks/DailyTasksMgr.h"
 #include "feature/streak/StreakBarUI.h"
-#include "sdk/AdsDelegate.h"
+#include "sdk/RewardedAd.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
 #include "ui/dialog/NextLevelDialog.h"
-#include "ui/dialog/RewardedAd.h"
 #include "utils/Audio.h"
 #include "utils/Global_Func.h"
 
@@ -170,7 +169,7 @@ void GameFailDialogN::startGame() {
 
 void GameFailDialogN::onClickAds(eng::Ref*) {
     showRewardedAd(
-        "retry_all", [this] { onRetryAdWatched(); }, [this] { forbidTouch(false); });
+        this, "retry_all", [this] { onRetryAdWatched(); }, [this] { forbidTouch(false); });
 }
 
 void GameFailDialogN::onRetryAdWatched() {

@@ -3,10 +3,10 @@
 #include "engine/layout/Timeline.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Widget.h"
+#include "sdk/RewardedAd.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
 #include "ui/dialog/LevelDialogText.h"
-#include "ui/dialog/RewardedAd.h"
 
 void runOnce(std::function<void()>& callback) {
     if (!callback) return;
@@ -83,5 +83,5 @@ void GetUI::onBtnxCliecked() {
     UtilsDelegate::getInstance()->crashlyticsLog("GetUI::onBtnxCliecked");
     // The win dialog set the placement ("level_multi") when it built this bar.
     showRewardedAd(
-        "", [this] { runOnce(multipliedCallback); }, [this] { forbidTouch(false); });
+        this, "", [this] { runOnce(multipliedCallback); }, [this] { forbidTouch(false); });
 }

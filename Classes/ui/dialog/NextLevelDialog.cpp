@@ -10,10 +10,10 @@
 #include "feature/dailytasks/DailyTasksMgr.h"
 #include "feature/streak/StreakBarUI.h"
 #include "sdk/AdsDelegate.h"
+#include "sdk/RewardedAd.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
 #include "ui/dialog/LevelDialogText.h"
-#include "ui/dialog/RewardedAd.h"
 #include "utils/Audio.h"
 #include "utils/CStrinCfg.h"
 #include "utils/Global_Func.h"
@@ -166,7 +166,7 @@ void NextLevelDialog::onClickPlay(eng::Ref*) {
 
 void NextLevelDialog::onClickAds(eng::Ref*) {
     showRewardedAd(
-        "start_fiveballs",
+        this, "start_fiveballs",
         [this] {
             adExtraBalls_ = 5;
             UtilsDelegate::getInstance()->logEventAdsReward("item_110", 1);

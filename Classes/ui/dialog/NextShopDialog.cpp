@@ -8,12 +8,11 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "sdk/AdsDelegate.h"
+#include "sdk/RewardedAd.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
 #include "ui/dialog/CCInt.h"
 #include "ui/dialog/LevelDialogText.h"
-#include "ui/dialog/RewardedAd.h"
 #include "ui/game/PropConfig.h"
 #include "utils/CStrinCfg.h"
 #include "utils/Global_Func.h"
@@ -122,8 +121,7 @@ void NextShopDialog::onTopInfoChanged(eng::Ref* object) {
 }
 
 void NextShopDialog::onExitView() {
-    BaseEarnDialog::onExitView();
-    AdsDelegate::getInstance()->addRewardAdsClosedListener(nullptr);
+    BaseEarnDialog::onExitView();  // the base cancels the free card's ad, should it still play
 }
 
 void NextShopDialog::onBtnClicked(eng::ui::Widget* button) {
@@ -201,7 +199,7 @@ void NextShopDialog::onBtnFreeClicked(eng::ui::Widget* button) {
                          : propId_ == ITEM_PROP_LIGHT_BALL ? "start_lightning"
                                                            : "";
     showRewardedAd(
-        reason,
+        this, reason,
         [this] {
             if (const char* name = addNotificationOf()) postCountNotification(name, 1);
             UtilsDelegate::getInstance()->logEventAdsReward("item_" + std::to_string(propId_), 1);

@@ -141,7 +141,6 @@ void NormalGameOverDialog::onEnterView() {
 }
 
 void NormalGameOverDialog::onExitView() {
-    AdsDelegate::getInstance()->addRewardAdsClosedListener(nullptr);
     GameMgr::getInstance()->forbidTouch(false);
 }
 

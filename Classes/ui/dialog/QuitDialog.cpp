@@ -45,24 +45,24 @@ void QuitDialog::onBtnClicked(eng::ui::Widget* button) {
         return;
     }
     decided_ = true;
-    // Nothing else on the dialog answers while the interstitial runs, and the dialog is kept
-    // until its completion has run.
+    // Nothing else on the dialog answers while the interstitial runs. Its completion belongs to the
+    // dialog: should something close the dialog first, the level is not left behind its back.
     forbidTouch(true);
-    retain();
     DailyTasksMgr::getInstance(false)->restoreDailyRecords();
-    AdsDelegate::getInstance()->showInterstitialAds([this](int, const std::string&) {
-        const LevelData* level = GameData::getInstance(false)->getLevelData();
-        if (level && level->targetType != LEVEL_TARGET_COINS) {
-            ShooterView* shooter = GameMgr::getInstance()->getShooterView();
-            auto* utils = UtilsDelegate::getInstance();
-            utils->logEventNameIII("finish_level", "level", level->id, "ball_finish",
-                                   shooter ? shooter->getRetainCount() : 0, "passed", -1);
-            for (const auto& [reason, count] : GameData::getInstance(false)->reviveCntMap)
-                utils->logEventNameIIIS("revival_level", "level", level->id, "revival_times", count, "passed",
-                                        -1, "revival_reason", reason);
-        }
-        GameMgr::getInstance()->exitGame(nullptr);
-        close();
-        release();
-    });
+    AdsDelegate::getInstance()->showInterstitialAds(
+        [this](int, const std::string&) {
+            const LevelData* level = GameData::getInstance(false)->getLevelData();
+            if (level && level->targetType != LEVEL_TARGET_COINS) {
+                ShooterView* shooter = GameMgr::getInstance()->getShooterView();
+                auto* utils = UtilsDelegate::getInstance();
+                utils->logEventNameIII("finish_level", "level", level->id, "ball_finish",
+                                       shooter ? shooter->getRetainCount() : 0, "passed", -1);
+                for (const auto& [reason, count] : GameData::getInstance(false)->reviveCntMap)
+                    utils->logEventNameIIIS("revival_level", "level", level->id, "revival_times", count,
+                                            "passed", -1, "revival_reason", reason);
+            }
+            GameMgr::getInstance()->exitGame(nullptr);
+            close();
+        },
+        this);
 }

@@ -8,10 +8,10 @@
 #include "engine/ui/TextBMFont.h"
 #include "engine/ui/Widget.h"
 #include "sdk/AdsDelegate.h"
+#include "sdk/RewardedAd.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
 #include "ui/dialog/LevelDialogText.h"
-#include "ui/dialog/RewardedAd.h"
 #include "utils/Global_Func.h"
 
 namespace {
@@ -121,9 +121,6 @@ void ReviveDialog::onEnterView() {
 }
 
 void ReviveDialog::onExitView() {
-    AdsDelegate* ads = AdsDelegate::getInstance();
-    ads->addInterstitialAdsClosedListener(nullptr);
-    ads->addRewardAdsClosedListener(nullptr);
     postNoti("noti_game_close_revive_wait");
 }
 
@@ -148,7 +145,7 @@ void ReviveDialog::onClickBtnContinue(eng::Ref*) {
     if (decided_ || adRevivesLeft_ <= 0) return;
     AdsDelegate::getInstance()->rewardAdsShowedListener = [](const std::string&) {};
     showRewardedAd(
-        challengeLevel() ? "revive_challenge" : "revive", [this] { onAdReviveWatched(); }, nullptr);
+        this, challengeLevel() ? "revive_challenge" : "revive", [this] { onAdReviveWatched(); }, nullptr);
 }
 
 void ReviveDialog::onAdReviveWatched() {
@@ -173,7 +170,8 @@ void ReviveDialog::onClickBtnClose(eng::Ref*) {
     decided_ = true;
     setMaskFadeOut(false);
     close();
-    // On the running scene, not on this dialog: its timers go with it.
+    // On the running scene, not on this dialog: its timers go with it. The interstitial's result only
+    // posts, and only a board still in the scene answers with the fail dialog.
     delay_func(
         [] {
             AdsDelegate::getInstance()->showInterstitialAds([](int, const std::string&) {

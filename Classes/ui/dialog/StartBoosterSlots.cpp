@@ -22,7 +22,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "feature/streak/StreakConfig.h"
-#include "sdk/AdsDelegate.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/BaseDialog.h"
 #include "ui/base/CsbNode.h"
@@ -421,7 +420,6 @@ void StartBoosterSlots::onButton(eng::ui::Widget* button, const ButtonActions& a
 
 void StartBoosterSlots::onDialogExit() {
     onExit();
-    AdsDelegate::getInstance()->addRewardAdsClosedListener(nullptr);
 }
 
 void StartBoosterSlots::addTipTouchClose(eng::Node* tip) {

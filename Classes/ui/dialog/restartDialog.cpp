@@ -47,26 +47,26 @@ void restartDialog::onBtnClicked(eng::ui::Widget* button) {
     }
     decided_ = true;
     forbidTouch(true);
-    retain();
-    AdsDelegate::getInstance()->showInterstitialAds([this](int, const std::string&) {
-        GameData* data = GameData::getInstance(false);
-        const LevelData* level = data->getLevelData();
-        const int levelId = data->getCurLevelId();
-        if (level && level->targetType == LEVEL_TARGET_COINS) {
-            Audio::getInstance()->stopBackgroundMusic();
-            // The abandoned attempt's daily counts go, as on every other way out of a level.
-            DailyTasksMgr::getInstance(false)->restoreDailyRecords();
-            UtilsDelegate::getInstance()->logEventNameIS("level_retry", "now_level", levelId, "game_type",
-                                                         "challenge");
-            setMaskFadeOut(false);
-            close();
-            GameMgr::getInstance()->startGame(true);
-        } else {
-            close();
-            UtilsDelegate::getInstance()->logEventNameIS("level_retry", "now_level", levelId, "game_type",
-                                                         "normal");
-            GameMgr::getInstance()->showDialog(NextLevelDialog::create(levelId, 0, 0));
-        }
-        release();
-    });
+    AdsDelegate::getInstance()->showInterstitialAds(
+        [this](int, const std::string&) {
+            GameData* data = GameData::getInstance(false);
+            const LevelData* level = data->getLevelData();
+            const int levelId = data->getCurLevelId();
+            if (level && level->targetType == LEVEL_TARGET_COINS) {
+                Audio::getInstance()->stopBackgroundMusic();
+                // The abandoned attempt's daily counts go, as on every other way out of a level.
+                DailyTasksMgr::getInstance(false)->restoreDailyRecords();
+                UtilsDelegate::getInstance()->logEventNameIS("level_retry", "now_level", levelId, "game_type",
+                                                             "challenge");
+                setMaskFadeOut(false);
+                close();
+                GameMgr::getInstance()->startGame(true);
+            } else {
+                close();
+                UtilsDelegate::getInstance()->logEventNameIS("level_retry", "now_level", levelId, "game_type",
+                                                             "normal");
+                GameMgr::getInstance()->showDialog(NextLevelDialog::create(levelId, 0, 0));
+            }
+        },
+        this);
 }

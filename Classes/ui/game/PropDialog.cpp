@@ -8,12 +8,11 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Widget.h"
-#include "sdk/AdsDelegate.h"
+#include "sdk/RewardedAd.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
 #include "ui/dialog/CCInt.h"
 #include "ui/dialog/LevelDialogText.h"
-#include "ui/dialog/RewardedAd.h"
 #include "ui/game/PropConfig.h"
 #include "utils/Global_Func.h"
 
@@ -143,8 +142,7 @@ void PropDialog::updateView() {
 }
 
 void PropDialog::onExitView() {
-    BaseEarnDialog::onExitView();
-    AdsDelegate::getInstance()->addRewardAdsClosedListener(nullptr);
+    BaseEarnDialog::onExitView();  // the base cancels the free tier's ad, should it still play
 }
 
 void PropDialog::onBtnClicked(eng::ui::Widget* button) {
@@ -230,27 +228,16 @@ void PropDialog::onBuyClicked(eng::ui::Widget* button) {
 void PropDialog::onFreeClicked(eng::ui::Widget* button) {
     if (bought_ || freePropCount_ <= 0 || notificationName().empty()) return;
     button->setTouchEnabled(false);
-    // The ad answers later, when the dialog may be gone: a watched ad still pays, and only a
-    // dialog that is still open is touched.
-    eng::WeakRef<PropDialog> self(this);
-    eng::WeakRef<eng::ui::Widget> buttonRef(button);
-    const int propId = propId_;
-    const std::string name = notificationName();
     showRewardedAd(
-        "item_" + analyticsWord(),
-        [self, propId, name] {
-            PropDialog* dialog = self;
-            if (dialog && dialog->bought_) return;
-            const int left = std::max(0, freeCountOf(propId) - 1);
-            setFreeCountOf(propId, left);
-            postCountNotification(name.c_str(), 1);
-            UtilsDelegate::getInstance()->logEventAdsReward("item_" + std::to_string(propId), 1.0);
-            if (!dialog) return;
-            dialog->bought_ = true;
-            dialog->freePropCount_ = left;
-            dialog->close();
+        this, "item_" + analyticsWord(),
+        [this] {
+            if (bought_) return;
+            bought_ = true;
+            freePropCount_ = std::max(0, freeCountOf(propId_) - 1);
+            setFreeCountOf(propId_, freePropCount_);
+            postCountNotification(notificationName().c_str(), 1);
+            UtilsDelegate::getInstance()->logEventAdsReward("item_" + std::to_string(propId_), 1.0);
+            close();
         },
-        [buttonRef] {
-            if (eng::ui::Widget* b = buttonRef) b->setTouchEnabled(true);
-        });
+        [button] { button->setTouchEnabled(true); });
 }
