@@ -83,7 +83,7 @@ struct MapGrid : board::AimGrid {
 // Reaches into the board where a test sets up what a turn would have left behind.
 class GameBoardTestAccess {
 public:
-    static void setRowCount(GameBoard* b, int rows) { b->rowCount = rows; }
+    static void setRowCount(GameBoard* b, int rows) { b->setRowCount(rows); }
     static float& mapY(GameBoard* b) { return b->mapY; }
     static float& mapTargetY(GameBoard* b) { return b->mapTargetY; }
     static bool& turnActive(GameBoard* b) { return b->turnActive; }

@@ -15,7 +15,9 @@ GameBoard* GameBoard::create() {
 }
 
 GameBoard::GameBoard()
-    : side_(std::make_unique<BoardSideControls>(*this)), nyan_(std::make_unique<NyanGoal>(*this)) {
+    : grid_(std::make_unique<BoardGrid>()),
+      side_(std::make_unique<BoardSideControls>(*this)),
+      nyan_(std::make_unique<NyanGoal>(*this)) {
     setClassName("GameBoard");
     UtilsDelegate::getInstance()->crashlyticsLog("GameBoard");
     GameData* data = GameData::getInstance();
@@ -44,7 +46,6 @@ GameBoard::GameBoard()
                             utils->getSafeAreaBottomHeight(), targetType == 2);
     data->setCurGameReviveCnt(0);
     data->clearReviveMap();
-    clearRecord.assign(static_cast<size_t>(kMaxRows * kMaxCols), 0);
     // A window taller than the design's 1440 shows more rows; fly sprites aim at all of them.
     const float winH = eng::Director::getInstance()->getWinSize().height;
     if (winH > 1440.f) spriteRows = 10 + static_cast<int>((winH - 1440.f) / kRowPitch);
@@ -53,10 +54,6 @@ GameBoard::GameBoard()
 
 GameBoard::~GameBoard() {
     UtilsDelegate::getInstance()->crashlyticsLog("~GameBoard");
-    for (auto& pool : ballPool)
-        for (BaseBall* b : pool) b->release();
-    for (auto& pool : dropPool)
-        for (BaseBall* b : pool) b->release();
     for (BaseBall* b : dropQueue) b->release();
 }
 
@@ -71,6 +68,45 @@ ShooterView* GameBoard::getShooterView() const {
 }
 void GameBoard::setShooterView(ShooterView* shooter) {
     ShooterView_ = shooter;
+}
+
+// --- the board's views -------------------------------------------------------------------------
+
+void GameBoard::setTipBall(TipBall* v) {
+    TipBall_ = v;
+}
+void GameBoard::setBallParent(eng::Node* v) {
+    BallParent = v;
+}
+void GameBoard::setEffectUI(EffectUI* v) {
+    EffectUI_ = v;
+}
+void GameBoard::setScoreUI(ScoreUI* v) {
+    ScoreUI_ = v;
+}
+void GameBoard::setColorStateRootUI(ColorStateRootUI* v) {
+    ColorStateRootUI_ = v;
+}
+void GameBoard::setRandomStateRootUI(RandomStateRootUI* v) {
+    RandomStateRootUI_ = v;
+}
+void GameBoard::setDefStateRootUI(DefStateRootUI* v) {
+    DefStateRootUI_ = v;
+}
+void GameBoard::setIceStateRootUI(IceStateRootUI* v) {
+    IceStateRootUI_ = v;
+}
+void GameBoard::setKnotStateRootUI(KnotStateRootUI* v) {
+    KnotStateRootUI_ = v;
+}
+void GameBoard::setCloudStateRootUI(CloudStateRootUI* v) {
+    CloudStateRootUI_ = v;
+}
+void GameBoard::setTipBallsRootUI(TipBallsRootUI* v) {
+    TipBallsRootUI_ = v;
+}
+void GameBoard::setGameAnimUI(GameAnimUI* v) {
+    GameAnimUI_ = v;
 }
 
 // --- the side controls -------------------------------------------------------------------------
@@ -291,48 +327,12 @@ void GameBoard::onExitView() {
 
 // --- grid ------------------------------------------------------------------------------------------
 
-bool GameBoard::validPos(int row, int col) const {
-    return row >= 0 && row < rowCount && row < kMaxRows && col >= 0 && col < rowWidth(row);
-}
-
 bool GameBoard::validPos2(int row, int col) const {
     return inGrid(row, col);
 }
 
 bool GameBoard::validPos3(int row, int col) const {
     return col >= 0 && col < rowWidth(std::abs(row));
-}
-
-bool GameBoard::existBall(_Pos p) const {
-    return p.row >= 0 && p.col >= 0 && p.col <= 10 && p.row < rowCount && p.row < kMaxRows &&
-           ballGrid[p.row][p.col] != nullptr;
-}
-
-BaseBall* GameBoard::getBall(_Pos p) const {
-    return existBall(p) ? ballGrid[p.row][p.col] : nullptr;
-}
-
-void GameBoard::setMapBall(const _Pos& pos, BaseBall* ball, bool bind) {
-    if (pos.row < 0 || pos.row >= kMaxRows || pos.col < 0 || pos.col >= kMaxCols) {
-        eng::log("GameBoard::setMapBall: cell (%d, %d) is outside the grid", pos.row, pos.col);
-        return;
-    }
-    BaseBall* old = ballGrid[pos.row][pos.col];
-    if (old && old != ball) old->clearCircumBalls();
-    ballGrid[pos.row][pos.col] = ball;
-    if (bind) bindCircumBalls(ball);
-}
-
-void GameBoard::bindCircumBalls(BaseBall* ball) {
-    if (!ball) return;
-    const _Pos p = ball->getPos();
-    for (int d = 0; d < kCircumCount; ++d) {
-        const _Pos n = neighbourCell(p, d);
-        if (!validPos(n)) continue;
-        BaseBall* other = ballGrid[n.row][n.col];
-        ball->setCircumBall(d, other);
-        if (other) other->setCircumBall((d + 3) % kCircumCount, ball);
-    }
 }
 
 void GameBoard::resetBall(_Pos pos, bool clearStates) {
@@ -347,21 +347,6 @@ void GameBoard::resetBall(_Pos pos, bool clearStates) {
         for (BaseStateRootUI* l : layers)
             if (l) l->setState(pos.row, pos.col, 0, nullptr);
     }
-}
-
-std::vector<_Pos> GameBoard::getRingPosVec(_Pos centre, int radius) const {
-    std::vector<_Pos> cells;
-    for (const _Pos& p : ringCells(centre, radius))
-        if (validPos(p)) cells.push_back(p);
-    return cells;
-}
-
-std::vector<BaseBall*> GameBoard::getRoundBalls(BaseBall* ball, int radius) const {
-    std::vector<BaseBall*> balls;
-    if (!ball) return balls;
-    for (const _Pos& p : getRingPosVec(ball->getPos(), radius))
-        if (BaseBall* b = ballGrid[p.row][p.col]) balls.push_back(b);
-    return balls;
 }
 
 void GameBoard::initMapBalls() {
@@ -390,7 +375,7 @@ void GameBoard::initMapBalls() {
         }
         if (count >= 1) last = r;
     }
-    rowCount = last + 1;
+    grid_->setRowCount(last + 1);
     for (BaseBall* centre : centres) {
         std::vector<_Pos> cells;
         int subKind = 0;
@@ -403,21 +388,21 @@ void GameBoard::initMapBalls() {
         }
         for (const _Pos& p : cells) {
             if (p.row < 0 || p.col < 0 || !validPos(p)) continue;
-            BaseBall* sub = ballGrid[p.row][p.col];
+            BaseBall* sub = grid_->at(p.row, p.col);
             if (!isKind(sub, subKind)) continue;
             if (auto* s = dynamic_cast<SlabstoneSubBall*>(sub)) s->setCenterPos(centre->getPos());
             if (auto* s = dynamic_cast<GoldBigSubBall*>(sub)) s->setCenterPos(centre->getPos());
         }
     }
-    for (int r = 0; r < rowCount; ++r)
-        for (int c = 0; c < kMaxCols; ++c) bindCircumBalls(ballGrid[r][c]);
+    for (int r = 0; r < grid_->rowCount(); ++r)
+        for (int c = 0; c < kMaxCols; ++c) bindCircumBalls(grid_->at(r, c));
 }
 
 void GameBoard::updateRetain() {
     BallNum = LoongNum = BigGoldNum = SmallGoldNum = 0;
-    for (int r = 0; r < rowCount && r < kMaxRows; ++r)
+    for (int r = 0; r < grid_->rowCount() && r < kMaxRows; ++r)
         for (int c = 0; c < kMaxCols; ++c) {
-            const BaseBall* b = ballGrid[r][c];
+            const BaseBall* b = grid_->at(r, c);
             if (!b) continue;
             if (isKind(b, BaseBall::KIND_COLOR)) {
                 ++BallNum;
@@ -449,13 +434,7 @@ bool GameBoard::isTaskFinish() const {
 }
 
 float GameBoard::getLatestMapPositionY() {
-    auto rowEmpty = [this](int r) {
-        for (int c = 0; c < kMaxCols; ++c)
-            if (ballGrid[r][c]) return false;
-        return true;
-    };
-    while (rowCount > 0 && rowEmpty(rowCount - 1)) --rowCount;
-    const int k = std::max(targetType == 2 ? fills.fillRowsNyan : fills.fillRows, rowCount);
+    const int k = std::max(targetType == 2 ? fills.fillRowsNyan : fills.fillRows, grid_->trimEmptyRows());
     latestMapY = mapPositionForRows(k);
     return latestMapY;
 }
@@ -465,11 +444,12 @@ std::vector<int> GameBoard::getAllColorBallValues(bool allRows) const {
     int start = 0;
     if (!allRows && BallParent) {
         const float top = eng::Director::getInstance()->getWinSize().height + kBallRadius;
-        while (start < rowCount && BallParent->convertToWorldSpace(cellCentre(start, 0)).y > top) ++start;
+        while (start < grid_->rowCount() && BallParent->convertToWorldSpace(cellCentre(start, 0)).y > top)
+            ++start;
     }
-    for (int r = start; r < rowCount && r < kMaxRows; ++r)
+    for (int r = start; r < grid_->rowCount() && r < kMaxRows; ++r)
         for (int c = 0; c < kMaxCols; ++c) {
-            const BaseBall* b = ballGrid[r][c];
+            const BaseBall* b = grid_->at(r, c);
             if (!isKind(b, BaseBall::KIND_COLOR)) continue;
             if (b->getBallValue() >= 1 && b->getBallValue() <= 7) seen[b->getBallValue()] = true;
             if (b->getColorState() >= 1 && b->getColorState() <= 7) seen[b->getColorState()] = true;
@@ -480,32 +460,8 @@ std::vector<int> GameBoard::getAllColorBallValues(bool allRows) const {
     return out;
 }
 
-// The last pooled ball of the kind, or a new one added to `parent`; null for kinds the pools do
-// not keep.
-BaseBall* GameBoard::takeFromPool(std::vector<BaseBall*> (&pools)[kPooledKinds], BaseBall::KindType type,
-                                  eng::Node* parent) {
-    if (type < 0 || type >= kPooledKinds) return nullptr;
-    auto& pool = pools[type];
-    if (!pool.empty()) {
-        BaseBall* b = pool.back();
-        pool.pop_back();
-        b->autorelease();  // the pool's hold passes to the caller, as a new ball's would
-        return b;
-    }
-    BaseBall* b = BallFactory::createBall(type);
-    if (b && parent) parent->addChild(b);
-    return b;
-}
-
-void GameBoard::pushBall(BaseBall* ball) {
-    if (!ball || ball->getKindType() >= kPooledKinds) return;
-    ball->setRecycleState(true);
-    ball->retain();
-    ballPool[ball->getKindType()].push_back(ball);
-}
-
 BaseBall* GameBoard::popBall(BaseBall::KindType type) {
-    return takeFromPool(ballPool, type, BallParent);
+    return grid_->popBall(type, BallParent);
 }
 
 BaseBall* GameBoard::popBall(int kind) {
@@ -516,15 +472,8 @@ BaseBall* GameBoard::popBall(int kind) {
     return b;
 }
 
-void GameBoard::pushDropBall(BaseBall* ball) {
-    if (!ball || ball->getKindType() >= kPooledKinds) return;
-    ball->setVisible(false);
-    ball->retain();
-    dropPool[ball->getKindType()].push_back(ball);
-}
-
 BaseBall* GameBoard::popDropBall(BaseBall::KindType type) {
-    return takeFromPool(dropPool, type, this);
+    return grid_->popDropBall(type, this);
 }
 
 BaseBall* GameBoard::popDropBall(int kind) {
@@ -538,11 +487,11 @@ BaseBall* GameBoard::popDropBall(int kind) {
 }
 
 void GameBoard::clearAllBalls(_Pos centre) {
-    const int m = rowCount < 12 ? 11 : rowCount;
+    const int m = grid_->rowCount() < 12 ? 11 : grid_->rowCount();
     for (int radius = 1; radius <= m; ++radius) {
         while (static_cast<int>(powerWaves.size()) < radius) powerWaves.emplace_back();
         for (const _Pos& p : getRingPosVec(centre, radius)) {
-            BaseBall* b = ballGrid[p.row][p.col];
+            BaseBall* b = grid_->at(p.row, p.col);
             if (!b || b->getLife() <= 0 || b->getInvincible()) continue;
             b->setLife(0);
             b->setPropHit(true);
@@ -579,10 +528,7 @@ std::vector<BaseBall*> GameBoard::createBallLine(const std::vector<int>& kinds) 
 }
 
 void GameBoard::removeMapLine(int row) {
-    if (row != rowCount - 1 || row < 0 || row >= kMaxRows || rowCount <= fills.fillRows) return;
-    for (int c = 0; c < kMaxCols; ++c)
-        if (ballGrid[row][c]) return;
-    --rowCount;
+    grid_->removeLastRow(row, fills.fillRows);
 }
 
 void GameBoard::setRollPositionY(float y) {

@@ -10,6 +10,7 @@
 #include "game/balls/BaseBall.h"
 #include "game/board/AimPredictor.h"
 #include "game/board/BoardGeometry.h"
+#include "game/board/BoardGrid.h"
 #include "ui/base/BaseView.h"
 
 class BoardSideControls;
@@ -78,31 +79,73 @@ public:
     virtual ShooterView* getShooterView() const;
     virtual void setShooterView(ShooterView* shooter);
     BOARD_PAIR(std::vector<std::string>, ClearBallInfo, ClearBallInfo)
-    BOARD_PAIR(TipBall*, TipBall, TipBall_)
+    virtual TipBall* getTipBall() const {
+        return TipBall_;
+    }
+    virtual void setTipBall(TipBall* v);
     BOARD_PAIR(bool, ExistTipBall, ExistTipBall)
-    BOARD_PAIR(eng::Node*, BallParent, BallParent)
+    virtual eng::Node* getBallParent() const {
+        return BallParent;
+    }
+    virtual void setBallParent(eng::Node* v);
     BOARD_PAIR(int, WaitClearBallCount, WaitClearBallCount)
     BOARD_PAIR(bool, CurMapRow, CurMapRow)
     BOARD_PAIR(_Pos, NyanPos, NyanPos)
-    BOARD_PAIR(EffectUI*, EffectUI, EffectUI_)
-    BOARD_PAIR(ScoreUI*, ScoreUI, ScoreUI_)
+    virtual EffectUI* getEffectUI() const {
+        return EffectUI_;
+    }
+    virtual void setEffectUI(EffectUI* v);
+    virtual ScoreUI* getScoreUI() const {
+        return ScoreUI_;
+    }
+    virtual void setScoreUI(ScoreUI* v);
     BOARD_PAIR(bool, WaitReviveState, WaitReviveState)
     BOARD_PAIR(bool, mPropEnergyUseState, mPropEnergyUseState)
     BOARD_PAIR(bool, mPropAdd5UseState, mPropAdd5UseState)
-    BOARD_PAIR(ColorStateRootUI*, ColorStateRootUI, ColorStateRootUI_)
-    BOARD_PAIR(RandomStateRootUI*, RandomStateRootUI, RandomStateRootUI_)
-    BOARD_PAIR(DefStateRootUI*, DefStateRootUI, DefStateRootUI_)
-    BOARD_PAIR(IceStateRootUI*, IceStateRootUI, IceStateRootUI_)
-    BOARD_PAIR(KnotStateRootUI*, KnotStateRootUI, KnotStateRootUI_)
-    BOARD_PAIR(CloudStateRootUI*, CloudStateRootUI, CloudStateRootUI_)
-    BOARD_PAIR(TipBallsRootUI*, TipBallsRootUI, TipBallsRootUI_)
-    BOARD_PAIR(GameAnimUI*, GameAnimUI, GameAnimUI_)
+    virtual ColorStateRootUI* getColorStateRootUI() const {
+        return ColorStateRootUI_;
+    }
+    virtual void setColorStateRootUI(ColorStateRootUI* v);
+    virtual RandomStateRootUI* getRandomStateRootUI() const {
+        return RandomStateRootUI_;
+    }
+    virtual void setRandomStateRootUI(RandomStateRootUI* v);
+    virtual DefStateRootUI* getDefStateRootUI() const {
+        return DefStateRootUI_;
+    }
+    virtual void setDefStateRootUI(DefStateRootUI* v);
+    virtual IceStateRootUI* getIceStateRootUI() const {
+        return IceStateRootUI_;
+    }
+    virtual void setIceStateRootUI(IceStateRootUI* v);
+    virtual KnotStateRootUI* getKnotStateRootUI() const {
+        return KnotStateRootUI_;
+    }
+    virtual void setKnotStateRootUI(KnotStateRootUI* v);
+    virtual CloudStateRootUI* getCloudStateRootUI() const {
+        return CloudStateRootUI_;
+    }
+    virtual void setCloudStateRootUI(CloudStateRootUI* v);
+    virtual TipBallsRootUI* getTipBallsRootUI() const {
+        return TipBallsRootUI_;
+    }
+    virtual void setTipBallsRootUI(TipBallsRootUI* v);
+    virtual GameAnimUI* getGameAnimUI() const {
+        return GameAnimUI_;
+    }
+    virtual void setGameAnimUI(GameAnimUI* v);
     BOARD_PAIR(bool, WaitRotateHelm, WaitRotateHelm)
     BOARD_PAIR(bool, WaitSwicthArrow, WaitSwicthArrow)
     BOARD_PAIR(bool, AlreadySwicthBallState, AlreadySwicthBallState)
 #undef BOARD_PAIR
 
     // --- grid and geometry ----------------------------------------------------------------------
+    BoardGrid& grid() {
+        return *grid_;
+    }
+    const BoardGrid& grid() const {
+        return *grid_;
+    }
     eng::Vec2 getMapBallPosition(int row, int col) const {
         return board::cellCentre(row, col);
     }
@@ -112,7 +155,9 @@ public:
     bool validPos(_Pos p) const {
         return validPos(p.row, p.col);
     }
-    bool validPos(int row, int col) const;  // inside the rows in use
+    bool validPos(int row, int col) const {
+        return grid_->validPos(row, col);
+    }  // inside the rows in use
     bool validPos2(_Pos p) const {
         return validPos2(p.row, p.col);
     }
@@ -121,38 +166,54 @@ public:
         return validPos3(p.row, p.col);
     }
     bool validPos3(int row, int col) const;  // a column of the row's width, any row
-    bool existBall(_Pos p) const;
-    BaseBall* getBall(_Pos p) const;  // null for an empty cell or one outside the rows in use
+    bool existBall(_Pos p) const {
+        return grid_->existBall(p);
+    }
+    BaseBall* getBall(_Pos p) const {
+        return grid_->getBall(p);
+    }  // null for an empty cell or one outside the rows in use
     BaseBall* getBall(int row, int col) const {
         return getBall(_Pos(row, col));
     }
     int getRowCount() const {
-        return rowCount;
+        return grid_->rowCount();
     }
     void setRowCount(int rows) {
-        rowCount = rows;
+        grid_->setRowCount(rows);
     }
     // The ball of any grid cell, whether or not its row is in use (the cell must be in the grid).
     BaseBall* ballAt(int row, int col) const {
-        return ballGrid[row][col];
+        return grid_->at(row, col);
     }
-    void setMapBall(const _Pos& pos, BaseBall* ball, bool bind);
-    void bindCircumBalls(BaseBall* ball);
+    void setMapBall(const _Pos& pos, BaseBall* ball, bool bind) {
+        grid_->setMapBall(pos, ball, bind);
+    }
+    void bindCircumBalls(BaseBall* ball) {
+        grid_->bindCircumBalls(ball);
+    }
     void resetBall(_Pos pos, bool clearStates);
     std::vector<_Pos> getRingPosVec2(_Pos centre, int radius) const {
         return board::ringCells(centre, radius);
     }
-    std::vector<_Pos> getRingPosVec(_Pos centre, int radius) const;
-    std::vector<BaseBall*> getRoundBalls(BaseBall* ball, int radius) const;
+    std::vector<_Pos> getRingPosVec(_Pos centre, int radius) const {
+        return grid_->getRingPosVec(centre, radius);
+    }
+    std::vector<BaseBall*> getRoundBalls(BaseBall* ball, int radius) const {
+        return grid_->getRoundBalls(ball, radius);
+    }
     void initMapBalls();
     void updateRetain();
     float getLatestMapPositionY();
     bool isTaskFinish() const;
     std::vector<int> getAllColorBallValues(bool allRows) const;
-    void pushBall(BaseBall* ball);
+    void pushBall(BaseBall* ball) {
+        grid_->pushBall(ball);
+    }
     BaseBall* popBall(int kind);
     BaseBall* popBall(BaseBall::KindType type);
-    void pushDropBall(BaseBall* ball);
+    void pushDropBall(BaseBall* ball) {
+        grid_->pushDropBall(ball);
+    }
     BaseBall* popDropBall(int kind);
     BaseBall* popDropBall(BaseBall::KindType type);
     void clearAllBalls(_Pos centre);
@@ -263,7 +324,9 @@ public:
     bool isClearBallsFinish() const;
     void clearBallsVecCheck();
     void clearNotDropBallsState();
-    int updateClearRecord(_Pos cell);
+    int updateClearRecord(_Pos cell) {
+        return grid_->updateClearRecord(cell);
+    }
     int getClearedThisShot() const {
         return clearedThisShot;
     }
@@ -480,14 +543,11 @@ public:
     static constexpr int kShotZ = 10000;
     static constexpr int kTipBallsZ = 1000006;
     static constexpr int kGameAnimZ = 1000007;
-    static constexpr int kPooledKinds = 22;  // kinds 0 to 21 are pooled
+    static constexpr int kPooledKinds = BoardGrid::kPooledKinds;
 
 private:
     friend class GameBoardTestAccess;
-    struct LiveGrid;
 
-    static BaseBall* takeFromPool(std::vector<BaseBall*> (&pools)[kPooledKinds], BaseBall::KindType type,
-                                  eng::Node* parent);
     void applyAim(const board::AimResult& r);
     void placeLandingTip(_Pos cell);
     void markAndShowPreview(int tipType, bool rangeFrameAtLanding);
@@ -509,25 +569,25 @@ private:
     eng::WeakRef<PowerSlotView> PowerSlotView_;
     eng::WeakRef<ShooterView> ShooterView_;
     std::vector<std::string> ClearBallInfo;
-    TipBall* TipBall_ = nullptr;
+    eng::WeakRef<TipBall> TipBall_;
     bool ExistTipBall = false;
-    eng::Node* BallParent = nullptr;
+    eng::WeakRef<eng::Node> BallParent;
     int WaitClearBallCount = 0;
     bool CurMapRow = false;
     _Pos NyanPos;
-    EffectUI* EffectUI_ = nullptr;
-    ScoreUI* ScoreUI_ = nullptr;
+    eng::WeakRef<EffectUI> EffectUI_;
+    eng::WeakRef<ScoreUI> ScoreUI_;
     bool WaitReviveState = false;
     bool mPropEnergyUseState = false;
     bool mPropAdd5UseState = false;
-    ColorStateRootUI* ColorStateRootUI_ = nullptr;
-    RandomStateRootUI* RandomStateRootUI_ = nullptr;
-    DefStateRootUI* DefStateRootUI_ = nullptr;
-    IceStateRootUI* IceStateRootUI_ = nullptr;
-    KnotStateRootUI* KnotStateRootUI_ = nullptr;
-    CloudStateRootUI* CloudStateRootUI_ = nullptr;
-    TipBallsRootUI* TipBallsRootUI_ = nullptr;
-    GameAnimUI* GameAnimUI_ = nullptr;
+    eng::WeakRef<ColorStateRootUI> ColorStateRootUI_;
+    eng::WeakRef<RandomStateRootUI> RandomStateRootUI_;
+    eng::WeakRef<DefStateRootUI> DefStateRootUI_;
+    eng::WeakRef<IceStateRootUI> IceStateRootUI_;
+    eng::WeakRef<KnotStateRootUI> KnotStateRootUI_;
+    eng::WeakRef<CloudStateRootUI> CloudStateRootUI_;
+    eng::WeakRef<TipBallsRootUI> TipBallsRootUI_;
+    eng::WeakRef<GameAnimUI> GameAnimUI_;
     bool WaitRotateHelm = false, WaitSwicthArrow = false, AlreadySwicthBallState = false;
 
     LevelData* levelData = nullptr;
@@ -536,6 +596,7 @@ private:
     long gameStartTime = 0;
     int curLevelId = 0;
     std::vector<eng::Node*> scrollLayers;
+    std::unique_ptr<BoardGrid> grid_;
     std::unique_ptr<BoardSideControls> side_;
 
     // level start
@@ -547,19 +608,14 @@ private:
     bool slideStarted = false;
     bool slideFinished = false;
     bool opened = false;
-    CsbNode* vortexNode = nullptr;
-    eng::ClippingNode* vortexClip = nullptr;
-    CsbNode* vortexLight = nullptr;
+    eng::WeakRef<CsbNode> vortexNode;
+    eng::WeakRef<eng::ClippingNode> vortexClip;
+    eng::WeakRef<CsbNode> vortexLight;
 
     float lowestMapY = 0.f;
     float latestMapY = 0.f;
     board::FillRows fills;
-    BaseBall* ballGrid[board::kMaxRows][board::kMaxCols] = {};
-    int rowCount = 0;
-    std::vector<BaseBall*> ballPool[kPooledKinds];
-    std::vector<BaseBall*> dropPool[kPooledKinds];
     eng::Vec2 ballParentOrigin;
-    std::vector<int> clearRecord;  // per cell, row * 11 + column
 
     // aim
     float aimAngle = 0.f;
@@ -578,8 +634,8 @@ private:
     std::deque<float> shotAirDistances;
     unsigned char clearTipMarks[board::kMaxRows][board::kMaxCols] = {};
     board::AimResult lastAim;
-    CsbNode* slideTip = nullptr;
-    std::vector<TipBall*> tipPool;
+    eng::WeakRef<CsbNode> slideTip;
+    std::vector<eng::WeakRef<TipBall>> tipPool;  // hidden tip balls on the ball layer
 
     // shot
     bool turnActive = false;

@@ -67,7 +67,7 @@ bool GameBoard::checkImpact(float angle, float originX) {
     eng::logDebug("GameBoard::checkImpact(%.2f, %.2f)", angle, originX);
     BaseBall* ball = ShooterView_ ? ShooterView_->getWaitShootingBall() : nullptr;
     if (!ball) return false;
-    LiveGrid grid(*this);
+    const BoardGrid& grid = *grid_;
     AimInput in;
     in.angle = angle;
     in.shotKind = ball->getKindType();
@@ -108,13 +108,13 @@ void GameBoard::applyAim(const AimResult& r) {
 
 std::vector<_Pos> GameBoard::previewClears() const {
     if (!lastAim.landed || !aimBall || aimBall->getKindType() != BaseBall::KIND_COLOR) return {};
-    LiveGrid grid(*this);
+    const BoardGrid& grid = *grid_;
     return sameColourGroup(grid, lastAim.landing, aimBall->getBallValue(), 3);
 }
 
 std::vector<_Pos> GameBoard::previewDrops(const std::vector<_Pos>& cleared) const {
     if (cleared.empty()) return {};
-    LiveGrid grid(*this);
+    const BoardGrid& grid = *grid_;
     return looseCells(grid, cleared);
 }
 
@@ -144,7 +144,7 @@ TipBall* GameBoard::createTipBall(int row, int col) {
 }
 
 TipBall* GameBoard::createTipBall(int row, int col, const std::vector<int>& dirs, bool, bool) {
-    LiveGrid grid(*this);
+    const BoardGrid& grid = *grid_;
     const _Pos cell = landingFromDirections(grid, row, col, dirs);
     if (cell.row < 0) {
         ExistTipBall = false;
@@ -173,7 +173,7 @@ void GameBoard::setClearTipState(const _Pos& pos, bool state) {
 
 void GameBoard::markAndShowPreview(int tipType, bool rangeFrameAtLanding) {
     const _Pos landing = TipBall_ ? TipBall_->getPos() : _Pos();
-    const int last = std::min(rowCount + 1, kMaxRows - 1);
+    const int last = std::min(grid_->rowCount() + 1, kMaxRows - 1);
     for (int r = 0; r <= last; ++r)
         for (int c = 0; c < kMaxCols; ++c) {
             if (clearTipMarks[r][c]) {
@@ -216,7 +216,7 @@ void GameBoard::showClearRangeTipBalls() {
         case BaseBall::KIND_PROP_BOMB: {
             if (!shown) break;
             bool any = false;
-            for (const _Pos& p : getRingPosVec(at, 1)) any = any || ballGrid[p.row][p.col];
+            for (const _Pos& p : getRingPosVec(at, 1)) any = any || grid_->at(p.row, p.col);
             if (!any) {
                 TipBall_->setVisible(false);
                 ExistTipBall = false;
@@ -237,9 +237,9 @@ void GameBoard::showClearRangeTipBalls() {
             if (!isKind(touched, BaseBall::KIND_COLOR) || touched->getDefState() == 1) break;
             tipType = 4;
             const int v = touched->getBallValue();
-            for (int r = 0; r < rowCount; ++r)
+            for (int r = 0; r < grid_->rowCount(); ++r)
                 for (int c = 0; c < kMaxCols; ++c) {
-                    BaseBall* b = ballGrid[r][c];
+                    BaseBall* b = grid_->at(r, c);
                     if (isKind(b, BaseBall::KIND_COLOR) && b->getDefState() != 1 &&
                         (b->getBallValue() == v || b->getColorState() == v))
                         setClearTipState(_Pos(r, c), true);
@@ -256,7 +256,7 @@ void GameBoard::showLaserClearRangeTipBalls() {
     if (!TipBallsRootUI_) return;
     std::memset(clearTipMarks, 0, sizeof clearTipMarks);
     for (const _Pos& p : getLaserPosVec(aimAngle))
-        if (ballGrid[p.row][p.col]) setClearTipState(p, true);
+        if (grid_->at(p.row, p.col)) setClearTipState(p, true);
     markAndShowPreview(3, false);
 }
 
@@ -288,7 +288,7 @@ bool GameBoard::isCrossBalls(_Pos from, _Pos to) const {
     const float h = std::fabs(kBallRadius / std::sin(dir)) - kBallRadius;
     const int r0 = std::min(from.row, to.row), r1 = std::max(from.row, to.row);
     for (int r = r0; r <= r1; ++r) {
-        if (r >= rowCount || r < 0) continue;
+        if (r >= grid_->rowCount() || r < 0) continue;
         const float yr = cellY(r);
         const float xr = (t.y == f.y) ? f.x : f.x + (yr - f.y) * (t.x - f.x) / (t.y - f.y);
         const float u = (r & 1) ? 0.5f : 0.f;
@@ -298,7 +298,7 @@ bool GameBoard::isCrossBalls(_Pos from, _Pos to) const {
         const int hi =
             std::min(rowWidth(r) - 1, vv > std::max(from.col, to.col) ? vv : std::max(from.col, to.col) + 1);
         for (int c = lo; c <= hi; ++c) {
-            if (!ballGrid[r][c] || _Pos(r, c) == from || _Pos(r, c) == to) continue;
+            if (!grid_->at(r, c) || _Pos(r, c) == from || _Pos(r, c) == to) continue;
             const eng::Vec2 b = cellCentre(r, c);
             const float a = (b - f).length(), bb = (b - t).length();
             const float sp = (a + bb + ft) / 2.f;
@@ -338,10 +338,11 @@ void GameBoard::hideSlideTipAnim() {
 
 TipBall* GameBoard::popTipBallFromPool() {
     TipBall* tip = nullptr;
-    if (!tipPool.empty()) {
+    while (!tip && !tipPool.empty()) {
         tip = tipPool.back();
         tipPool.pop_back();
-    } else {
+    }
+    if (!tip) {
         tip = TipBall::create(0);
         if (!tip) return nullptr;
         BallParent->addChild(tip);

@@ -68,10 +68,10 @@ void GameBoard::endLevel(bool won) {
             christmas->setWaitGetSweetState(true);
     }
     int balls = 0;
-    for (int r = 0; r < rowCount; ++r)
+    for (int r = 0; r < grid_->rowCount(); ++r)
         for (int c = 0; c < kMaxCols; ++c)
-            if (ballGrid[r][c]) ++balls;
-    data->setEndRetainMapLineCount(rowCount);
+            if (grid_->at(r, c)) ++balls;
+    data->setEndRetainMapLineCount(grid_->rowCount());
     data->setEndRetainMapBallCount(balls);
     // The decision waits a frame so that whatever announced the end has finished its own call.
     runAction(eng::Sequence::create(eng::DelayTime::create(0.f),
@@ -124,8 +124,8 @@ void GameBoard::showFailDialog(eng::Ref*) {
     GameMgr* mgr = GameMgr::getInstance();
     if (isChallengeLevel(targetType)) {
         UtilsDelegate::getInstance()->logEventNameIII(
-            "challenge_fail", "date", ChallengeConfigMgr::getInstance()->getCurDate(), "left_lines", rowCount,
-            "revive_times", GameData::getInstance()->getCurGameReviveCnt());
+            "challenge_fail", "date", ChallengeConfigMgr::getInstance()->getCurDate(), "left_lines",
+            grid_->rowCount(), "revive_times", GameData::getInstance()->getCurGameReviveCnt());
         mgr->showDialog(CalendarDialog::create());
         // Leaving the level destroys this board: it happens on the next frame, from the scene,
         // never inside the board's own call.
@@ -175,14 +175,14 @@ void GameBoard::playGameWinDropBallsAnim() {
     if (winDropStarted) return;
     winDropStarted = true;
     std::vector<BaseBall*> taken;
-    for (int r = 0; r < rowCount; ++r)
+    for (int r = 0; r < grid_->rowCount(); ++r)
         for (int c = 0; c < kMaxCols; ++c)
-            if (BaseBall* b = ballGrid[r][c]) {
+            if (BaseBall* b = grid_->at(r, c)) {
                 b->retain();
                 taken.push_back(b);
-                ballGrid[r][c] = nullptr;
+                grid_->put(r, c, nullptr);
             }
-    rowCount = 0;
+    grid_->setRowCount(0);
     if (taken.empty()) {
         onWinDropBallsFinish();
         return;

@@ -7,20 +7,15 @@ using namespace board_detail;
 // --- matching and drops ----------------------------------------------------------------------------
 
 void GameBoard::clearBallsVecCheck() {
-    for (int r = 0; r < rowCount && r < kMaxRows; ++r)
+    for (int r = 0; r < grid_->rowCount() && r < kMaxRows; ++r)
         for (int c = 0; c < kMaxCols; ++c)
-            if (ballGrid[r][c]) ballGrid[r][c]->setCheck(false);
+            if (grid_->at(r, c)) grid_->at(r, c)->setCheck(false);
 }
 
 void GameBoard::clearNotDropBallsState() {
-    for (int r = 0; r < rowCount && r < kMaxRows; ++r)
+    for (int r = 0; r < grid_->rowCount() && r < kMaxRows; ++r)
         for (int c = 0; c < kMaxCols; ++c)
-            if (ballGrid[r][c]) ballGrid[r][c]->setNotDropState(false);
-}
-
-int GameBoard::updateClearRecord(_Pos cell) {
-    if (!inGrid(cell)) return 0;
-    return clearRecord[static_cast<size_t>(cell.row * kMaxCols + cell.col)]++;
+            if (grid_->at(r, c)) grid_->at(r, c)->setNotDropState(false);
 }
 
 void GameBoard::mergeWaves(Waves& into, Waves&& from) {
@@ -58,7 +53,7 @@ GameBoard::Waves GameBoard::getWillClearColorBallsVec(BaseBall* ball, int thresh
         Wave next;
         for (BaseBall* b : waves[i])
             for (const _Pos& p : getRingPosVec(b->getPos(), 1)) {
-                BaseBall* o = ballGrid[p.row][p.col];
+                BaseBall* o = grid_->at(p.row, p.col);
                 if (!o || o->getCheck()) continue;
                 o->setCheck(true);
                 if (o->getLife() > 0 && o->getDefState() != 1 && isKind(o, BaseBall::KIND_COLOR) &&
@@ -111,8 +106,8 @@ std::vector<std::vector<_Pos>> GameBoard::getSameColorBallPosVec(BaseBall* tip, 
     for (const _Pos& p : getRingPosVec(start, 1)) lift(p);
     std::vector<BaseBall*> saved;
     for (const _Pos& p : lifted) {
-        saved.push_back(ballGrid[p.row][p.col]);
-        ballGrid[p.row][p.col] = nullptr;
+        saved.push_back(grid_->at(p.row, p.col));
+        grid_->put(p.row, p.col, nullptr);
     }
     const int v = tip->getBallValue();
     std::vector<unsigned char> seen(static_cast<size_t>(kMaxRows * kMaxCols), 0);
@@ -124,7 +119,7 @@ std::vector<std::vector<_Pos>> GameBoard::getSameColorBallPosVec(BaseBall* tip, 
         std::vector<_Pos> next;
         for (const _Pos& c : waves[i])
             for (const _Pos& p : getRingPosVec(c, 1)) {
-                BaseBall* o = ballGrid[p.row][p.col];
+                BaseBall* o = grid_->at(p.row, p.col);
                 if (!o || mark(p)) continue;
                 if (o->getDefState() != 1 && isKind(o, BaseBall::KIND_COLOR) &&
                     (o->getBallValue() == v || o->getColorState() == v)) {
@@ -135,7 +130,7 @@ std::vector<std::vector<_Pos>> GameBoard::getSameColorBallPosVec(BaseBall* tip, 
             }
         if (!next.empty()) waves.push_back(std::move(next));
     }
-    for (size_t i = 0; i < lifted.size(); ++i) ballGrid[lifted[i].row][lifted[i].col] = saved[i];
+    for (size_t i = 0; i < lifted.size(); ++i) grid_->put(lifted[i].row, lifted[i].col, saved[i]);
     if (n < static_cast<size_t>(threshold)) waves.clear();
     return waves;
 }
@@ -178,7 +173,7 @@ GameBoard::Waves GameBoard::getWillClearPowerBallsVec(BaseBall* ball, bool takeA
         Wave hits;
         bool costsShot = false;
         for (const _Pos& p : getRingPosVec(ball->getPos(), 1)) {
-            BaseBall* n = ballGrid[p.row][p.col];
+            BaseBall* n = grid_->at(p.row, p.col);
             if (!n || n == ball || isKind(n, BaseBall::KIND_COLOR) || isKind(n, BaseBall::KIND_DRAW))
                 continue;
             const int k = n->getKindType();
@@ -452,9 +447,9 @@ std::vector<BaseBall*> GameBoard::getWillDropOverHeadBalls(const std::vector<Bas
     }
     clearBallsVecCheck();
     // Knotted balls and everything joined to them are held.
-    for (int r = 0; r < rowCount; ++r)
+    for (int r = 0; r < grid_->rowCount(); ++r)
         for (int c = 0; c < kMaxCols; ++c) {
-            BaseBall* k = ballGrid[r][c];
+            BaseBall* k = grid_->at(r, c);
             if (!k || !k->getKnotState() || k->getCheck()) continue;
             std::vector<BaseBall*> group{k};
             k->setCheck(true);
@@ -469,9 +464,9 @@ std::vector<BaseBall*> GameBoard::getWillDropOverHeadBalls(const std::vector<Bas
             if (group.size() == 1) k->setCheck(false);  // a lone knot holds nothing
         }
     std::vector<unsigned char> heldMarks(static_cast<size_t>(kMaxRows * kMaxCols), 0);
-    for (int r = 0; r < rowCount; ++r)
+    for (int r = 0; r < grid_->rowCount(); ++r)
         for (int c = 0; c < kMaxCols; ++c)
-            if (ballGrid[r][c] && ballGrid[r][c]->getCheck())
+            if (grid_->at(r, c) && grid_->at(r, c)->getCheck())
                 heldMarks[static_cast<size_t>(r * kMaxCols + c)] = 1;
     for (BaseBall* cand : candidates) {
         const _Pos cp = cand->getPos();

@@ -74,20 +74,3 @@ inline bool isKind(const BaseBall* b, int kind) {
 }
 
 }  // namespace board_detail
-
-// The live grid as the aim sees it.
-struct GameBoard::LiveGrid : board::AimGrid {
-    const GameBoard& b;
-    explicit LiveGrid(const GameBoard& board) : b(board) {}
-    int rowCount() const override { return b.rowCount; }
-    int kindAt(int row, int col) const override {
-        const BaseBall* ball = (row >= 0 && row < board::kMaxRows && col >= 0 && col < board::kMaxCols)
-                                   ? b.ballGrid[row][col]
-                                   : nullptr;
-        if (!ball) return 0;
-        const int w = ball->getKind();
-        return (w & 63) == ball->getKindType()
-                   ? w
-                   : kindword::withField(w, kindword::kTypeShift, kindword::kTypeBits, ball->getKindType());
-    }
-};

@@ -67,7 +67,7 @@ std::vector<_Pos> GameBoard::getLaserPosVec(float angle) const {
     if (std::fabs(s) < 1e-4f || !std::isfinite(t) || std::fabs(t) < 1e-6f) return cells;
     const float r = std::fabs(kBallRadius / s);
     const float top = BallParent->convertToNodeSpace(eng::Vec2(0.f, windowTop())).y;
-    for (int row = std::min(rowCount, kMaxRows) - 1; row >= 0; --row) {
+    for (int row = std::min(grid_->rowCount(), kMaxRows) - 1; row >= 0; --row) {
         const float yt = cellY(row);
         const float x = (yt - aimOriginY) / t;
         if (yt - kBallRadius > top) break;
@@ -104,8 +104,8 @@ void GameBoard::clearBallsByPropLighting(BaseBall* ball) {
     startPropBall(ball);
     addToFirstWave(powerWaves, ball);
     const int r = ball->getPos().row;
-    if (r < 0 || r >= rowCount || r >= kMaxRows) return;
-    for (int c = 0; c < rowWidth(r); ++c) hitByProp(ballGrid[r][c], false);
+    if (r < 0 || r >= grid_->rowCount() || r >= kMaxRows) return;
+    for (int c = 0; c < rowWidth(r); ++c) hitByProp(grid_->at(r, c), false);
     clearBallsVecCheck();
 }
 
@@ -114,17 +114,17 @@ void GameBoard::clearBallsByPropClearColor(BaseBall* ball) {
     startPropBall(ball);
     Wave wave{ball};
     const _Pos cell = ball->getPos();
-    BaseBall* touched = inGrid(cell) ? ballGrid[cell.row][cell.col] : nullptr;
+    BaseBall* touched = inGrid(cell) ? grid_->at(cell.row, cell.col) : nullptr;
     if (isKind(touched, BaseBall::KIND_COLOR) && touched->getDefState() != 1 && BallParent) {
         const int v = touched->getBallValue();
         // Only what the player can see: from the first row whose left cell reaches into the window.
         int first = 0;
-        while (first < rowCount &&
+        while (first < grid_->rowCount() &&
                BallParent->convertToWorldSpace(cellCentre(first, 0)).y - windowTop() >= kBallRadius)
             ++first;
-        for (int r = first; r < rowCount && r < kMaxRows; ++r)
+        for (int r = first; r < grid_->rowCount() && r < kMaxRows; ++r)
             for (int c = 0; c < kMaxCols; ++c) {
-                BaseBall* b = ballGrid[r][c];
+                BaseBall* b = grid_->at(r, c);
                 if (!isKind(b, BaseBall::KIND_COLOR) || b->getDefState() == 1) continue;
                 if (b->getBallValue() != v && b->getColorState() != v) continue;
                 b->setClearColor(v);
@@ -163,9 +163,10 @@ void GameBoard::addDirectClearBalls(_Pos cell, int dir) {
     for (;;) {
         const int parity = p.row & 1;
         p = _Pos(p.row + kRowStep[dir], p.col + kColStep[parity][dir]);
-        if (p.row < 0 || p.col < 0 || p.row >= rowCount || p.row >= kMaxRows || p.col >= rowWidth(p.row))
+        if (p.row < 0 || p.col < 0 || p.row >= grid_->rowCount() || p.row >= kMaxRows ||
+            p.col >= rowWidth(p.row))
             break;
-        BaseBall* b = ballGrid[p.row][p.col];
+        BaseBall* b = grid_->at(p.row, p.col);
         if (!b) continue;  // the line passes the gaps
         if (BallParent && BallParent->convertToWorldSpace(b->getPosition()).y - top > kBallRadius) break;
         if (b->getLife() == 0) continue;
@@ -224,7 +225,7 @@ void GameBoard::drawToColorBall(eng::Ref* object) {
     if (!isKind(cleared, BaseBall::KIND_COLOR) || !BallParent) return;
     const int word = ((cleared->getBallValue() << 6) & 0x7FF) | BaseBall::KIND_COLOR;
     for (const _Pos& p : getRingPosVec(cleared->getPos(), 1)) {
-        BaseBall* draw = ballGrid[p.row][p.col];
+        BaseBall* draw = grid_->at(p.row, p.col);
         if (!isKind(draw, BaseBall::KIND_DRAW)) continue;
         BaseBall* ball = BallFactory::createBall(word);
         if (!ball) continue;
@@ -298,17 +299,17 @@ void GameBoard::flySprite(eng::Node* s) {
 }
 
 BaseBall* GameBoard::getSpriteHitBall() {
-    if (rowCount <= 0) return nullptr;
-    const int s = std::max(std::min(rowCount, kMaxRows) - spriteRows, 0);
+    if (grid_->rowCount() <= 0) return nullptr;
+    const int s = std::max(std::min(grid_->rowCount(), kMaxRows) - spriteRows, 0);
     // The spread marks what it passed; it starts and ends with clean marks, so one sprite without
     // a target never hides the balls from the next.
     clearBallsVecCheck();
     std::vector<BaseBall*> layer;
     for (int c = 0; c < kMaxCols; ++c)
-        if (BaseBall* b = ballGrid[s][c]; b && b->getLife() > 0) layer.push_back(b);
-    for (int r = s + 1; r < rowCount && r < kMaxRows; ++r)
+        if (BaseBall* b = grid_->at(s, c); b && b->getLife() > 0) layer.push_back(b);
+    for (int r = s + 1; r < grid_->rowCount() && r < kMaxRows; ++r)
         for (int c = 0; c < kMaxCols; ++c)
-            if (BaseBall* b = ballGrid[r][c]; b && b->getLife() >= 1 && b->getKnotState() == 1)
+            if (BaseBall* b = grid_->at(r, c); b && b->getLife() >= 1 && b->getKnotState() == 1)
                 layer.push_back(b);
     std::vector<BaseBall*> candidates;
     while (!layer.empty()) {
@@ -321,7 +322,7 @@ BaseBall* GameBoard::getSpriteHitBall() {
                 candidates.push_back(b);
             b->setCheck(true);
             for (const _Pos& p : getRingPosVec(b->getPos(), 1))
-                if (BaseBall* n = ballGrid[p.row][p.col]; n && !n->getCheck()) next.push_back(n);
+                if (BaseBall* n = grid_->at(p.row, p.col); n && !n->getCheck()) next.push_back(n);
         }
         layer.swap(next);
     }
@@ -363,7 +364,7 @@ void GameBoard::onAddLightBall(eng::Ref* object) {
     auto* icon = dynamic_cast<eng::Node*>(object);
     ShooterView* shooter = ShooterView_;
     if (!icon || !shooter || !BallParent) return;
-    const int R = rowCount;
+    const int R = grid_->rowCount();
     auto rows = [R](int from, int to) {
         std::vector<int> v;
         for (int r = from; r <= to; ++r)
@@ -382,7 +383,7 @@ void GameBoard::onAddLightBall(eng::Ref* object) {
             const int i = eng::random_int(0, static_cast<int>(groups[g].size()) - 1);
             const int row = groups[g][static_cast<size_t>(i)];
             for (int c = 0; c < rowWidth(row) && c <= 10; ++c) {
-                BaseBall* b = ballGrid[row][c];
+                BaseBall* b = grid_->at(row, c);
                 if (isKind(b, BaseBall::KIND_COLOR) && b->getLoongState() != 1) balls.push_back(b);
             }
             groups[g].erase(groups[g].begin() + i);

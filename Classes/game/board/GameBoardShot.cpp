@@ -58,7 +58,7 @@ void GameBoard::beginShooterBall(BaseBall* ball) {
     ball->setIsShooter(true);
     data->setShooterColorIdx(isKind(ball, BaseBall::KIND_COLOR) ? ball->getBallValue()
                                                                 : eng::random_int(1, 5));
-    if (cell.row == rowCount && rowCount < kMaxRows) ++rowCount;
+    grid_->addRowFor(cell.row);
 
     // A colour shot landing beside an open black hole is swallowed; the hole is looked up again
     // at the landing, so a hole cleared meanwhile swallows nothing.

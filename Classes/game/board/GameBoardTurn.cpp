@@ -26,9 +26,9 @@ void GameBoard::onRemoveClearBall(eng::Ref*) {
     bool scrolling = false;
     scrollCheck(scrolling);
     if (scrolling) return;
-    for (int r = 0; r < rowCount; ++r)
+    for (int r = 0; r < grid_->rowCount(); ++r)
         for (int c = 0; c < kMaxCols; ++c)
-            if (BaseBall* b = ballGrid[r][c]) {
+            if (BaseBall* b = grid_->at(r, c)) {
                 b->updateLife();
                 b->setClearState(false);
             }
@@ -144,9 +144,9 @@ void GameBoard::startSwicthBallStates() {
 
 void GameBoard::rotateHelmBalls() {
     std::vector<HelmBall*> helms;
-    for (int r = firstVisibleRow; r < rowCount; ++r)
+    for (int r = firstVisibleRow; r < grid_->rowCount(); ++r)
         for (int c = 0; c < kMaxCols; ++c)
-            if (auto* helm = dynamic_cast<HelmBall*>(ballGrid[r][c])) helms.push_back(helm);
+            if (auto* helm = dynamic_cast<HelmBall*>(grid_->at(r, c))) helms.push_back(helm);
     for (HelmBall* helm : helms) {
         const _Pos centre = helm->getPos();
         // The places around the helm that lie in the grid; a helm at the edge turns its balls
@@ -213,7 +213,7 @@ void GameBoard::rotateHelmBalls() {
                 b->setPosition(cellCentre(m.to.row, m.to.col));
                 b->setOriginPosition(b->getPosition());
                 setMapBall(m.to, b, false);
-                if (m.to.row >= rowCount) rowCount = std::min(kMaxRows, m.to.row + 1);
+                if (m.to.row >= grid_->rowCount()) grid_->setRowCount(std::min(kMaxRows, m.to.row + 1));
             }
             HelmBall* h = self;
             if (h) bindCircumBalls(h);
@@ -225,7 +225,7 @@ void GameBoard::rotateHelmBalls() {
                 switchDropBalls.push_back(h);
             }
             for (const _Pos& p : getRingPosVec(centre, 2))
-                if (BaseBall* b = ballGrid[p.row][p.col]) switchDropBalls.push_back(b);
+                if (BaseBall* b = grid_->at(p.row, p.col)) switchDropBalls.push_back(b);
             if (--helmsTurning > 0) return;
             delay_func(
                 [this]() {
@@ -240,9 +240,9 @@ void GameBoard::rotateHelmBalls() {
 
 void GameBoard::switchArrowBalls() {
     bool first = true;
-    for (int r = firstVisibleRow; r < rowCount; ++r)
+    for (int r = firstVisibleRow; r < grid_->rowCount(); ++r)
         for (int c = 0; c < kMaxCols; ++c) {
-            auto* arrow = dynamic_cast<ArrowBall*>(ballGrid[r][c]);
+            auto* arrow = dynamic_cast<ArrowBall*>(grid_->at(r, c));
             if (!arrow) continue;
             if (first) {
                 first = false;
@@ -313,9 +313,9 @@ void GameBoard::onSecondClearFinish() {
 
 void GameBoard::switchRandomColorBalls() {
     int started = 0;
-    for (int r = firstVisibleRow; r < rowCount; ++r)
+    for (int r = firstVisibleRow; r < grid_->rowCount(); ++r)
         for (int c = 0; c < kMaxCols; ++c) {
-            BaseBall* b = ballGrid[r][c];
+            BaseBall* b = grid_->at(r, c);
             if (isKind(b, BaseBall::KIND_COLOR) && b->getRandState() == 1) {
                 if (auto* colour = dynamic_cast<ColorBall*>(b)) colour->playRandomColorAnim();
                 ++started;
