@@ -163,6 +163,45 @@ TEST_F(EventShots, TheCalendarInJanuaryShowsOnlyItsOwnPage) {
     EXPECT_TRUE(misses().empty()) << misses();
 }
 
+// The focus marker pulses around the chosen day: on the outer columns (Sunday, Saturday) and the
+// top row it stays inside the page view that clips the month, so it shows whole through its pulse.
+TEST_F(EventShots, TheFocusMarkerShowsWholeAtTheMonthsEdges) {
+    moveClock(374.0 * 86400.0);  // 2027-01-10
+    ChallengeConfigMgr::getInstance(true)->init(nullptr);
+    auto* calendar = CalendarDialog::create();
+    ASSERT_NE(calendar, nullptr);
+    mgr()->showDialog(calendar);
+    advance(1.5f);
+    auto* pages = dynamic_cast<eng::ui::PageView*>(node(calendar, "root/pv"));
+    ASSERT_NE(pages, nullptr);
+    const eng::Rect view(pages->convertToWorldSpace(eng::Vec2::ZERO), pages->getContentSize());
+    eng::Node* january = pages->getItems().back();
+    for (int day : {1, 3, 9}) {  // Friday on the top row, Sunday, Saturday
+        eng::Node* cell = january->getChildByTag(20270100 + day);
+        ASSERT_NE(cell, nullptr) << day;
+        tap(cell);
+        step();
+        eng::Node* ring = nullptr;
+        for (eng::Node* child : cell->getChildren())
+            if (eng::Node* found = child->getChildByName("ring")) ring = found;
+        ASSERT_NE(ring, nullptr) << "no marker on day " << day;
+        ASSERT_TRUE(ring->getParent()->isVisible()) << day;
+        for (int frame = 0; frame < 40; ++frame) {  // one pulse
+            const eng::Vec2 low = ring->convertToWorldSpace(eng::Vec2::ZERO);
+            const eng::Vec2 high = ring->convertToWorldSpace(eng::Vec2(ring->getContentSize()));
+            ASSERT_TRUE(view.containsPoint(low) && view.containsPoint(high))
+                << "day " << day << " frame " << frame << ": the marker spans (" << low.x << ", " << low.y
+                << ") to (" << high.x << ", " << high.y << "), the page view (" << view.getMinX() << ", "
+                << view.getMinY() << ") to (" << view.getMaxX() << ", " << view.getMaxY() << ")";
+            step();
+        }
+        if (day == 3) shot("challenge_calendar_focus_sunday");
+        if (day == 9) shot("challenge_calendar_focus_saturday");
+        if (day == 1) shot("challenge_calendar_focus_top_row");
+    }
+    EXPECT_TRUE(misses().empty()) << misses();
+}
+
 TEST_F(EventShots, TheHomeButtons) {
     moveClock(350.0 * 86400.0);
     ChristmasMgr::getInstance(true)->loadLocalConfigs(nullptr);
