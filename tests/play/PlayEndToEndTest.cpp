@@ -12,7 +12,9 @@
 #include "data/QZUserDefault.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
+#include "feature/challenge/ChallengeConfigMgr.h"
 #include "tests/support/RunLog.h"
+#include "tests/support/SavedState.h"
 
 // The built game played headless by scripted touches from a fresh data folder.
 namespace {
@@ -320,6 +322,65 @@ TEST(PlayEndToEnd, TheNyanLevelStartsWithItsBannerAndAsksForNothingMissing) {
     ASSERT_EQ(run.code, 0) << run.log;
     EXPECT_TRUE(std::filesystem::exists(banner));
     EXPECT_GT(frameOf(run.log, "GameMgr: play screen of level 5"), 250) << run.log;
+}
+
+}  // namespace
+
+namespace {
+
+// A player past level 27 is offered the day's challenge on the map; its Play opens the challenge
+// board, whose coin counter sits in the top bar. One shot, then the developer key that passes the
+// level: the win dialog's claim leads to the calendar with today's coin, whose close leads home.
+TEST(PlayEndToEnd, TheDaysChallengeIsPlayedWonAndMarkedOnTheCalendar) {
+    const int today = ChallengeConfigMgr::getTodayDate();
+    {
+        std::ifstream table(std::filesystem::path(PLOMBARO_BINARY).parent_path() /
+                            "assets/db/ChallengeConfig.json");
+        std::string text;
+        for (char c; table.get(c);)
+            if (c != ' ') text += c;
+        if (text.find("\"date\":" + std::to_string(today) + ",") == std::string::npos)
+            GTEST_SKIP() << "the shipped challenge table has no day " << today
+                         << "; tools/challengegen/challengegen.py --until makes a longer one";
+    }
+    const std::string board = outputPath("play_challenge_board.png");
+    const std::string won = outputPath("play_challenge_won.png");
+    const std::string calendar = outputPath("play_challenge_calendar.png");
+    const std::string home = outputPath("play_challenge_home.png");
+    for (const std::string& shot : {board, won, calendar, home}) std::filesystem::remove(shot);
+    std::ostringstream script;
+    script << "250 tap 360 375   # Play in the challenge offer\n"
+           << "680 screenshot " << board << "\n"
+           << aimLine(700, 80.f) << "900 key F3\n"
+           << "1600 screenshot " << won << "\n"
+           << "1650 tap 360 322   # Claim\n"
+           << "2000 screenshot " << calendar << "\n"
+           << "2050 tap 655 1207   # the calendar's close\n"
+           << "2300 screenshot " << home << "\n";
+    const GameRun run = play("play_challenge", script.str(), 0, {}, 2350, 27);
+    ASSERT_EQ(run.code, 0) << run.log;
+    const long offer = frameOf(run.log, "GameMgr: ChallengeDialog opened");
+    ASSERT_GT(offer, 0) << run.log;
+    const long level = frameOf(run.log, "GameMgr: play screen of level", offer);
+    EXPECT_GT(level, 250) << run.log;
+    EXPECT_EQ(count(run.log, "ShooterView: shot"), 1) << run.log;
+    const long success = frameOf(run.log, "GameMgr: ChallengeSuccessDialog opened");
+    EXPECT_GT(success, 900) << run.log;
+    EXPECT_LT(success, 1600);
+    const long shown = frameOf(run.log, "GameMgr: CalendarDialog opened");
+    EXPECT_GT(shown, 1650) << "the claim opens the calendar";
+    EXPECT_LT(shown, 2000);
+    EXPECT_GT(frameOf(run.log, "GameMgr: home screen", shown), 2050) << "its close leads home";
+    for (const std::string& shot : {board, won, calendar, home})
+        EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
+
+    std::string days;
+    saved_state::with(outputPath("play_challenge_data/"), [&days](QZUserDefault* store) {
+        days = store->getStringForKey("mChallengeState", "");
+    });
+    const int day = ChallengeConfigMgr::getChallengeDay(today);
+    ASSERT_GT(static_cast<int>(days.size()), day) << days;
+    EXPECT_EQ(days[static_cast<size_t>(day)], '2') << "today's challenge is won: " << days;
 }
 
 }  // namespace

@@ -47,7 +47,9 @@ TEST_P(GoalCounter, ReadsByTheGoal) {
 INSTANTIATE_TEST_SUITE_P(Goals, GoalCounter,
                          ::testing::Values(GoalCase{0, 37, 0, "37"}, GoalCase{1, 5, 5, "0/5"},
                                            GoalCase{1, 0, 5, "5/5"}, GoalCase{2, 3, 0, "3"},
-                                           GoalCase{3, 1, 0, "0/1"}, GoalCase{3, 0, 0, "1/1"}));
+                                           GoalCase{3, 1, 0, "0/1"}, GoalCase{3, 0, 0, "1/1"},
+                                           GoalCase{3, 2, 2, "0/2"}, GoalCase{3, 1, 2, "1/2"},
+                                           GoalCase{3, 0, 2, "2/2"}, GoalCase{3, 2, 0, "0/2"}));
 
 class TopBar : public PlayFixture {
 protected:
@@ -157,6 +159,19 @@ TEST_F(TopBar, ACoinLevelCountsCoinsNotStars) {
     EXPECT_EQ(shown(bar), 10);
     EXPECT_TRUE(bar->getWaitFlyStars().empty());
     EXPECT_FLOAT_EQ(bar->getBar()->getPercent(), 0.f);  // no board: no coins counted, no division by zero
+}
+
+// A challenge board may hang two big coins: the counter reads done of all it started with.
+TEST_F(TopBar, TwoBigCoinsAreCountedDoneOfTwo) {
+    TopView* bar = makeBar(3);
+    bar->setRetainNum(2);
+    EXPECT_EQ(bar->getTxtState()->getString(), "0/2");
+    bar->setRetainNum(1);
+    EXPECT_EQ(bar->getTxtState()->getString(), "1/2");
+    EXPECT_FALSE(bar->isGoalDone());
+    bar->setRetainNum(0);
+    EXPECT_EQ(bar->getTxtState()->getString(), "2/2");
+    EXPECT_TRUE(bar->isGoalDone());
 }
 
 }  // namespace

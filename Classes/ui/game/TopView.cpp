@@ -92,6 +92,10 @@ float TopView::barPercent(float v, int t1, int t2, int t3) {
     return p > 100.f ? 100.f : p;
 }
 
+int TopView::goalTotal() const {
+    return targetType() == LEVEL_TARGET_COINS ? coinsAll_ : loongAll_;
+}
+
 std::string TopView::goalText(int targetType, int left, int total) {
     char text[32];
     switch (targetType) {
@@ -99,9 +103,13 @@ std::string TopView::goalText(int targetType, int left, int total) {
             // Before the board has counted its dragons the total is 0: nothing saved yet, never less.
             std::snprintf(text, sizeof(text), "%d/%d", std::max(0, total - left), total);
             break;
-        case LEVEL_TARGET_COINS:
-            std::snprintf(text, sizeof(text), "%d/%d", 1 - left, 1);
+        case LEVEL_TARGET_COINS: {
+            // A board may hang more than one big coin: the count is of all it started with, so it
+            // never reads below zero.
+            const int all = std::max({total, left, 1});
+            std::snprintf(text, sizeof(text), "%d/%d", all - left, all);
             break;
+        }
         default:
             std::snprintf(text, sizeof(text), "%d", left);
             break;
@@ -345,7 +353,8 @@ void TopView::onSaveOneLoong(eng::Ref*) {
 
 void TopView::updateRetain(int count) {
     retain_ = count;
-    if (txtState_) txtState_->setString(goalText(targetType(), count, loongAll_));
+    coinsAll_ = std::max(coinsAll_, count);
+    if (txtState_) txtState_->setString(goalText(targetType(), count, goalTotal()));
     if (count == 0) onGameTaskFinish();
 }
 
@@ -356,7 +365,7 @@ void TopView::setRetainNum(int count) {
 void TopView::setLoongAllNum(int count) {
     if (count == loongAll_) return;
     loongAll_ = count;
-    if (txtState_) txtState_->setString(goalText(targetType(), retain_, loongAll_));
+    if (txtState_) txtState_->setString(goalText(targetType(), retain_, goalTotal()));
 }
 
 void TopView::onGameTaskFinish() {

@@ -77,7 +77,7 @@ public:
 
     // The bar's fill in percent for a shown score and the three thresholds, kept within 0..100.
     static float barPercent(float shown, int t1, int t2, int t3);
-    // The goal counter's text for a goal type, the count left and the dragons in all.
+    // The goal counter's text for a goal type, the count left and the dragons (or big coins) in all.
     static std::string goalText(int targetType, int left, int total);
 
     static constexpr float kStarMarks[3] = {0.25f, 0.55f, 0.9f};
@@ -96,6 +96,7 @@ private:
     void onGameTaskFinish();
     void playGoldLightAnim(const eng::Vec2& position);
     int targetType() const;
+    int goalTotal() const;  // the "all" of a done/all counter
     eng::Node* barNode() const { return barNode_; }
 
     SpriteText* txtScore_ = nullptr;
@@ -116,6 +117,7 @@ private:
     int scoreStep_ = 0;
     int retain_ = 0;
     int loongAll_ = 0;
+    int coinsAll_ = 0;  // the most big coins the board has reported this level
     std::deque<eng::Sprite*> waitFlyStars_;
     eng::Sprite* lastQueuedStar_ = nullptr;
     CsbNode* goalAnim_ = nullptr;
