@@ -515,6 +515,7 @@ void GameMgr::joinGame(eng::Ref*) {
     eng::Director::getInstance()->setFrameSize(frame.width, frame.height);
     GameConfig::setDesignDeviceSize(data->getDesignDeviceSize());
     GameConfig::adpativeScreen();
+    const bool fromEditor = data->getEditMode();
     data->setEditMode(false);
     // Left during the loading screen: the loading goes on and enters the game itself.
     if (!LoadingRootNode->getChildren().empty()) {
@@ -527,6 +528,9 @@ void GameMgr::joinGame(eng::Ref*) {
         startLobby(false);
         return;
     }
+    // The editor may have been opened on the map, whose visit dropped the play resources, or in a
+    // level of another goal (the spirit's sheet comes only with a nyan level): the trial has its own.
+    if (fromEditor) ResMgr::getInstance()->loadGameResNow();
     startGame(false);
 }
 

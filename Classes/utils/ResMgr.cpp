@@ -162,14 +162,28 @@ void ResMgr::startLoadGameRes(bool withCommon, Progress progress) {
     unload_ = HomeResInfoVec;
     delUnusedRes();
     progress_ = std::move(progress);
-    queue_ = GameResInfoVec;
-    GameData* data = GameData::getInstance(false);
-    const LevelData* level = data->getLevelData();
-    if (level && level->targetType == LEVEL_TARGET_NYAN) queue_ = join(queue_, nyanGroup());
-    queue_.push_back({kPicture, backgroundPicture(UtilsDelegate::getInstance()->getRemoteString("bg_img"),
-                                                  data->getCurLevelId())});
+    queue_ = levelGameRes();
     if (withCommon) queue_ = join(queue_, CmnResInfoVec);
     startQueue(0.f);  // the play screen's loader takes one resource every frame
+}
+
+std::vector<ResMgr::ResInfo> ResMgr::levelGameRes() const {
+    std::vector<ResInfo> list = GameResInfoVec;
+    GameData* data = GameData::getInstance(false);
+    const LevelData* level = data->getLevelData();
+    if (level && level->targetType == LEVEL_TARGET_NYAN) list = join(list, nyanGroup());
+    list.push_back({kPicture, backgroundPicture(UtilsDelegate::getInstance()->getRemoteString("bg_img"),
+                                                data->getCurLevelId())});
+    return list;
+}
+
+void ResMgr::loadGameResNow() {
+    for (const ResInfo& entry : levelGameRes()) {
+        if (entry.kind == kSheet)
+            eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(entry.path + ".plist");
+        else if (entry.kind == kPicture)
+            eng::TextureCache::getInstance()->addImage(entry.path);
+    }
 }
 
 void ResMgr::startQueue(float interval) {

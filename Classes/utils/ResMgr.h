@@ -42,6 +42,9 @@ public:
     // Unload the home list and load the play list, the nyan group when the level needs it, the
     // level's background and the common list.
     void startLoadGameRes(bool withCommon, Progress progress);
+    // The same play list, nyan group and background loaded at once, each only when it is not in
+    // yet: for a level started without the wait screen from wherever the player was.
+    void loadGameResNow();
     void startLoadLanRes(std::function<void()> callback, bool async);
     void clearProgressCallback() { progress_ = nullptr; }  // a screen that leaves hears nothing more
 
@@ -67,6 +70,7 @@ public:
 
 private:
     ResMgr();
+    std::vector<ResInfo> levelGameRes() const;  // the play list with what the current level adds
     void loadRes(float dt);
     void startQueue(float interval);
     void complete(unsigned generation);

@@ -384,3 +384,29 @@ TEST(PlayEndToEnd, TheDaysChallengeIsPlayedWonAndMarkedOnTheCalendar) {
 }
 
 }  // namespace
+
+namespace {
+
+// The editor opened on the map, whose visit dropped the play resources, tries level 5, a nyan
+// level: the trial loads what the level needs, the spirit's sheet among them, so the board, the
+// nyan and its goal banner ask for nothing missing.
+TEST(PlayEndToEnd, ANyanLevelTriedFromTheEditorOpenedOnTheMapHasEverythingItDraws) {
+    const std::string banner = outputPath("play_editor_nyan_banner.png");
+    const std::string card = outputPath("play_editor_nyan_card.png");
+    for (const std::string& shot : {banner, card}) std::filesystem::remove(shot);
+    std::ostringstream script;
+    script << "300 key F10\n"
+           << "+20 tap 1253 580   # the cell of level 5\n"
+           << "+5 tap 1812 600    # READ\n"
+           << "+20 tap 1812 300   # TRY\n"
+           << "+80 screenshot " << banner << "\n"
+           << "+70 screenshot " << card << "\n";
+    const GameRun run = play("play_editor_nyan", script.str(), 0, {}, 0, 4);
+    ASSERT_EQ(run.code, 0) << run.log;
+    EXPECT_LT(frameOf(run.log, "GameMgr: home screen"), 300) << run.log;
+    EXPECT_GE(frameOf(run.log, "GameMgr: play screen of level 5"), 345) << run.log;
+    EXPECT_GT(frameOf(run.log, "GameMgr: CourseDialog opened"), 345) << "the level's tutorial card";
+    for (const std::string& shot : {banner, card}) EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
+}
+
+}  // namespace
