@@ -1,6 +1,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,14 +12,15 @@
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "game/balls/BaseBall.h"
 #include "game/balls/BallFactory.h"
+#include "game/balls/BaseBall.h"
 #include "game/board/EffectUI.h"
 #include "game/board/GameBoard.h"
 #include "game/board/TipBall.h"
 #include "game/board/TipBallsRootUI.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/GlSurface.h"
+#include "tests/support/Picture.h"
 #include "ui/game/ShooterView.h"
 #include "utils/ResMgr.h"
 
@@ -164,8 +166,8 @@ int colourWord(int colour, int shift = 0, int value = 0) {
     return kindword::colorBall(colour) | (value << shift);
 }
 
-// The balls' overlays and a burst in flight on boards of their own, drawn for a look; the
-// pictures are left in the test output.
+// The balls' overlays and a burst in flight on boards of their own, drawn for real: the pictures
+// are checked for the colour-blind symbols and the bursts, and left in the test output.
 class BallShot : public BoardShot {
 protected:
     void SetUp() override {
@@ -216,6 +218,27 @@ protected:
         return map;
     }
 
+    // Where a ball's centre is drawn in a picture of the 720 x 1280 screen (rows top down).
+    static eng::Vec2 pixelOf(const BaseBall* ball) {
+        const eng::Vec2 world = ball->getParent()->convertToWorldSpace(ball->getPosition());
+        return eng::Vec2(world.x, 1280.f - world.y);
+    }
+    // The box around some points, `margin` beyond them each way.
+    static eng_test::Box around(const std::vector<eng::Vec2>& points, int margin) {
+        eng_test::Box box{1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
+        for (const eng::Vec2& at : points) {
+            box.x0 = std::min(box.x0, static_cast<int>(at.x) - margin);
+            box.y0 = std::min(box.y0, static_cast<int>(at.y) - margin);
+            box.x1 = std::max(box.x1, static_cast<int>(at.x) + margin);
+            box.y1 = std::max(box.y1, static_cast<int>(at.y) + margin);
+        }
+        return box;
+    }
+    // White pixels in the middle of a ball, where the colour-blind pictures draw their symbol.
+    static int symbolPixels(const eng_test::Picture& picture, const BaseBall* ball) {
+        return picture.count(around({pixelOf(ball)}, 12), eng_test::isWhite);
+    }
+
     LevelData level_;
     GameBoard* board_ = nullptr;
 };
@@ -226,12 +249,27 @@ TEST_F(BallShot, EveryOverlayOnItsBall) {
     shoot("balls_every_overlay");
 }
 
+// Switched on mid-level, colour-blind mode marks every plain ball of the seven colours with its
+// colour's white symbol, where the plain picture has none.
 TEST_F(BallShot, EveryOverlayInColourBlindMode) {
     show(everyOverlay());
+    ASSERT_EQ(height_, 1280);
+    std::vector<BaseBall*> plain;  // rows 3 and 4 hold nothing but plain balls of every colour
+    for (int row : {3, 4})
+        for (int col = 0; col < 11; ++col)
+            if (BaseBall* ball = board_->getBall(row, col)) plain.push_back(ball);
+    ASSERT_EQ(plain.size(), 21u);
+    const eng_test::Picture before = eng_test::screenPicture();
     GameData::getInstance(false)->setColorBlindState(true);
     eng::NotificationCenter::getInstance()->postNotification("noti_ball_update_colorblind_mode");
     stepFrames(2);
-    shoot("balls_every_overlay_colour_blind");
+    const std::vector<uint8_t> rgba = shoot("balls_every_overlay_colour_blind");
+    const eng_test::Picture after{width_, height_, rgba};
+    for (BaseBall* ball : plain) {
+        EXPECT_LT(symbolPixels(before, ball), 10) << "colour " << ball->getBallValue() << " before";
+        EXPECT_GT(symbolPixels(after, ball), 30)
+            << "colour " << ball->getBallValue() << " at " << ball->getPos().row << "," << ball->getPos().col;
+    }
 }
 
 TEST_F(BallShot, AClearWaveInFlight) {
@@ -250,6 +288,12 @@ TEST_F(BallShot, AClearWaveInFlight) {
     for (int r = 2; r < 8; ++r)
         for (int c = 0; c < 11; ++c)
             if (BaseBall* b = board_->getBall(r, c)) (b->getBallValue() == 1 ? reds : blues).push_back(b);
+    std::vector<eng::Vec2> redCentres;
+    for (BaseBall* b : reds) redCentres.push_back(pixelOf(b));
+    const eng_test::Box band = around(redCentres, 30);
+    const eng_test::Picture before = eng_test::screenPicture();
+    const int redBefore = before.count(band, eng_test::isRed);
+    const int whiteBefore = before.count(band, eng_test::isWhite);
     for (size_t i = 0; i < reds.size(); ++i) {
         BaseBall* b = reds[i];
         b->setLife(0);
@@ -258,10 +302,21 @@ TEST_F(BallShot, AClearWaveInFlight) {
         b->playClearBallAnim();
         if (i % 4 == 3) stepFrames(4);
     }
+    std::vector<std::pair<BaseBall*, eng::Vec2>> falling;  // each let-go blue with where it hung
     for (BaseBall* b : blues)
-        if (b->getPos().row >= 5) b->playDropBallAnim();
+        if (b->getPos().row >= 5) {
+            falling.emplace_back(b, pixelOf(b));
+            b->playDropBallAnim();
+        }
     stepFrames(8);
-    shoot("balls_clear_wave");
+    const std::vector<uint8_t> rgba = shoot("balls_clear_wave");
+    const eng_test::Picture wave{width_, height_, rgba};
+    // The band the reds held: most of their red is gone, and their bursts' white sparks fill it.
+    EXPECT_LT(wave.count(band, eng_test::isRed), redBefore / 2) << redBefore;
+    EXPECT_GT(wave.count(band, eng_test::isWhite), whiteBefore + 400) << whiteBefore;
+    // The blues let go of have left where they hung: they hop before they fall.
+    ASSERT_FALSE(falling.empty());
+    for (const auto& [ball, hung] : falling) EXPECT_GT(pixelOf(ball).distance(hung), 10.f);
 }
 
 TEST_F(BallShot, AFreedDragonFliesToTheGoalIcon) {

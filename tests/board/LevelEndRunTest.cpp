@@ -7,9 +7,11 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/Picture.h"
 #include "tests/support/RunLog.h"
 
-// The built game run headless by a script from a fresh data folder, to the end of level 1.
+// The built game run headless by a script from a fresh data folder, to the end of level 1; its
+// screenshots are checked for the banners they must show.
 namespace {
 
 std::string outputPath(const std::string& name) {
@@ -21,6 +23,13 @@ std::string readFile(const std::string& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// Screenshots are of the 720 x 1280 design screen; the level's banners sit at its centre.
+constexpr int kCentreX = 360, kCentreY = 640;
+
+bool isOrange(eng_test::Rgb c) {
+    return c.r > 230 && c.g > 120 && c.g < 200 && c.b < 90;
 }
 
 // Runs the script; gives the exit code, and leaves the data folder at outputPath(name + "_data").
@@ -49,6 +58,11 @@ TEST(LevelEndRun, TheDeveloperPassPlaysTheBannerAndTheBonusAndEndsOnTheWinDialog
                                "\n+400 screenshot " + dialog + "\n";
     ASSERT_EQ(run("level_end_win", script), 0) << readFile(outputPath("level_end_win.log"));
     for (const auto& f : {banner, bonus, dialog}) EXPECT_TRUE(std::filesystem::exists(f)) << f;
+    // The orange "You Win!" plate across the middle of the screen.
+    const eng_test::Picture won = eng_test::readPicture(banner);
+    ASSERT_EQ(won.width, 720) << banner;
+    const int plate = 520 * 120;
+    EXPECT_GT(won.count({kCentreX - 260, kCentreY - 60, kCentreX + 260, kCentreY + 60}, isOrange), plate / 4);
     // The win dialog committed the level: its report is in the analytics log of the data folder.
     const std::string events = readFile(outputPath("level_end_win_data/analytics.jsonl"));
     EXPECT_NE(events.find("\"event\":\"level_success\""), std::string::npos) << events;
@@ -63,6 +77,25 @@ TEST(LevelEndRun, TheGoalBannerAndTheWholeBoardViewArePictured) {
         "160 screenshot " + banner + "\n270 tap 575 415\n+40 screenshot " + watch + "\n";
     ASSERT_EQ(run("level_start_shots", script), 0) << readFile(outputPath("level_start_shots.log"));
     for (const auto& f : {banner, watch}) EXPECT_TRUE(std::filesystem::exists(f)) << f;
+    // Level 1 clears every colour ball: the purple banner across the screen's middle carries its
+    // white title and the red, blue and yellow balls side by side below it.
+    const eng_test::Picture shot = eng_test::readPicture(banner);
+    ASSERT_EQ(shot.width, 720) << banner;
+    const int x0 = kCentreX - 280, x1 = kCentreX + 280, top = kCentreY - 95, bottom = kCentreY + 75;
+    EXPECT_GT(shot.count({x0, top, x1, bottom}, eng_test::isPurple), (x1 - x0) * (bottom - top) / 4)
+        << "the banner";
+    EXPECT_GT(shot.count({x0, top, x1, kCentreY - 15}, eng_test::isWhite), 1500) << "its title";
+    const struct {
+        int dx;
+        bool (*colour)(eng_test::Rgb);
+        const char* name;
+    } balls[] = {
+        {-110, eng_test::isRed, "red"}, {0, eng_test::isBlue, "blue"}, {110, eng_test::isYellow, "yellow"}};
+    for (const auto& ball : balls)
+        EXPECT_GT(shot.count({kCentreX + ball.dx - 50, kCentreY - 10, kCentreX + ball.dx + 50, kCentreY + 85},
+                             ball.colour),
+                  1500)
+            << "the " << ball.name << " ball";
 }
 
 // No pictures here: a run with a screenshot draws every frame, and this one is long.

@@ -7,6 +7,7 @@
 #include "engine/ui/Widget.h"
 #include "tests/play/PlayFixture.h"
 #include "tests/support/GlSurface.h"
+#include "tests/support/Picture.h"
 #include "ui/base/CsbNode.h"
 #include "ui/game/GameView.h"
 #include "ui/game/PropConfig.h"
@@ -15,7 +16,7 @@
 #include "utils/CStrinCfg.h"
 
 // The booster bar, the bar with the laser chosen and the bomb's buy dialog, drawn for real; the
-// pictures are left in the test output.
+// pictures are checked for the buttons they must show and left in the test output.
 namespace {
 
 class BoosterShot : public PlayFixture {};
@@ -47,12 +48,25 @@ TEST_F(BoosterShot, TheBarALaserChosenAndTheBuyDialog) {
     board_->setPosition(360.f, 0.f);
     stepFrames(60);
     ASSERT_TRUE(waitReady());
+    // Where the lightning and laser buttons and the Cancel button are drawn, and their colours.
+    const eng_test::Box lightning = eng_test::screenBox(bar->getPropButton(PropId::kLightning));
+    const eng_test::Box laser = eng_test::screenBox(bar->getPropButton(PropId::kLaser));
+    auto shows = [](const eng_test::Box& box, bool (*colour)(eng_test::Rgb)) {
+        return eng_test::screenPicture().count(box, colour);
+    };
     bar->onBtnClicked(bar->getPropButton(PropId::kLaser));
     stepFrames(40);
     savePicture("play_booster_selected.png");
+    // The chosen laser puts its tip and the red Cancel where the bar was.
+    const eng_test::Box cancel = eng_test::screenBox(bar->getCancelButton());
+    EXPECT_GT(shows(cancel, eng_test::isRed), 1000);
+    EXPECT_LT(shows(lightning, eng_test::isBlue), 50);
     bar->onBtnClicked(bar->getCancelButton());
     stepFrames(40);
     savePicture("play_booster_bar.png");
+    EXPECT_GT(shows(lightning, eng_test::isBlue), 1000);
+    EXPECT_GT(shows(laser, eng_test::isPurple), 1000);
+    EXPECT_LT(shows(cancel, eng_test::isRed), 50);
     // The bomb has none left: its buy dialog, over the play screen as the dialog layer draws it.
     board_->setLocalZOrder(-1);
     bar->setLocalZOrder(-1);
@@ -60,6 +74,29 @@ TEST_F(BoosterShot, TheBarALaserChosenAndTheBuyDialog) {
     stepFrames(60);
     ASSERT_TRUE(GameMgr::getInstance()->existDialog("PropDialog"));
     savePicture("play_booster_buy.png");
+    // 700 coins buy the packs of 540 and 200, whose buttons are green, not the one of 800 (grey);
+    // the free bomb of the day has its purple ad button.
+    BaseDialog* dialog = GameMgr::getInstance()->getDialog("PropDialog");
+    ASSERT_NE(dialog, nullptr);
+    const eng_test::Picture buy = eng_test::screenPicture();
+    const struct {
+        int tier;
+        bool (*colour)(eng_test::Rgb);
+        bool shown;
+    } tiers[] = {{0, eng_test::isGreen, false},
+                 {1, eng_test::isGreen, true},
+                 {2, eng_test::isGreen, true},
+                 {3, eng_test::isPurple, true}};
+    for (const auto& t : tiers) {
+        eng::Node* button =
+            dialog->getCsbNode()->getSubNode("_root/item_" + std::to_string(t.tier) + "/btn_buy");
+        ASSERT_NE(button, nullptr) << t.tier;
+        const int n = buy.count(eng_test::screenBox(button), t.colour);
+        if (t.shown)
+            EXPECT_GT(n, 1000) << "tier " << t.tier;
+        else
+            EXPECT_LT(n, 50) << "tier " << t.tier;
+    }
 }
 
 // The whole play screen with a booster chosen: the screen darkens around the board.

@@ -10,12 +10,13 @@
 #include "game/balls/BallFactory.h"
 #include "tests/play/PlayFixture.h"
 #include "tests/support/GlSurface.h"
+#include "tests/support/Picture.h"
 #include "ui/base/CsbNode.h"
 #include "ui/game/PowerSlotView.h"
 
 // The energy slot drawn for real beside the shooter through a level's life: empty, half full, a
 // cleared ball's dots and a fallen ball with its tail flying in, a fed ball's whirl, and the full
-// slot's burst. The pictures are left in the test output.
+// slot's burst. The glass's fill is checked in the pictures, which are left in the test output.
 namespace {
 
 class EnergySlotShot : public PlayFixture {
@@ -27,6 +28,18 @@ protected:
         for (eng::Node* child : slot->getChildren())
             if (dynamic_cast<T*>(child) && child->isVisible()) ++n;
         return n;
+    }
+    // The yellow of the slot's energy in the upper and the lower half of its glass, as drawn last
+    // on the 720 x 1280 screen.
+    struct Fill {
+        int upper, lower;
+    };
+    static Fill fillPixels(PowerSlotView* slot) {
+        const eng::Vec2 centre = slot->getFillSprite()->getParent()->convertToWorldSpace(eng::Vec2::ZERO);
+        const int x = static_cast<int>(centre.x), y = 1280 - static_cast<int>(centre.y);
+        const eng_test::Picture picture = eng_test::screenPicture();
+        return {picture.count({x - 35, y - 35, x + 35, y - 5}, eng_test::isYellow),
+                picture.count({x - 35, y + 5, x + 35, y + 35}, eng_test::isYellow)};
     }
 };
 
@@ -42,12 +55,17 @@ TEST_F(EnergySlotShot, EmptyHalfFullDotsAFallenBallTheWhirlAndTheFullBurst) {
     stepFrames(60);
     ASSERT_TRUE(slot->isVisible());
     savePicture("play_energy_slot_empty.png");
+    const Fill empty = fillPixels(slot);
+    EXPECT_LT(empty.upper + empty.lower, 50) << "an empty glass";
 
     ASSERT_TRUE(slot->hasSwallow(50.f));
     slot->addArrivedCharge(50.f);
     stepFrames(40);
     EXPECT_FLOAT_EQ(slot->getFillSprite()->getScaleY(), 0.5f);
     savePicture("play_energy_slot_half.png");
+    const Fill half = fillPixels(slot);
+    EXPECT_GT(half.lower, 1000) << "the lower half full";
+    EXPECT_LT(half.upper, 50) << "the upper half empty";
 
     // Two cleared balls' dots (one of the bomb booster's) and a fallen ball on their way in.
     BaseBall* fallen = BallFactory::createBall(kindword::colorBall(4));
@@ -83,6 +101,9 @@ TEST_F(EnergySlotShot, EmptyHalfFullDotsAFallenBallTheWhirlAndTheFullBurst) {
     stepFrames(24);
     ASSERT_TRUE(slot->getFullNode()->isVisible());
     savePicture("play_energy_slot_full.png");
+    const Fill full = fillPixels(slot);
+    EXPECT_GT(full.upper, 500) << "the burst fills the glass to its top";
+    EXPECT_GT(full.lower, 1000);
     stepFrames(120);
     EXPECT_FALSE(slot->getFullNode()->isVisible());
     ASSERT_FALSE(s->getBallVec().empty());
