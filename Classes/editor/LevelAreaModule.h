@@ -117,7 +117,7 @@ private:
     int selectId = 1;
     int curUseId = -1;
     int targetType = 0;
-    int nyanState = 0;
+    [[maybe_unused]] int nyanState = 0;  // kept from the editor's data model; nothing reads it
     std::vector<eng::ui::Widget*> cells;
     eng::ui::Widget* highlightedCell = nullptr;
     int levelCount = 0;

@@ -285,9 +285,9 @@ void Timeline::applyTrack(Track& t, double frame) {
                 break;
             case Property::Frame:
                 if (auto* sprite = dynamic_cast<Sprite*>(n)) {
-                    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(a.text);
-                    if (frame) {
-                        sprite->setSpriteFrame(frame);
+                    SpriteFrame* picture = SpriteFrameCache::getInstance()->getSpriteFrameByName(a.text);
+                    if (picture) {
+                        sprite->setSpriteFrame(picture);
                     } else {  // the sprite keeps its picture
                         MissRecorder::getInstance()->report(
                             MissRecorder::Kind::Frame, a.text,

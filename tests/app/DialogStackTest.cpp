@@ -336,6 +336,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ClickCase{"sizeless64", {0, 0}, true, {160, 160}, {160, 160}, true, 0.95f},
                       ClickCase{"sizelessOutside64", {0, 0}, true, {170, 170}, {170, 170}, false, 1.f},
                       ClickCase{"invisible", {50, 50}, false, {120, 120}, {120, 120}, false, 1.f}),
-    [](const ::testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ClickCase>& c) { return std::string(c.param.name); });
 
 }  // namespace

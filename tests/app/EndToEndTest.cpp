@@ -367,6 +367,6 @@ INSTANTIATE_TEST_SUITE_P(Runs, QuietRun,
                          ::testing::Values(QuietCase{"headless", "--headless", false},
                                            QuietCase{"window", "", false},
                                            QuietCase{"debug_log", "--headless", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace

@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                      return v;
                  },
                  [] { return static_cast<BaseView*>(GameMgr::getInstance()->getPropView()); }, [] {}}),
-    [](const ::testing::TestParamInfo<SlotCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SlotCase>& c) { return std::string(c.param.name); });
 
 TEST_F(LifetimeTest, APictureTextTakesOverTheEntriesOfTheNodeItReplaces) {
     auto* view = MapView::make();

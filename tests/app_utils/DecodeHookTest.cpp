@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  std::string("PNGdataen\0crypto", 16)},
                       DecodeCase{"Untagged", "plain picture bytes", "plain picture bytes"},
                       DecodeCase{"Tagged", tagged("\x89PNG body", 0x5A), "\x89PNG body"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(PictureTagKey, OnlyTheLowByteOfTheKeyMatters) {
     for (int key : {0x01, 0x5A, 0xFF}) {

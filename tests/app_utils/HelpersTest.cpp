@@ -287,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"StartWithNegativeRetry", [] { logEventStartLevel(7, 30, -1, "normal"); }, ""},
         EventCase{"StartOfLevelZero", [] { logEventStartLevel(0, 30, 0, "normal"); }, ""},
         EventCase{"StartWithoutWay", [] { logEventStartLevel(7, 30, 1, ""); }, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(Analytics, ParametersGoInOrderWithIntegersAsIntegers) {
     logEventStartLevel(7, 30, 2, "ads");

@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
         SupportCase{"NotAList", R"({"type":"french","name":"F"})", {}}, SupportCase{"NotJson", "[{", {}},
         SupportCase{"NoFile", "", {}},
         SupportCase{"MoreThanTheGameHolds", manyEntries(30), std::vector<int>(25, 3)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(Languages, WithoutASupportListEveryLanguageReadsEnglish) {
     eng::UserDefault::getInstance()->setIntegerForKey("game_lang", LANGUAGE_FRENCH);

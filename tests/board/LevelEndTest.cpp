@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Revives, LevelLoss,
                          ::testing::Values(LossCase{"GoldBelowThePriceAndNoAdRevive", 150, 3, 0, false},
                                            LossCase{"NoReviveOfEitherKindLeft", 5000, 0, 0, false},
                                            LossCase{"OfferRefused", 5000, 3, 1, true}),
-                         [](const ::testing::TestParamInfo<LossCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<LossCase>& c) { return c.param.name; });
 
 TEST_F(LevelEnd, TheDeveloperFailWithTheGoalReachedEndsAsAWin) {
     mgr()->setRetainTaskBall(0);

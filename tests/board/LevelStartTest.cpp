@@ -295,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(Rewards, AdButton,
                                            AdCase{"EnergyWatched", false, Show::Finished, false, true},
                                            AdCase{"EnergyWithTheSlotFullShowsNoAd", false, Show::Finished,
                                                   true, false}),
-                         [](const ::testing::TestParamInfo<AdCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<AdCase>& c) { return c.param.name; });
 
 // --- a revive paid with an ad ---------------------------------------------------------------------
 

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
             {1, 4},
             false,
             {{1, 4}}}),
-    [](const ::testing::TestParamInfo<PathCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<PathCase>& c) { return c.param.name; });
 
 TEST(NyanFlight, AStraightOpenPathIsOneRunOfEvenlySpacedPoints) {
     const std::vector<_Pos> path = {{4, 5}, {3, 5}, {2, 5}, {1, 5}, {0, 5}};

@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(Accounts, CloudServerLookup,
                                            LookupCase{"CaseMatters", "pv01", "GP", "GP_USER_1", 404},
                                            LookupCase{"SqlInOpenId", "pv01", "GP", "' OR '1'='1", 404},
                                            LookupCase{"SqlWildcard", "pv01", "GP", "%", 404}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(CloudServerTest, SavingAgainOverwritesThePropertiesOfThatPlayer) {
     std::string id = seed("GP", "gp_user_1", 12, 300);
@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(Saves, CloudServerRefusedSave,
                                            RefusedSaveCase{"NegativeUid", "-1", "GP", "new", 404},
                                            RefusedSaveCase{"AccountOfAnotherPlayer", "1001", "FB",
                                                            "fb_user_1", 409}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(CloudServerTest, StoresQuotesAndSqlCharactersVerbatim) {
     const std::string awkward = "it's \"quoted\"; DROP TABLE players; -- \\ %_ \xC3\xA9\xE2\x82\xAC";
@@ -323,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "{\"properties\":{\"\xed\xa0\x80\":1},\"auths\":{\"GP\":\"gp_user_1\"}}"},
         BadRequestCase{"ArchiveCutInAUtf8Sequence", "POST", "/api/Players/Save?appid=pv01&uid=0",
                        "{\"properties\":{\"usr_data\":\"\xe2\x82\"},\"auths\":{\"GP\":\"gp_user_1\"}}"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(CloudServerTest, AUtf8SaveIsStoredAndEchoedAsSent) {
     const std::string archive = "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\x88";  // café € and a balloon
@@ -477,7 +477,7 @@ TEST_P(CloudServerSlowClients, DoNotStopANormalClientsSaves) {
 
 INSTANTIATE_TEST_SUITE_P(Clients, CloudServerSlowClients,
                          ::testing::Values(SlowCase{"FromOneAddress", 1}, SlowCase{"FromTenAddresses", 10}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 struct LongCase {
     const char* name;
@@ -540,7 +540,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "HTTP/1.1 413 Payload Too Large"},
         LongCase{"Compressed", kSaveHead + "Content-Encoding: gzip\r\nContent-Length: 10\r\n\r\n0123456789",
                  "HTTP/1.1 415 Unsupported Media Type"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(CloudServerLimits, ASaveAtTheCapIsStored) {
     CloudServer server;
@@ -598,7 +598,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"MalformedError", fault(503, true), 503, nullptr},
         FaultCase{"WrongTypes", fault(0, false, R"({"id":5,"properties":{"max_pass_lv":"12"}})"), 200,
                   R"({"id":5,"properties":{"max_pass_lv":"12"}})"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(CloudServerTest, FaultWithoutCountLastsUntilCleared) {
     server_.setFault(fault(500, false, nullptr, 0));

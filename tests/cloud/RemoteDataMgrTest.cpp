@@ -343,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, CloudSyncDecision,
                                            DecisionCase{"LocalAhead", 12, 13, false, true},
                                            DecisionCase{"CloudAhead", 14, 13, false, false},
                                            DecisionCase{"CloudAheadChanged", 14, 13, true, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(CloudClientTest, AFailedBodyIsSentAgainWhenNothingNewerIsAround) {
     link();
@@ -500,7 +500,7 @@ INSTANTIATE_TEST_SUITE_P(
         DigitCase{"ANumberBeyondAnyRunIsIgnored", R"({"L1":1,"L99999999999999999999999":-1})", "1", ""},
         DigitCase{"NoRunFromOne", R"({"L2":1,"C0":1})", "", ""},
         DigitCase{"AHundredThousandLevels", manyLevels(100000), digitsUpTo(100000), ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(CloudClientTest, AReplyLongerThanTheCapFailsTheDownloadUnread) {
     // A cloud copy that restores, padded past the reply cap and then not.
@@ -623,7 +623,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"DownloadNotJson", Op::Download, Fault::NotJson, false},
         FailureCase{"DownloadWrongTypes", Op::Download, Fault::WrongTypes, false},
         FailureCase{"DownloadPropertiesNotObject", Op::Download, Fault::PropertiesNotObject, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 struct ArchiveCase {
     const char* name;
@@ -651,7 +651,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ArchiveCase{"NegativeLevelDigit", R"({"L1":3,"L2":-1,"cur_gold_num":9})"},
                       ArchiveCase{"LevelDigitAString", R"({"L1":"3","cur_gold_num":9})"},
                       ArchiveCase{"ChallengeDigitFraction", R"({"C1":1.5,"cur_gold_num":9})"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 // --- Cancel, logout, overlapping requests ----------------------------------------------------
 

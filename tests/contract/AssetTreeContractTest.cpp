@@ -985,11 +985,11 @@ TEST_P(Layouts, HoldWhatTheGameLooksUpAndBuildWithoutAMiss) {
     EXPECT_TRUE(MissRecorder::getInstance()->getMisses().empty()) << c.file << missesText();
 }
 
-INSTANTIATE_TEST_SUITE_P(ScreensAndDialogs, Layouts, ::testing::ValuesIn(layouts()), [](const auto& info) {
-    std::string name = info.param.file.substr(info.param.file.rfind('/') + 1);
+INSTANTIATE_TEST_SUITE_P(ScreensAndDialogs, Layouts, ::testing::ValuesIn(layouts()), [](const auto& c) {
+    std::string name = c.param.file.substr(c.param.file.rfind('/') + 1);
     name = name.substr(0, name.find('.'));
     // Two areas have a top bar: the play screen's is told apart by its area.
-    if (info.param.file.rfind("res/game/ui/", 0) == 0 && name == "TopView") name = "PlayTopView";
+    if (c.param.file.rfind("res/game/ui/", 0) == 0 && name == "TopView") name = "PlayTopView";
     return name;
 });
 
@@ -1153,9 +1153,9 @@ TEST_P(Sheets, HoldTheFramesTheGameAsksForByName) {
     for (const auto& f : c.frames) EXPECT_NE(cache->getSpriteFrameByName(f), nullptr) << c.sheet << ": " << f;
 }
 
-INSTANTIATE_TEST_SUITE_P(Common, Sheets, ::testing::ValuesIn(sheetFrames()), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Common, Sheets, ::testing::ValuesIn(sheetFrames()), [](const auto& c) {
     std::string name;
-    for (char ch : info.param.sheet) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    for (char ch : c.param.sheet) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
     return name;
 });
 
@@ -1209,7 +1209,7 @@ TEST_P(LoaderLists, NameOnlyPicturesAndSheetsTheTreeHolds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Preload, LoaderLists, ::testing::ValuesIn(loaderLists()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& c) { return c.param.name; });
 
 // Frames sit at least two pixels inside their sheet and four apart, the two pixels around each
 // frame repeating its own edge, so filtering at an edge never shows a neighbour or a gap.

@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Players, ScreensContract,
                          ::testing::Values(Player{"new_player", "", false, ""},
                                            // 12 stars: the first star chest can be opened
                                            Player{"returning_player", "3333", true, "SatrBoxEarnDialog"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 // Each lookup of the game's code that can miss keeps exactly its miss in the recorder, also when the
 // same miss is asked for again after the recorder was cleared (the caches remember a missing file).
@@ -191,6 +191,6 @@ INSTANTIATE_TEST_SUITE_P(
                              [](CsbNode*) { eng::AudioEngine::play("audio/none.ogg"); }},
                       Lookup{"layout", MissRecorder::Kind::File, "res/none.csb",
                              [](CsbNode*) { CSHandler::getInstance()->getData("res/none.csb"); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace

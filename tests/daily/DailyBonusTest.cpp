@@ -36,8 +36,8 @@ INSTANTIATE_TEST_SUITE_P(Days, DailyBonusDays,
                                            DayCase{"claimed_day_2_today", 0, false, 2, 1, false},
                                            DayCase{"clock_set_back", -1, false, 4, 4, false},
                                            DayCase{"saved_index_out_of_range", 1, false, 12, 0, true}),
-                         [](const ::testing::TestParamInfo<DayCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<DayCase>& c) {
+                             return std::string(c.param.name);
                          });
 
 class DailyBonusCalendar : public DailyFixture {};

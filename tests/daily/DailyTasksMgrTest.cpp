@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{"type_unknown", R"({"id": 6, "Group": 1, "taskType": 20, "targetNum": 5})", 1, 0},
         TableCase{"group_8", R"({"id": 6, "Group": 8, "taskType": 1, "targetNum": 5})", 1, 0},
         TableCase{"not_an_object", R"(17)", 1, 0}),
-    [](const ::testing::TestParamInfo<TableCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TableCase>& c) { return std::string(c.param.name); });
 
 TEST_F(DailyTasks, RewardPairsSkipItemsBelowOneAndStopAtTheFirstGap) {
     auto* mgr = DailyTasksMgr::getInstance(true);

@@ -109,8 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SavedCase{
                           "level_finish_state", [](GameData* d) { d->setLevelStarStat("321"); },
                           [](GameData* d) { return d->getTotalStarCnt() == 6 && d->getStarNum(1) == 3; }}),
-    [](const auto& info) {
-        std::string name = info.param.key;
+    [](const auto& c) {
+        std::string name = c.param.key;
         for (auto& ch : name)
             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return name;

@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"FractionalShots", R"({"id":1,"bubbles":30.5,"logic":1})", 30, 1, 150000, 10, ""},
         RowCase{"TextShots", R"({"id":1,"bubbles":"20","bg":7})", 30, 4, 150000, 10, ""},
         RowCase{"TooLarge", R"({"id":1,"bubbles":4294967296,"logic":null})", 30, 4, 150000, 10, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(LevelFiles, TableShapesAndCourses) {
     table()->initWithData(R"({"id":1})");
@@ -252,13 +252,13 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { return makeLevel(9, LevelDataMgr::kMaxRows + 1).SerializeAsString(); }},
         BadFileCase{"RowTooLong",
                     [] {
-                        auto info = makeLevel(9, 2);
-                        info.mutable_map()->mutable_vec(1)->add_kind(65);
-                        info.mutable_map()->mutable_vec(1)->add_kind(65);
-                        return info.SerializeAsString();
+                        auto level = makeLevel(9, 2);
+                        level.mutable_map()->mutable_vec(1)->add_kind(65);
+                        level.mutable_map()->mutable_vec(1)->add_kind(65);
+                        return level.SerializeAsString();
                     }},
         BadFileCase{"TooLarge", [] { return std::string(LevelDataMgr::kMaxFileBytes + 1, '\0'); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 // An edited level file (in the data folder) that cannot be read does not hide the shipped level:
 // the game plays the shipped one and the log says which file and why.

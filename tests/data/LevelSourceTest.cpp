@@ -64,6 +64,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadSource{"EmptyNext", "id 1\ntarget 0\nnexts R .\n", "line 3: unknown next ball \".\""},
         BadSource{"NoId", "target 0\n", "line 1: no id"},
         BadSource{"UnknownEntry", "id 1\nshots 30\n", "line 2: unknown entry \"shots\""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace

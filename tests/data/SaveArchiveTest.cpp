@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                        return base64_encode(zlibOf(message.SerializeAsString()));
                    }},
         BadArchive{"Empty", [] { return std::string(); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 // The codec.
 struct Base64Case {
@@ -298,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, Base64Decode,
                                            DecodeCase{"PaddingInSecondPlace", "Q=QQ", false, false, ""},
                                            DecodeCase{"Space", "TW Fu", false, false, ""},
                                            DecodeCase{"OtherCharacter", "TW*u", false, false, ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST(Base64Lines, PemAndMimeBreakLines) {
     std::string bytes(200, 'x');

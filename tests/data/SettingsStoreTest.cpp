@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The six caches are independent: the int entry does not answer for the bool.
         WriteCase{"SameKeyOtherType", [] { store()->setIntegerForKey("k", 1); },
                   [] { store()->setBoolForKey("k", true); }, 1, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(SettingsStore, ValuesPersistAcrossARun) {
     settings()->setIntegerForKey("t_i", -12);

@@ -375,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WholeCase{
                           "BigCoinWithFiveSatellites", {{0, G, G}, {G, kBigGold, 0}, {0, G, G}}, "[1,1]"},
                       WholeCase{"SatelliteBeyondTheLastRow", {{0, G, G}, {G, kBigGold, G}}, "[1,1]"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(EditorFixture, MoreRowsThanTheGridHoldsBuildsAllHundred) {
     map()->updateView(10);

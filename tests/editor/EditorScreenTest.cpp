@@ -429,7 +429,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedFile{"Truncated", std::string("\x0a\x80\x01\x0a\x05", 5), "not a level file"},
         DamagedFile{"Random", std::string("\xff\xfe\x13\x37 junk \x01\x02", 12), "not a level file"},
         DamagedFile{"EightMegabytes", std::string(8u << 20, '\x5a'), "bytes, more than a level file holds"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 // The level cells tell a level edited here (a file in the data folder) from one only shipped.
 TEST_F(EditorScreen, EditedLevelsStandApartFromShippedOnes) {

@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                       JsonCase{"BracketsInStrings", R"({"s":"[[[[\"[[[[","t":["]]]]"]})", 2, true, ""},
                       JsonCase{"NotJson", R"({"a":)", 128, false, "not a JSON document (offset 5"},
                       JsonCase{"Empty", "", 128, false, "not a JSON document"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(JsonParseInsitu, KeepsItsStringsInTheGivenText) {
     std::string text = R"({"name":"ball"})";

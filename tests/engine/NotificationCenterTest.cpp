@@ -219,17 +219,17 @@ TEST_F(Notifications, AgreesWithAPlainOrderedListThroughChurnAndRemovalsDuringPo
     std::vector<Node*> targets;  // each held by this test alone, so a release destroys it
     for (int i = 0; i < kTargets; ++i) targets.push_back(new Node());
     PlainObservers plain;
-    struct Post {
+    struct OpenPost {
         std::vector<long> expected;
         size_t next = 0;
     };
-    std::vector<Post> posts;   // in progress, innermost last
-    std::vector<int> calling;  // targets whose handler is running (a post keeps them alive)
+    std::vector<OpenPost> posts;  // in progress, innermost last
+    std::vector<int> calling;     // targets whose handler is running (a post keeps them alive)
     int wrong = 0;
     long calls = 0;
     std::function<void()> randomStep;
 
-    auto skipGone = [&plain](Post& p) {
+    auto skipGone = [&plain](OpenPost& p) {
         while (p.next < p.expected.size() && !plain.alive(p.expected[p.next])) ++p.next;
     };
     auto post = [&](int name) {
@@ -245,7 +245,7 @@ TEST_F(Notifications, AgreesWithAPlainOrderedListThroughChurnAndRemovalsDuringPo
             targets[static_cast<size_t>(target)],
             [&, id, target](eng::Ref*) {
                 ++calls;
-                Post& p = posts.back();
+                OpenPost& p = posts.back();
                 skipGone(p);
                 if (p.next < p.expected.size() && p.expected[p.next] == id)
                     ++p.next;

@@ -115,6 +115,6 @@ INSTANTIATE_TEST_SUITE_P(
         AssetCase{"level_cut", kLevel2, Damage::Truncated, false, false, "level 2 cannot be built"},
         AssetCase{"edited_level_cut", kLevel2, Damage::Truncated, true, true, "the shipped level is used"},
         AssetCase{"edited_level_empty", kLevel2, Damage::Missing, true, true, "play screen of level 2"}),
-    [](const ::testing::TestParamInfo<AssetCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<AssetCase>& c) { return std::string(c.param.name); });
 
 }  // namespace

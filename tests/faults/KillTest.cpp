@@ -136,6 +136,6 @@ INSTANTIATE_TEST_SUITE_P(
         // Level 22 won for the first time: daily tasks and the win streak count it too.
         WinCase{"streak_level", 21, 0,
                 "200 tap 652 1158\n+60 tap 400 85\n+90 tap 285 368\n+240 key F3\n+1200 tap 225 414\n", 2350}),
-    [](const ::testing::TestParamInfo<WinCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<WinCase>& c) { return std::string(c.param.name); });
 
 }  // namespace

@@ -69,6 +69,6 @@ INSTANTIATE_TEST_SUITE_P(
     Stores, SavedStateAtStart,
     ::testing::Values(StoreCase{"read_only", journalCannotBeMade, "the saved state cannot be written", true},
                       StoreCase{"damaged", damaged, "was set aside; the player is told", false}),
-    [](const ::testing::TestParamInfo<StoreCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<StoreCase>& c) { return std::string(c.param.name); });
 
 }  // namespace

@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, WinClaim,
                          ::testing::Values(ClaimCase{"plain", false, Show::Finished, 120, 0},
                                            ClaimCase{"doubled", true, Show::Finished, 140, 1},
                                            ClaimCase{"ad_cancelled", true, Show::Cancelled, 120, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 // A replay that earns no more stars shows the score count-up and the next button, and goes home
 // without collecting stars.
@@ -322,7 +322,7 @@ TEST_P(Quit, YesLeavesTheLevelAfterTheInterstitial) {
 INSTANTIATE_TEST_SUITE_P(Levels, Quit,
                          ::testing::Values(QuitCase{"normal", LEVEL_TARGET_CLEAR, 1},
                                            QuitCase{"challenge", LEVEL_TARGET_COINS, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(LevelEnd, RestartingANormalLevelGoesThroughItsStartDialog) {
     launch("33");

@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Table, WinCommit,
                                            WinCase{"replay_worse", "333", 3, 1500, 3, -2, 0},
                                            WinCase{"one_to_three", "331", 3, 3200, 3, 2, 30},
                                            WinCase{"first_win_no_star", "33", 3, 500, 0, 0, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(AppFixture, AWinWithFewerThanFourStagesPassesTheLevelWithoutStars) {
     GameData* data = GameData::getInstance(true);

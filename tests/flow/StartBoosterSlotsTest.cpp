@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  false,
                  false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 struct TapCase {
     const char* name;
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         TapCase{"has_some", V::LevelStart, {9, 6, 2, false, false, false, false}, Slots::Tap::Toggle},
         TapCase{"fail_course", V::LevelFail, {9, 6, 2, true, false, false, false}, Slots::Tap::Toggle},
         TapCase{"fail_none", V::LevelFail, {9, 6, 0, true, false, false, false}, Slots::Tap::Shop}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 // --- the commit on Play -----------------------------------------------------------------------
 

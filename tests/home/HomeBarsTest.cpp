@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                               true,
                               {"HomeBonusIcon", "StarBoxUI", "DailyTasksUI", "ChallengeUI"},
                               {"EarnGoldUI", "SpinUI", "StreakBtnUI", "ChristmasUI", "ArchiveUI"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(HomeBars, LoggingInTakesTheCloudSaveButtonAway) {
     won("3");

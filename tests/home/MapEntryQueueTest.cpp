@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                        &Managers::challengeDue),
                   "ChallengeDialog", 3},
         QueueCase{"nothing_due", at(20), "", 7}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 class Counted : public BaseDialog {
 public:
@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Arrival{"the_daily_bonus_at_level_4_with_an_ad", 3, true, "DailybonusDialog"},
                       Arrival{"no_daily_bonus_without_an_ad", 3, false, ""},
                       Arrival{"the_daily_tasks_at_level_13_before_the_chest", 12, true, "DailyTasksDialog"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 // The map asks for ads on entering, before the ad service has answered its start on the first visit
 // of a run: the ads are asked for again once it has, so the visit still offers the daily bonus.

@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
         ButtonCase{"last_level_won", {100, 100, 100, 100, 2, 100, 0, false}, LevelLook::Passed, true, 2},
         ButtonCase{"beyond_the_table", {101, 100, 100, 99, 0, 99, 0, false}, LevelLook::Hidden, false, 0},
         ButtonCase{"below_one", {0, 100, 10, 9, 0, 9, 0, false}, LevelLook::Hidden, false, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(LevelButtons, PicturesAndDigitsFollowTheLook) {
     EXPECT_STREQ(buttonPicture(LevelLook::ThreeStars), "res/home/img/levelbottom01.png");
@@ -195,6 +195,6 @@ INSTANTIATE_TEST_SUITE_P(
                       // A new player wins level 1 before any map kept a position: the stars
                       // belong to level 1, not to the level the map would centre on.
                       StartCase{"new_player_first_win", 2, 1, 2, -1.f, 2, 1, 1, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace

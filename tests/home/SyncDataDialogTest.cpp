@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Copies, SyncDialogArrow,
                          ::testing::Values(AheadCase{"CloudFurther", "3", 5000, true},
                                            AheadCase{"DeviceFurther", "3333333", 10, false},
                                            AheadCase{"SameLevel", "33333", 100, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 // Restoring replaces this device's progress by the cloud copy, and closing the dialog afterwards
 // starts the home screen again on the reloaded state, exactly as the status button does.
@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, SyncDialogFailure,
                                            FailCase{"upload_check_no_server", 0, false},
                                            FailCase{"restore_server_error", 500, true},
                                            FailCase{"restore_not_found", 404, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 // Logging out erases this device's progress from the store and from memory, then starts over
 // from the loading screen.

@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         RewardCase{"ViewedInTheBackground", Show::Finished, Background::AnswerInBackground, 0, "ok"},
         RewardCase{"ViewedAfterTheReturn", Show::Finished, Background::AnswerAfterReturn, 0, "ok"},
         RewardCase{"CancelledInTheBackground", Show::Cancelled, Background::AnswerInBackground, 1, "fail"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(AdFlow, ARewardAnsweredInTheBackgroundWaitsForTheReturnAndTheReplay) {
     config().reward.background = Background::AnswerInBackground;
@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        0, 2, "fore"},
                       InterstitialCase{"ClosedInTheBackground", Show::Finished,
                                        Background::AnswerInBackground, 0, 2, "fore"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(AdFlow, TheInterstitialCloseReachesTheGameHalfASecondAfterTheHostReportsIt) {
     loadAll();

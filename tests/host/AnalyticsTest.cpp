@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
         FamilyCase{"logEventAdsReward",
                    [](UtilsDelegate* u) { u->logEventAdsReward("ev", 2.0); },
                    {{"", "double"}}}),
-    [](const auto& info) { return std::string(info.param.method); });
+    [](const auto& c) { return std::string(c.param.method); });
 
 TEST_F(Analytics, TextWithQuotesAndNewLinesStaysOneLine) {
     UtilsDelegate::getInstance()->logEventNameIS("ev", "a", 1, "b", "say \"hi\"\nbye");

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GateCase{"CountryWithRegion", "it_IT", Answer::Yes, Terms::Accept, true, true, true},
                       GateCase{"OutsideTheEu", "us", Answer::Yes, Terms::Accept, false, false, true},
                       GateCase{"NoCountry", "", Answer::Yes, Terms::Accept, false, false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(Consent, AcceptedTermsNeverReturn) {
     config().country = "de";

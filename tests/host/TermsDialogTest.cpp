@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, TermsRefusal,
                          ::testing::Values(RefuseCase{"RefuseButton", yinsiDialog::kRefuseTag, ""},
                                            RefuseCase{"CloseButtonByName", 0, "btn_close"},
                                            RefuseCase{"CloseButtonByTag", 10001, ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(TermsDialog, TheDocumentButtonsOpenTheTermsAndThePrivacyPolicy) {
     click(yinsiDialog::kTermsTag);

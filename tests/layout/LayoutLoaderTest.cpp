@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
             "MissingNestedLayout",
             R"({"root": {"name": "v", "children": [{"kind": "LayoutFile", "name": "n", "file": "res/none.csb"}]}})",
             MissRecorder::Kind::File, "res/none.csb", "missing file \"res/none.csb\" (bad.csb node n)", 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 struct BrokenCase {
     const char* name;
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BrokenCase{"NotJson", "{\"root\": {\"kind\": ", "broken.csb: (document): not a JSON"},
                       BrokenCase{"NotAnObject", "[1, 2]", "the document is not an object"},
                       BrokenCase{"Empty", "", "missing file \"broken.csb\""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 // A document is parsed once and built from again; the same file name holding other bytes (a
 // layout saved anew) builds the new document.
@@ -431,7 +431,7 @@ INSTANTIATE_TEST_SUITE_P(
                 ASSERT_NE(n->getChildByName("n"), nullptr);
                 EXPECT_NE(dynamic_cast<eng::Sprite*>(n->getChildByName("n")->getChildByName("sp")), nullptr);
             }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 // Nested layouts are read from storage once per run, like every layout; later builds use those bytes.
 TEST_F(LayoutLoaderTest, ANestedLayoutIsReadOncePerRun) {

@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"DotOnlyInAFolder", "res.png/picture", scramble("abc", kKey), true, scramble("abc", kKey)},
         DecodeCase{"ExtensionNotRegistered", "a.txt", scramble("abc", kKey), true, scramble("abc", kKey)},
         DecodeCase{"NoFunctionRegistered", "a.png", scramble("abc", kKey), false, scramble("abc", kKey)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(FilesTest, RegisteringAgainReplacesTheKeyAndTheFunction) {
     root.write("a.png", scramble("abc", 0x11));
@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LookupCase{"AbsoluteSearchPath", "only/there.txt", "abs/only/there.txt"},
                       LookupCase{"Missing", "res/none.png", nullptr},
                       LookupCase{"AFolderIsNotAFile", "res", nullptr}, LookupCase{"Empty", "", nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(FilesTest, SearchPathsAreKeptResolvedUnderTheRoot) {
     files->setSearchPaths({"720p", "/abs/x/"});
@@ -336,6 +336,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WritableCase{"SetByTheHost", "data/dir", "xdg", "home", "data/dir/"},
                       WritableCase{"XdgDataHome", nullptr, "xdg", "home", "xdg/plombaro/"},
                       WritableCase{"HomeWhenNoXdg", nullptr, nullptr, "home", "home/.local/share/plombaro/"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace

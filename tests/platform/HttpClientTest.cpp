@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplyCase{"NotFoundKeepsItsBody", "/missing", false, Kind::STATUS, 404,
                                 "no such player"},
                       ReplyCase{"ServerError", "/fail", false, Kind::STATUS, 500, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 struct CapCase {
     const char* name;
@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CapCase{"AnnouncedAtTheCap", "/long", 3000, Kind::NONE, 3000},
                       CapCase{"ChunkedAtTheCap", "/long-chunked", 3000, Kind::NONE, 3000},
                       CapCase{"NoCap", "/long-chunked", 0, Kind::NONE, 3000}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(HttpTest, ARefusedConnectionIsNoResponse) {
     // A port that is bound but not listening refuses at once.

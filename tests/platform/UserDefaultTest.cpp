@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    u->setIntegerForKey(k, 3);
                                },
                                {true, 3, 3, 3, 3, kDefS}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 // SQLite keeps a NaN as NULL; the store still answers NaN after a restart, not 0.
 TEST_F(StoreTest, ANotANumberStaysNotANumberAfterAReopen) {
@@ -438,7 +438,7 @@ INSTANTIATE_TEST_SUITE_P(Store, UnusableStore,
                          ::testing::Values(UnusableCase{"Garbage", writeGarbage, ".corrupt-"},
                                            UnusableCase{"DamagedPages", writeDamagedStore, ".corrupt-"},
                                            UnusableCase{"NewerFormat", writeNewerStore, ".newer-"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(StoreTest, AFolderThatCannotHoldTheStoreStillGivesAWorkingStoreForTheRun) {
     std::filesystem::create_directories(dir.path() + "data");
@@ -515,7 +515,7 @@ INSTANTIATE_TEST_SUITE_P(Store, UnwritableStore,
                                            UnwritableCase{"ReadOnlyFolder", makeFolderReadOnly, true, true},
                                            UnwritableCase{"StoreIsAFolder", replaceByFolder, false, false},
                                            UnwritableCase{"SymlinkLoop", replaceByLoop, false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 // The disk fills during the run: the refusal is told once, the run keeps the values it set, and the
 // file keeps what it held before.

@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(EachBooster, BoosterShot,
                                                     "noti_prop_clear_color_used", "item_use_darkball"},
                                            ShotCase{PropId::kLaser, BaseBall::KIND_PROP_LASER,
                                                     "noti_prop_laser_used", "item_use_beam"}),
-                         [](const auto& info) { return std::to_string(info.param.propId); });
+                         [](const auto& c) { return std::to_string(c.param.propId); });
 
 TEST_F(BoosterBar, TheUnlimitedBoosterIsUsedWithoutTouchingTheSavedCount) {
     GameData::getInstance()->setPropLaserCount(2);

@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                              false, false, "ads_loading_tip"},
                       AdCase{"NotLoadedWithoutConsent", host::HostConfig::Load::Failed,
                              host::HostConfig::Show::Finished, true, false, "ads_loading_tip_cmp"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(BoosterBuy, TheFreeTierIsGoneOnceTakenInThisLevel) {
     install({});

@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Table, EnergyCommit,
                                            CommitCase{"ExactlyFull", {82.f, 18.f}, 100.f, true},
                                            CommitCase{"DropPastFull", {99.f, 2.f}, 101.f, true},
                                            CommitCase{"FedBallPastFull", {90.f, 18.f}, 108.f, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(EnergySlot, RefusesEnergyWhenFullHiddenOrTheLevelIsOver) {
     startLevel(kRows, 20);
@@ -263,6 +263,6 @@ INSTANTIATE_TEST_SUITE_P(
                                      s->showSlot();
                                  },
                                  true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace

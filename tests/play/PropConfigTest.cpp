@@ -31,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TableCase{"RootObject", R"({"id": 104})", 0}, TableCase{"RootString", R"("104")", 0},
                       TableCase{"Malformed", R"([{"id": 104,)", 0},
                       TableCase{"NonObjectsSkipped", R"([1, "x", null, {"id": 101}, []])", 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST(PropTable, ARecordTakesItsKeysAndLeavesTheRestAtTheDefault) {
     PropConfig* config = PropConfig::getInstance(true);

@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReleaseCase{"fifteen_degrees_fires_nothing", 20, false, false, 15.f, false, false},
                       ReleaseCase{"five_degrees_fires_nothing", 20, false, false, 5.f, false, false},
                       ReleaseCase{"one_seventy_five_fires_nothing", 20, false, false, 175.f, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(Shooter, ASwapOfTwoBallsSwingsTheFrontRoundToTheBack) {
     ShooterView* s = startLevel(kRows, 20);

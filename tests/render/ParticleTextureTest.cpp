@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         SourceCase{"NotAPicture", [](const std::string&) { return base64(zip("plain words", true)); }, false,
                    32},
         SourceCase{"EmptyAndNoNamedFile", [](const std::string&) { return std::string(); }, false, 32}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(ParticleTexture, AHugePictureInAFewZippedBytesIsRefused) {
     // 30000 x 30000 pixels of nothing would take gigabytes to decode.

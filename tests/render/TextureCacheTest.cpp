@@ -160,8 +160,8 @@ TEST_P(DroppedCacheLoad, AnswersNullWithoutRebuildingTheCache) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Decode, DroppedCacheLoad, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? std::string("Stepped") : std::string("OnTheWorker");
+                         [](const ::testing::TestParamInfo<bool>& c) {
+                             return c.param ? std::string("Stepped") : std::string("OnTheWorker");
                          });
 
 TEST_F(TextureCacheTest, ASpriteKeepsItsTextureAfterTheCacheDropsIt) {

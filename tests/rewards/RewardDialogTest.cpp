@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClaimCase{"zero_coins_then_a_booster", {{1, 0}, {101, 2}}, 1000, 5},
                       ClaimCase{"unknown_item", {{9999, 4}}, 1000, 3},
                       ClaimCase{"coins_and_boosters", {{1, 50}, {101, 1}, {2, 1}, {104, 3}}, 1050, 4}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(RewardDialogTest, ItemsLandInRowsOfThreeCentredOnTheDialog) {
     struct Layout {

@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Outcome{"cancelled", host::HostConfig::Answer::No, 2, "shop_tip_pay"},
                       Outcome{"failed", host::HostConfig::Answer::No, 3, "shop_tip_payfail"},
                       Outcome{"no_network", host::HostConfig::Answer::No, 8, "shop_tip_nonet"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(Shop, TheResultCodesPickTheirToasts) {
     EXPECT_EQ(ShopConfigMgr::toastKeyOf(1), "shop_tip_paying");
@@ -361,7 +361,7 @@ TEST_P(PurchaseReport, TheCoinsOfAPurchaseAreReportedOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shop, PurchaseReport, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "from_the_shop" : "outside_the_shop"; });
+                         [](const auto& c) { return c.param ? "from_the_shop" : "outside_the_shop"; });
 
 TEST_F(Shop, APurchaseInTheShopShowsItsRewardAfterTheShopHasSlidOut) {
     ShopConfigMgr* shop = load();

@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Chests, ChestProgress,
                                            ProgressCase{"thirty_with_two_opened", 30, 2, 2, 3, 0, 30, 0},
                                            ProgressCase{"every_chest_passed", 66, 0, 3, 0, 0, 0, 3},
                                            ProgressCase{"saved_beyond_the_stars", 5, 2, 0, 1, 5, 10, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(StarBox, TheTableReadsItsChestsAndKeepsThemInOrder) {
     StarBoxDataMgr* boxes = StarBoxDataMgr::getInstance(false);

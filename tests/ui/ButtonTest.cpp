@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Pictures, ButtonZoom,
                          ::testing::Values(ZoomCase{"NoPressedPicture", false, false, false, 1.1f},
                                            ZoomCase{"PressedPictureWithAction", true, true, true, 1.1f},
                                            ZoomCase{"PressedPictureOnly", true, false, true, 1.f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(ButtonFixture, DraggingOffTheButtonUndoesThePress) {
     Button* b = addButton("");
@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
         BarCase{"QuarterFromRight", eng::ui::LoadingBar::Direction::RIGHT, 25.f, 60.f, 20.f, 1.f, 80.f},
         BarCase{"Full", eng::ui::LoadingBar::Direction::LEFT, 100.f, 0.f, 80.f, 0.f, 0.f},
         BarCase{"Empty", eng::ui::LoadingBar::Direction::RIGHT, 0.f, 80.f, 0.f, 1.f, 80.f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(ButtonFixture, MissingPictureLeavesAnEmptyWidgetAndALogLine) {
     auto* image = eng::ui::ImageView::create(writablePath() + "no_such.png");

@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Swipes, PageSwipe,
                                            SwipeCase{"ShortSlowSnapsBack", 1, -40.f, 20, 1},
                                            SwipeCase{"QuickFlick", 1, -50.f, 2, 2},
                                            SwipeCase{"PastTheLastBouncesBack", 2, -200.f, 20, 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(PageFixture, TapDuringATurnLetsThePageComeToRest) {
     pages->scrollToPage(1);

@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(Touches, ScrollChildButton,
                                            TapOrDrag{"DragNotSwallowed", false, 60.f, 0, 60.f},
                                            TapOrDrag{"TapInARow", true, 0.f, 1, 0.f, true},
                                            TapOrDrag{"DragFromARow", true, 60.f, 0, 60.f, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(ScrollFixture, DrawingTheClippedViewLeavesNoClipOpen) {
     view->addChild(eng::ui::Button::create());

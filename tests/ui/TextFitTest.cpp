@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"wrap_too_tall", TextFit::WRAP,
                 "Come back tomorrow for the next day's bonus, and the one after it", 300.f, 80.f, true, 0},
         FitCase{"word_too_wide", TextFit::WRAP, "Belohnungsübersicht", 150.f, 0.f, true, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 // Another text in the same widget is fitted from the size as set, not from the last one's.
 TEST_F(TextFitting, ALaterShortTextGetsTheFullSizeBack) {

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {Type::BEGAN, Type::MOVED, Type::MOVED, Type::ENDED}},
                       TouchPath{"StartOutside", {{90, 150}, {150, 150}, {150, 150}}, 0, {}},
                       TouchPath{"EdgeIsInside", {{100, 200}, {100, 200}}, 1, {Type::BEGAN, Type::ENDED}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 enum class Block { Disabled, TouchOff, Hidden, ParentHidden, ParentDisabled };
 

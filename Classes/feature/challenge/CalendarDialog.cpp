@@ -107,9 +107,9 @@ void CalendarDialog::onInitView() {
         if (pageOfMonth(selectedDate_ / 100, &index)) pageView_->setCurrentPageIndex(index);
         pageIndex_ = static_cast<int>(pageView_->getCurrentPageIndex());
         pageView_->addEventListener([this](eng::Ref*, eng::ui::PageView::EventType) {
-            const int index = static_cast<int>(pageView_->getCurrentPageIndex());
-            if (index == pageIndex_) return;
-            pageIndex_ = index;
+            const int shown = static_cast<int>(pageView_->getCurrentPageIndex());
+            if (shown == pageIndex_) return;
+            pageIndex_ = shown;
             updateView2();
         });
     }

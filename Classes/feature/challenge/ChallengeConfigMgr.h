@@ -20,6 +20,7 @@ class ChallengeConfigMgr {
 public:
     // false: the existing instance (built on first use); true: a new one, which re-reads the saved values.
     static ChallengeConfigMgr* getInstance(bool recreate = false);
+    virtual ~ChallengeConfigMgr() = default;
 
     // Reads the table through initWithData, then runs `callback` when set.
     void init(const std::function<void()>& callback);

@@ -23,11 +23,11 @@ ChristmasGiftEarnDialog* ChristmasGiftEarnDialog::create(int multiple, bool, int
     return eng::autoreleaseOrDelete(dialog, dialog->init());
 }
 
-ChristmasGiftEarnDialog::ChristmasGiftEarnDialog(int multiple, int claimLabel)
-    : offered_(multiple), claimLabel_(claimLabel) {
+ChristmasGiftEarnDialog::ChristmasGiftEarnDialog(int offered, int claimLabel)
+    : offered_(offered), claimLabel_(claimLabel) {
     setClassName("ChristmasGiftEarnDialog");
     setUsedPlistVec({"res/dialog/Christmas/plist/christmas", "res/dialog/stars/plist/reward"});
-    if (multiple < 2)
+    if (offered < 2)
         csbPath = "res/dialog/Christmas/ui/ChristmasEarnDialog1.csb";
     else if (claimLabel != 0)
         csbPath = "res/dialog/Christmas/ui/ChristmasEarnDialogx1.csb";

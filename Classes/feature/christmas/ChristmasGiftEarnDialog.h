@@ -35,7 +35,7 @@ public:
     static constexpr int kDoubleTag = 10002;
 
 private:
-    ChristmasGiftEarnDialog(int multiple, int claimLabel);
+    ChristmasGiftEarnDialog(int offered, int claimLabel);
 
     int offered_ = 1;
     int claimLabel_ = 0;

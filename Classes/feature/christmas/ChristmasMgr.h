@@ -14,7 +14,7 @@ class ChristmasMgr {
 public:
     // false: the existing instance (built on first use); true: a new one, which re-reads the saved values.
     static ChristmasMgr* getInstance(bool recreate = false);
-    ~ChristmasMgr();
+    virtual ~ChristmasMgr();
 
     // Reads "db/ChristmasEvent.json" through initWithData. Runs `callback` when set.
     void loadLocalConfigs(const std::function<void()>& callback);

@@ -15,7 +15,7 @@ class ShopConfigMgr {
 public:
     // false: the existing instance (built on first use); true: a new one in place of the old.
     static ShopConfigMgr* getInstance(bool recreate = false);
-    ~ShopConfigMgr();
+    virtual ~ShopConfigMgr();
 
     // Reads "db/Shop.json", runs `callback` when set, then registers with the store and starts it.
     void init(const std::function<void()>& callback);

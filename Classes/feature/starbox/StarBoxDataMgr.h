@@ -13,6 +13,7 @@ class StarBoxDataMgr {
 public:
     // false: the existing one (built on first use); true: a new one, which reads its saved flag.
     static StarBoxDataMgr* getInstance(bool recreate = false);
+    virtual ~StarBoxDataMgr() = default;
 
     void init(const std::function<void()>& callback);  // reads the table, then runs `callback` when set
     void initWithData(const std::string& text);

@@ -9,5 +9,6 @@ public:
     EnergyBall();
     static constexpr KindType kKind = static_cast<KindType>(10);
     static constexpr const char* kSettleCsb = "res/game/ui/Animation/ball/anim80_EnergyBlast.csb";
+    using BaseBall::playSettleAnim;  // the settle step stays the base's
     void playSettleAnim() override;
 };

@@ -269,8 +269,7 @@ void GameBoard::onSkipWinAnim(eng::Ref*) {
 }
 
 void GameBoard::settleShooterBallFinish() {
-    GameMgr* mgr = GameMgr::getInstance();
-    mgr->hideTopView();
+    GameMgr::getInstance()->hideTopView();
     hideShooter();
     if (BallParent) BallParent->setVisible(false);
     noti()->postNotification("noti_game_hide_skip_btn");

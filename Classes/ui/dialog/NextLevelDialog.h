@@ -41,6 +41,7 @@ public:
     void closeInvalidTip() { slots_.closeInvalidTip(); }
     void onClickPlay(eng::Ref* sender);
     void onClickAds(eng::Ref* sender);
+    using BaseDialog::onClickClose;  // the base's close stays reachable beside the button's
     void onClickClose(eng::Ref* sender);
 
     bool isCourseLock() const { return courseLock_; }

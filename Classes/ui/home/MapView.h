@@ -108,5 +108,4 @@ private:
     std::vector<BaseDialog*> dialogQueue_;  // held until shown
     HomeCloud* homeCloud_ = nullptr;
     int readyFinishCount_ = 0;
-    bool entryDone_ = false;
 };
