@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the level dialogs' asset descriptions: layouts under assets/720p, their sheets, digit
-fonts and language pictures under assets/art. Run from the repository root after changing it;
-the JSON it writes is what the build reads."""
+fonts and language pictures under assets/art, and the daily bonus's and reward bag's item pictures
+(the reward sheet's, drawn smaller). Run it after changing it or the reward sheet's items; the JSON
+it writes is what the build reads, and the `tools` tests fail when the tree is not what it writes."""
 import json
 import os
 
@@ -251,11 +252,14 @@ def tip_layout(name, text_path_bg):
             N("Text", "txt", text="", font=FONT, fontSize=22, textColor="#ffffff", pos=[0, 6], areaSize=[280, 70], hAlign="center", vAlign="center")])]
     anims = [{"name": "show", "start": 0, "end": 12}]
     keys = [{"frame": 0, "value": [0.2, 0.2], "ease": "backOut"}, {"frame": 12, "value": [1, 1]}]
+    events = []
     if not text_path_bg:
         anims.append({"name": "hide", "start": 14, "end": 24})
         keys += [{"frame": 14, "value": [1, 1], "ease": "in"}, {"frame": 24, "value": [0.1, 0.1]}]
+        # The booster bar removes its tip when the "hide" event arrives, so each animation ends in one.
+        events = [{"frame": 12, "text": "show"}, {"frame": 24, "text": "hide"}]
     return layout(name, children, {"fps": 60, "duration": 24 if not text_path_bg else 12, "animations": anims,
-                                   "tracks": [{"node": "root", "property": "scale", "keys": keys}], "events": []})
+                                   "tracks": [{"node": "root", "property": "scale", "keys": keys}], "events": events})
 
 
 def hand_layout():
@@ -705,6 +709,36 @@ def string_tables():
         open(path, "w", encoding="utf-8").write(xml)
 
 
+# --- the daily bonus's items ----------------------------------------------------------------------
+REWARD_ITEMS = "res/common/img/reward/"
+BONUS_ITEMS = "res/dialog/bonus/img/items/"
+
+
+def scaled(picture, factor):
+    """A picture description drawn `factor` times its size: every length scales (kept to three
+    decimals), colour stops, rotations and a star's point count do not."""
+    if isinstance(picture, dict):
+        return {k: (v if k in ("stops", "rotation") or (k == "points" and isinstance(v, int)) else scaled(v, factor))
+                for k, v in picture.items()}
+    if isinstance(picture, list):
+        return [scaled(v, factor) for v in picture]
+    if isinstance(picture, (bool, str)):
+        return picture
+    return round(picture * factor, 3)
+
+
+def bonus_item_frames(size=96):
+    """The daily bonus and the reward bag show each item as the reward sheet draws it, at `size`."""
+    rewards = json.load(open(os.path.join(ROOT, "art/sheets/reward.json")))["frames"]
+    out = {}
+    for item in [2, 101, 102, 103, 104, 105, 106, 107, 108, 1001, 1002]:
+        source = rewards[REWARD_ITEMS + "item%d.png" % item]
+        picture = scaled(source, size / source["size"][0])
+        picture["size"] = [size, size]
+        out[BONUS_ITEMS + "item%d.png" % item] = picture
+    return out
+
+
 # --- everything -----------------------------------------------------------------------------------
 def merge_sheet(file, sheet, frames, also=None):
     path = os.path.join(ROOT, "art/sheets", file)
@@ -722,6 +756,7 @@ def main():
     merge_sheet("revive.json", "res/game/plist/revive", revive_frames())
     write("art/sheets/pause.json", {"sheet": "plist/pause", "frames": pause_frames()})
     merge_sheet("setting.json", "res/home/plist/setting", toggle_frames())
+    merge_sheet("common.json", "res/common/plist/common", bonus_item_frames())
     write("art/sheets/quit.json", {"sheet": "plist/quit", "frames": confirm_frames("res/dialog/quit/img/")})
     write("art/sheets/restar.json", {"sheet": "plist/restar", "frames": confirm_frames("res/dialog/restart/img/")})
     write("art/sheets/course_card.json", {"sheet": "plist/course", "frames": course_frames()})
