@@ -92,54 +92,54 @@ INSTANTIATE_TEST_SUITE_P(
     Owners, AdOwners,
     ::testing::Values(
         OwnerCase{"FreeCoinsButton", "showRewardAd",
-                  [](AdOwners& t) -> BaseView* {
+                  [](AdOwners& f) -> BaseView* {
                       EarnGoldUI* button = EarnGoldUI::create();
-                      t.mgr()->getHomeRootNode()->addChild(button);
-                      t.advance(0.1f);
-                      t.tap(button->getCsbNode()->getSubNode("btn"));
+                      f.mgr()->getHomeRootNode()->addChild(button);
+                      f.advance(0.1f);
+                      f.tap(button->getCsbNode()->getSubNode("btn"));
                       return button;
                   },
-                  [](AdOwners& t) {
-                      return t.analyticsCount("logEventAdsReward item_1") > 0 ||
+                  [](AdOwners& f) {
+                      return f.analyticsCount("logEventAdsReward item_1") > 0 ||
                              GameData::getInstance(false)->getAdsGoldRetainTimes() != EarnGoldUI::kDailyUses;
                   }},
         OwnerCase{"WinClaimBar", "showRewardAd",
-                  [](AdOwners& t) -> BaseView* {
+                  [](AdOwners& f) -> BaseView* {
                       GetUI* bar = GetUI::create(2);
-                      bar->multipliedCallback = [&t] { t.multiplied = true; };
-                      t.mgr()->getHomeRootNode()->addChild(bar);
-                      t.advance(0.1f);
+                      bar->multipliedCallback = [&f] { f.multiplied = true; };
+                      f.mgr()->getHomeRootNode()->addChild(bar);
+                      f.advance(0.1f);
                       bar->onBtnxCliecked();
                       return bar;
                   },
-                  [](AdOwners& t) { return t.multiplied; }},
+                  [](AdOwners& f) { return f.multiplied; }},
         OwnerCase{"ChallengeCalendar", "showRewardAd",
-                  [](AdOwners& t) -> BaseView* {
+                  [](AdOwners& f) -> BaseView* {
                       ChallengeConfigMgr::getInstance(false)->setCurDate(20261220);
-                      CalendarDialog* calendar = t.showDialog(CalendarDialog::create());
-                      t.tap(calendar->getPlayButton());
+                      CalendarDialog* calendar = f.showDialog(CalendarDialog::create());
+                      f.tap(calendar->getPlayButton());
                       return calendar;
                   },
-                  [](AdOwners& t) { return t.countOf("game_start_game") > 0; }},
+                  [](AdOwners& f) { return f.countOf("game_start_game") > 0; }},
         OwnerCase{"QuitConfirmation", "showFullAd",
-                  [](AdOwners& t) -> BaseView* {
-                      QuitDialog* quit = t.showDialog(QuitDialog::create());
+                  [](AdOwners& f) -> BaseView* {
+                      QuitDialog* quit = f.showDialog(QuitDialog::create());
                       quit->onBtnClicked(
                           dynamic_cast<eng::ui::Widget*>(quit->getCsbNode()->getSubNode("root/btn_yes")));
                       return quit;
                   },
-                  [](AdOwners& t) { return t.analyticsCount("logEventNameII game_back_lobby") > 0; }},
+                  [](AdOwners& f) { return f.analyticsCount("logEventNameII game_back_lobby") > 0; }},
         OwnerCase{"RestartConfirmation", "showFullAd",
-                  [](AdOwners& t) -> BaseView* {
-                      restartDialog* restart = t.showDialog(restartDialog::create());
+                  [](AdOwners& f) -> BaseView* {
+                      restartDialog* restart = f.showDialog(restartDialog::create());
                       restart->onBtnClicked(
                           dynamic_cast<eng::ui::Widget*>(restart->getCsbNode()->getSubNode("root/btn_ryes")));
                       return restart;
                   },
-                  [](AdOwners& t) {
-                      return t.mgr()->existDialog("NextLevelDialog") ||
-                             t.analyticsCount("logEventNameIS level_retry") > 0;
+                  [](AdOwners& f) {
+                      return f.mgr()->existDialog("NextLevelDialog") ||
+                             f.analyticsCount("logEventNameIS level_retry") > 0;
                   }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace

@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Callers, CancelOwn,
                                            CancelCase{"ACallerWithoutAView", 1, 0, true},
                                            CancelCase{"AViewOfACallerWithoutOne", 0, 1, true},
                                            CancelCase{"TheUnownedItself", 0, 0, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(AdFlow, AnOwnerThatIsGoneGetsNoResultOfEitherKind) {
     loadAll();
