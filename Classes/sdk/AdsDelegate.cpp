@@ -5,6 +5,7 @@
 #include "data/GameData.h"
 #include "data/LocalDay.h"
 #include "data/QZUserDefault.h"
+#include "engine/base/Log.h"
 #include "engine/events/NotificationCenter.h"
 #include "sdk/AdManager.h"
 #include "sdk/AnalyticsEvents.h"
@@ -62,8 +63,9 @@ void AdsDelegate::destroyInstance() {
 }
 
 AdsDelegate::AdsDelegate() : nextInterstitialTime_(static_cast<int64_t>(gameNow())) {
-    eng::NotificationCenter::getInstance()->addObserver(
-        this, callfuncO_selector(AdsDelegate::onEnterForeground), "app_enter_foreground");
+    eng::NotificationCenter* center = eng::NotificationCenter::getInstance();
+    center->addObserver(this, callfuncO_selector(AdsDelegate::onEnterForeground), "app_enter_foreground");
+    center->addObserver(this, callfuncO_selector(AdsDelegate::onDebugRewardedAd), "debug_watch_reward_ads");
 }
 
 AdsDelegate::~AdsDelegate() {
@@ -247,6 +249,24 @@ void AdsDelegate::cancelCallbacksOf(eng::Ref* owner) {
 
 bool AdsDelegate::hasPendingRewardAd() const {
     return rewardClosed_.live();
+}
+
+void AdsDelegate::watchDebugRewardedAd() {
+    if (rewardClosed_.live()) {
+        eng::log("AdsDelegate: a rewarded ad is already on screen; the developer key's ad waits for its end");
+        return;
+    }
+    if (!isRewardAdsLoaded()) {
+        eng::log("AdsDelegate: no rewarded ad is ready; loading one, press the key again to watch it");
+        loadRewardAds();
+        return;
+    }
+    const std::string placement = videoAdsReason_;
+    setVideoAdsReason("debug_key");
+    showRewardAds([this, placement](int code, const std::string& text) {
+        eng::log("AdsDelegate: the developer key's rewarded ad ended with %d \"%s\"", code, text.c_str());
+        setVideoAdsReason(placement);
+    });
 }
 
 void AdsDelegate::addAdsClickedListener(std::function<void(const std::string&)> listener) {

@@ -60,6 +60,11 @@ public:
     void requestATT() {}
     void setTestMode(bool) {}
 
+    // A rewarded ad watched for nothing, its result logged: what the desktop host's developer key asks
+    // for by posting "debug_watch_reward_ads". With none ready it loads one; it never takes the place
+    // of an ad whose result a caller waits on, and the placement of the game's next ad stays.
+    void watchDebugRewardedAd();
+
     int64_t getNextInterstitialTime() const { return nextInterstitialTime_; }
     void updateInterstitialAdWaitTime();
 
@@ -86,6 +91,7 @@ private:
     void onBannerAdsShowed();
     void onAdsClicked(const std::string& text);
     void onEnterForeground(eng::Ref*);
+    void onDebugRewardedAd(eng::Ref*) { watchDebugRewardedAd(); }
     int nowLevel() const;
 
     std::string videoAdsReason_;

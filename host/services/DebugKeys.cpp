@@ -1,16 +1,17 @@
 #include "host/services/DebugKeys.h"
 
-#include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerKeyboard.h"
+#include "engine/events/NotificationCenter.h"
 #include "engine/platform/Director.h"
-#include "sdk/AdsDelegate.h"
 
 namespace host {
 
 namespace {
 // Ahead of the game's own key listeners, which use positive priorities.
 constexpr int kPriority = -100;
+// What the game's ad service answers with a rewarded ad of its own (it logs the result).
+constexpr const char* kWatchRewardedAd = "debug_watch_reward_ads";
 }  // namespace
 
 DebugKeys::DebugKeys() {
@@ -31,16 +32,7 @@ DebugKeys::~DebugKeys() {
 }
 
 void DebugKeys::watchRewardedAd() {
-    AdsDelegate* ads = AdsDelegate::getInstance();
-    if (!ads->isRewardAdsLoaded()) {
-        eng::log("host: no rewarded ad is ready; loading one, press F9 again to watch it");
-        ads->loadRewardAds();
-        return;
-    }
-    ads->setVideoAdsReason("debug_key");
-    ads->showRewardAds([](int code, const std::string& text) {
-        eng::log("host: the rewarded ad ended with %d \"%s\"", code, text.c_str());
-    });
+    eng::NotificationCenter::getInstance()->postNotification(kWatchRewardedAd);
 }
 
 }  // namespace host

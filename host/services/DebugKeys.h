@@ -6,8 +6,9 @@ class EventListenerKeyboard;
 
 namespace host {
 
-// Keys of the desktop host for trying the ad flows in the window: F9 watches a rewarded ad (the
-// first press loads one when none is ready), and its result is logged.
+// Keys of the desktop host for trying the ad flows in the window: F9 asks the game for a rewarded
+// ad through the notification its ad service offers for it (the game loads one first when none is
+// ready, and logs the result). The host knows nothing of the game's classes for it.
 class DebugKeys {
 public:
     DebugKeys();

@@ -5,7 +5,9 @@
 
 #include "HostFixture.h"
 #include "engine/events/EventKeyboard.h"
+#include "engine/scene/Node.h"
 #include "host/services/DesktopServices.h"
+#include "sdk/AdsDelegate.h"
 
 namespace {
 
@@ -30,12 +32,37 @@ TEST_F(DesktopStart, F9WatchesARewardedAdWithTheFilesOutcome) {
     std::string path =
         writeFile("host.json", R"({"answerDelay": 0.1, "reward": {"show": "cancelled", "seconds": 1}})");
     host::installDesktopServicesFromFile(path);
+    AdsDelegate::getInstance()->initAds(nullptr);  // as the game's start-up does
     pressF9();
     EXPECT_EQ(logCount("no rewarded ad is ready"), 1);
     advance(0.3f);
     pressF9();
     advance(2.f);
-    EXPECT_EQ(logCount("the rewarded ad ended with 1 \"fail\""), 1);
+    EXPECT_EQ(logCount("rewarded ad ended with 1 \"fail\""), 1);
+}
+
+TEST_F(DesktopStart, F9NeverTakesThePlaceOfAnAdAViewWaitsOn) {
+    host::installDesktopServicesFromFile(
+        writeFile("host.json", R"({"answerDelay": 0.1, "reward": {"seconds": 1}})"));
+    AdsDelegate* ads = AdsDelegate::getInstance();
+    ads->initAds(nullptr);
+    ads->loadRewardAds();
+    advance(0.3f);
+    eng::Node* view = eng::Node::create();
+    view->retain();
+    int results = 0;
+    ads->setVideoAdsReason("level_multi");
+    ads->showRewardAds([&](int code, const std::string&) { results += code == 0; }, view);
+    pressF9();
+    advance(2.f);
+    EXPECT_EQ(results, 1) << "the view's ad ends as it would have";
+    EXPECT_EQ(logCount("already on screen"), 1);
+
+    pressF9();  // now free to watch one: the view's placement is the one its next ad reports
+    advance(2.f);
+    EXPECT_EQ(logCount("ended with 0 \"ok\""), 1);
+    EXPECT_EQ(ads->getVideoAdsReason(), "level_multi");
+    view->release();
 }
 
 TEST_F(DesktopStart, AnUnreadableFileLeavesTheDefaultsAndIsLogged) {
