@@ -1,17 +1,18 @@
 #pragma once
 
-#include "ui/base/BaseDialog.h"
+#include "ui/dialog/LevelConfirmDialog.h"
 
 // Confirms leaving a level: yes drops the attempt (daily counts rolled back) and, after any
 // interstitial, goes back to the map.
-class QuitDialog : public BaseDialog {
+class QuitDialog : public LevelConfirmDialog {
 public:
     static QuitDialog* create();
     QuitDialog();
 
-    void onInitView() override;
-    void onBtnClicked(eng::ui::Widget* button) override;
+    static constexpr int kTagYes = 26;
+    static constexpr int kTagNo = 27;
 
-private:
-    bool decided_ = false;
+protected:
+    void onYes() override;
+    void onInterstitialDone() override;
 };

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "ui/base/BaseDialog.h"
+#include "ui/dialog/LevelConfirmDialog.h"
 
 // Confirms restarting a level: after any interstitial a daily-challenge level starts again at
 // once and a normal level goes back through its level-start dialog.
-class restartDialog : public BaseDialog {
+class restartDialog : public LevelConfirmDialog {
 public:
     static restartDialog* create();
     restartDialog();
 
-    void onInitView() override;
-    void onBtnClicked(eng::ui::Widget* button) override;
+    static constexpr int kTagYes = 1316;
+    static constexpr int kTagNo = 1317;
 
-private:
-    bool decided_ = false;
+protected:
+    void onInterstitialDone() override;
 };
