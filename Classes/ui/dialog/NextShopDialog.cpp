@@ -8,7 +8,6 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "sdk/RewardedAd.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
 #include "ui/dialog/CCInt.h"
@@ -19,10 +18,6 @@
 
 namespace {
 
-constexpr int kTagBuy = 10002;
-constexpr int kTagFree = 10003;
-constexpr const char* kGoldFont = "res/dialog/prop/img/fnt_gold/";
-constexpr const char* kGoldGreyFont = "res/dialog/prop/img/fnt_gold_gray/";
 constexpr float kTipKerning = -1.f;
 
 }  // namespace
@@ -33,28 +28,16 @@ NextShopDialog* NextShopDialog::create(int propId) {
     return eng::autoreleaseOrDelete(dialog, dialog->init());
 }
 
-NextShopDialog::NextShopDialog() {
-    setClassName("NextShopDialog");
-    csbPath = "res/dialog/nextlevel/ui/NextShopDialog.csb";
-    setDialogType(GAME_DIALOG_PROP);
+NextShopDialog::NextShopDialog()
+    : BoosterPackDialog("NextShopDialog", "res/dialog/nextlevel/ui/NextShopDialog.csb", "root") {
     setUsedPlistVec({"res/dialog/nextlevel/plist/nextshop"});
-    levelId_ = GameData::getInstance(false)->getCurLevelId();
     tipKeys_ = {{ITEM_PROP_SLOT, "item_tip_superlaunch"},
                 {ITEM_PROP_ENERGY, "item_tip_energy"},
                 {ITEM_PROP_LIGHT_BALL, "item_tip_lightball"}};
 }
 
-void NextShopDialog::onInitView() {
-    BaseEarnDialog::onInitView();
-    updateView();
-    clearLanNodeInfo();
-    if (CsbNode* csb = getCsbNode())
-        lanSpriteMap["label_shop_title"] = dynamic_cast<eng::Sprite*>(csb->getSubNode("root/title"));
-    onChangeLanguage(nullptr);
-}
-
 void NextShopDialog::onInitListners() {
-    BaseEarnDialog::onInitListners();
+    BoosterPackDialog::onInitListners();
     addNotiListner(callfuncO_selector(NextShopDialog::onTopInfoChanged), "game_update_top_info");
 }
 
@@ -82,7 +65,7 @@ void NextShopDialog::updateView() {
         }
     prices_ = {info.prices[2], info.prices[1], 0};
     for (int i = 0; i < 3; ++i) {
-        eng::Node* card = csb->getSubNode("root/item_" + std::to_string(i));
+        eng::Node* card = getCard(i);
         if (!card) continue;
         const int size = kPackSizes[i];
         const int price = i == 2 ? size * info.prices[0] : prices_[i];
@@ -104,13 +87,9 @@ void NextShopDialog::refreshBuyButtons() {
     // The wallet as saved now: the coin bar's shop may have added coins since this dialog opened.
     const int gold = GameData::getInstance(false)->getCurGold();
     for (int i = 0; i < 2; ++i) {
-        eng::Node* card = csb->getSubNode("root/item_" + std::to_string(i));
-        auto* buy = dynamic_cast<eng::ui::Widget*>(card ? card->getChildByName("btn_buy") : nullptr);
-        if (!buy) continue;
-        const bool affordable = gold >= prices_[i];
-        buy->setEnabled(affordable);
-        setDigitText(this, buy, "sale", affordable ? kGoldFont : kGoldGreyFont, std::to_string(prices_[i]),
-                     -2.f);
+        eng::Node* card = getCard(i);
+        showPrice(dynamic_cast<eng::ui::Widget*>(card ? card->getChildByName("btn_buy") : nullptr),
+                  prices_[i], gold >= prices_[i]);
     }
 }
 
@@ -121,34 +100,11 @@ void NextShopDialog::onTopInfoChanged(eng::Ref* object) {
 }
 
 void NextShopDialog::onExitView() {
-    BaseEarnDialog::onExitView();  // the base cancels the free card's ad, should it still play
-}
-
-void NextShopDialog::onBtnClicked(eng::ui::Widget* button) {
-    if (!button) return;
-    switch (button->getTag()) {
-        case 10001:
-            onBtnCloseClicked();
-            break;
-        case kTagBuy:
-            onBtnBuyClicked(button);
-            break;
-        case kTagFree:
-            onBtnFreeClicked(button);
-            break;
-        default:
-            BaseEarnDialog::onBtnClicked(button);
-            break;
-    }
+    BoosterPackDialog::onExitView();  // the base cancels the free card's ad, should it still play
 }
 
 void NextShopDialog::onBtnCloseClicked() {
     close();
-}
-
-void NextShopDialog::onAddBtnClicked(eng::Ref* sender) {
-    UtilsDelegate::getInstance()->logEventName("shop_open_item");
-    BaseEarnDialog::onAddBtnClicked(sender);
 }
 
 const char* NextShopDialog::addNotificationOf() const {
@@ -193,17 +149,10 @@ void NextShopDialog::onBtnBuyClicked(eng::ui::Widget* button) {
 }
 
 void NextShopDialog::onBtnFreeClicked(eng::ui::Widget* button) {
-    button->setTouchEnabled(false);
     const char* reason = propId_ == ITEM_PROP_SLOT         ? "start_superring"
                          : propId_ == ITEM_PROP_ENERGY     ? "start_energy"
                          : propId_ == ITEM_PROP_LIGHT_BALL ? "start_lightning"
                                                            : "";
-    showRewardedAd(
-        this, reason,
-        [this] {
-            if (const char* name = addNotificationOf()) postCountNotification(name, 1);
-            UtilsDelegate::getInstance()->logEventAdsReward("item_" + std::to_string(propId_), 1);
-            close();
-        },
-        [button] { button->setTouchEnabled(true); });
+    const char* notification = addNotificationOf();
+    takeFreeByAd(button, reason, notification ? notification : "");
 }

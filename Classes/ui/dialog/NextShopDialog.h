@@ -4,25 +4,20 @@
 #include <map>
 #include <string>
 
-#include "ui/base/BaseEarnDialog.h"
+#include "ui/dialog/BoosterPackDialog.h"
 
 // The booster shop of a start-booster slot: packs of 5 and 3 of one start booster for gold, or one
 // for a rewarded ad. It adds nothing itself: it posts the booster's "noti_prop_*_add" with the
 // count and the dialog that opened it adds the boosters to its slot.
-class NextShopDialog : public BaseEarnDialog {
+class NextShopDialog : public BoosterPackDialog {
 public:
     static NextShopDialog* create(int propId);
     NextShopDialog();
 
-    void onInitView() override;
     void onInitListners() override;
     void onExitView() override;
-    void onBtnClicked(eng::ui::Widget* button) override;
-    void onAddBtnClicked(eng::Ref* sender) override;
 
-    void setPropId(int propId) { propId_ = propId; }
-    int getPropId() const { return propId_; }
-    void updateView();
+    void updateView() override;
     void onBtnBuyClicked(eng::ui::Widget* button);
     void onBtnFreeClicked(eng::ui::Widget* button);
     void onBtnCloseClicked();
@@ -35,12 +30,12 @@ public:
     static std::string discountText(int price, int fullPrice);
 
 private:
+    void onBuy(eng::ui::Widget* button) override { onBtnBuyClicked(button); }
+    void onFree(eng::ui::Widget* button) override { onBtnFreeClicked(button); }
     void onTopInfoChanged(eng::Ref*);
     void refreshBuyButtons();
     const char* addNotificationOf() const;
 
-    int propId_ = 0;
-    int levelId_ = 0;
     std::array<int, 3> prices_{0, 0, 0};
     std::map<int, std::string> tipKeys_;
 };

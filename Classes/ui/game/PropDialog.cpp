@@ -8,7 +8,6 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Widget.h"
-#include "sdk/RewardedAd.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
 #include "ui/dialog/CCInt.h"
@@ -18,8 +17,6 @@
 
 namespace {
 
-constexpr const char* kGoldFont = "res/dialog/prop/img/fnt_gold/";
-constexpr const char* kGoldGreyFont = "res/dialog/prop/img/fnt_gold_gray/";
 constexpr int kFreeTier = 3;
 
 int freeCountOf(int propId) {
@@ -66,30 +63,20 @@ PropDialog* PropDialog::create(int propId) {
     return eng::autoreleaseOrDelete(dialog, dialog->init());
 }
 
-PropDialog::PropDialog() {
-    setClassName("PropDialog");
-    csbPath = "res/dialog/prop/ui/PropDialog.csb";
-    setDialogType(GAME_DIALOG_PROP);
+PropDialog::PropDialog() : BoosterPackDialog("PropDialog", "res/dialog/prop/ui/PropDialog.csb", "_root") {
     setExistStatusBar(true);
     setUsedPlistVec({"res/dialog/nextlevel/plist/next", "res/dialog/nextlevel/plist/nextshop",
                      "res/game/plist/dialog_prop"});
-    GameData* data = GameData::getInstance(false);
-    gold_ = data->getCurGold();
-    levelId_ = data->getCurLevelId();
+    gold_ = GameData::getInstance(false)->getCurGold();
 }
 
 void PropDialog::onInitView() {
-    BaseEarnDialog::onInitView();
     freePropCount_ = freeCountOf(propId_);
-    updateView();
-    clearLanNodeInfo();
-    if (CsbNode* csb = getCsbNode())
-        lanSpriteMap["label_shop_title"] = dynamic_cast<eng::Sprite*>(csb->getSubNode("_root/title"));
-    onChangeLanguage(nullptr);
+    BoosterPackDialog::onInitView();
 }
 
 void PropDialog::onInitListners() {
-    BaseEarnDialog::onInitListners();
+    BoosterPackDialog::onInitListners();
 }
 
 std::string PropDialog::discountText(int price, int size, int unitPrice) {
@@ -106,14 +93,13 @@ bool PropDialog::isCoinLevel() const {
 }
 
 void PropDialog::updateView() {
-    CsbNode* csb = getCsbNode();
-    if (!csb) return;
+    if (!getCsbNode()) return;
     const PropInfo info = PropConfig::getInstance(false)->findInfo(propId_);
     if (info.id != propId_) return;  // no record: the layout's own tiers stay
     const int unit = info.prices[0];
     prices_ = {info.prices[2], info.prices[1], info.prices[0], 0};
     for (int i = 0; i < 4; ++i) {
-        eng::Node* tier = csb->getSubNode("_root/item_" + std::to_string(i));
+        eng::Node* tier = getCard(i);
         if (!tier) continue;
         const int size = PACK_SIZES[i];
         const int price = prices_[i];
@@ -135,34 +121,12 @@ void PropDialog::updateView() {
         }
         buy->setTag(kTagBuy);
         // A tier the table prices at nothing is never handed out for free.
-        const bool affordable = price > 0 && gold_ >= price;
-        buy->setEnabled(affordable);
-        setDigitText(this, buy, "sale", affordable ? kGoldFont : kGoldGreyFont, std::to_string(price), -2.f);
+        showPrice(buy, price, price > 0 && gold_ >= price);
     }
 }
 
 void PropDialog::onExitView() {
-    BaseEarnDialog::onExitView();  // the base cancels the free tier's ad, should it still play
-}
-
-void PropDialog::onBtnClicked(eng::ui::Widget* button) {
-    if (!button) return;
-    switch (button->getTag()) {
-        case kTagBuy:
-            onBuyClicked(button);
-            break;
-        case kTagFree:
-            onFreeClicked(button);
-            break;
-        default:
-            BaseEarnDialog::onBtnClicked(button);  // 10001 closes
-            break;
-    }
-}
-
-void PropDialog::onAddBtnClicked(eng::Ref* sender) {
-    UtilsDelegate::getInstance()->logEventName("shop_open_item");
-    BaseEarnDialog::onAddBtnClicked(sender);
+    BoosterPackDialog::onExitView();  // the base cancels the free tier's ad, should it still play
 }
 
 std::string PropDialog::notificationName() const {
@@ -195,7 +159,7 @@ std::string PropDialog::analyticsWord() const {
     }
 }
 
-void PropDialog::onBuyClicked(eng::ui::Widget* button) {
+void PropDialog::onBuy(eng::ui::Widget* button) {
     eng::Node* tier = button->getParent();
     const int size = tier ? tier->getTag() : 0;
     int index = -1;
@@ -225,19 +189,13 @@ void PropDialog::onBuyClicked(eng::ui::Widget* button) {
     close();
 }
 
-void PropDialog::onFreeClicked(eng::ui::Widget* button) {
+void PropDialog::onFree(eng::ui::Widget* button) {
     if (bought_ || freePropCount_ <= 0 || notificationName().empty()) return;
-    button->setTouchEnabled(false);
-    showRewardedAd(
-        this, "item_" + analyticsWord(),
-        [this] {
-            if (bought_) return;
-            bought_ = true;
-            freePropCount_ = std::max(0, freeCountOf(propId_) - 1);
-            setFreeCountOf(propId_, freePropCount_);
-            postCountNotification(notificationName().c_str(), 1);
-            UtilsDelegate::getInstance()->logEventAdsReward("item_" + std::to_string(propId_), 1.0);
-            close();
-        },
-        [button] { button->setTouchEnabled(true); });
+    takeFreeByAd(button, "item_" + analyticsWord(), notificationName(), [this] {
+        if (bought_) return false;
+        bought_ = true;
+        freePropCount_ = std::max(0, freeCountOf(propId_) - 1);
+        setFreeCountOf(propId_, freePropCount_);
+        return true;
+    });
 }

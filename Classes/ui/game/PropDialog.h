@@ -3,12 +3,12 @@
 #include <array>
 #include <string>
 
-#include "ui/base/BaseEarnDialog.h"
+#include "ui/dialog/BoosterPackDialog.h"
 
 // The buy dialog of an in-level booster with none left: packs of 5, 3 and 1 for gold, and one free
 // booster for a rewarded ad, once per booster and level. It adds nothing itself: it posts the
 // booster's "noti_prop_*_add" with the count, and the booster bar adds and selects the boosters.
-class PropDialog : public BaseEarnDialog {
+class PropDialog : public BoosterPackDialog {
 public:
     static PropDialog* create(int propId);
     PropDialog();
@@ -16,13 +16,9 @@ public:
     void onInitView() override;
     void onInitListners() override;
     void onExitView() override;
-    void onBtnClicked(eng::ui::Widget* button) override;
-    void onAddBtnClicked(eng::Ref* sender) override;
 
-    void setPropId(int propId) { propId_ = propId; }
-    int getPropId() const { return propId_; }
     int getFreePropCount() const { return freePropCount_; }
-    void updateView();
+    void updateView() override;
 
     // The tiers "_root/item_0" to "_root/item_3": their pack sizes, pack pictures (index into
     // "res/dialog/prop/img/<icon>_<index>.png") and the price each reads from the booster table
@@ -34,19 +30,14 @@ public:
     // the table gives no positive unit price.
     static std::string discountText(int price, int size, int unitPrice);
 
-    static constexpr int kTagBuy = 10002;
-    static constexpr int kTagFree = 10003;
-
 private:
-    void onBuyClicked(eng::ui::Widget* button);
-    void onFreeClicked(eng::ui::Widget* button);
+    void onBuy(eng::ui::Widget* button) override;
+    void onFree(eng::ui::Widget* button) override;
     std::string notificationName() const;  // "noti_prop_bomb_add" ...; empty for another id
     std::string analyticsWord() const;     // "holylight" ...
     bool isCoinLevel() const;
 
-    int propId_ = 0;
     int gold_ = 0;
-    int levelId_ = 0;
     int freePropCount_ = 0;
     bool bought_ = false;  // one purchase per dialog: the other tiers are dead once one is taken
     std::array<int, 4> prices_{0, 0, 0, 0};
