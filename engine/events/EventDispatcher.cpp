@@ -52,6 +52,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     listener->node_ = node;
     listener->fixedPriority_ = 0;
     listener->paused_ = !node->isRunning();
+    ++node->listenerCount_;
     enlist(listener);
 }
 
@@ -83,6 +84,7 @@ void EventDispatcher::enlist(EventListener* listener) {
 void EventDispatcher::unregister(EventListener* listener) {
     if (!listener->registered_) return;
     listener->registered_ = false;
+    if (listener->node_) --listener->node_->listenerCount_;
     listener->node_ = nullptr;
     if (listener->getType() == EventListener::Type::TOUCH_ONE_BY_ONE)
         static_cast<EventListenerTouchOneByOne*>(listener)->claimed_.clear();
@@ -109,8 +111,9 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
 template <typename F>
 void EventDispatcher::forTargets(Node* node, bool recursive, F&& f) {
     if (!node) return;
-    for (EventListener* l : listeners_)
-        if (l->registered_ && l->node_ == node) f(l);
+    if (node->listenerCount_ > 0)
+        for (EventListener* l : listeners_)
+            if (l->registered_ && l->node_ == node) f(l);
     if (recursive)
         for (Node* c : node->getChildren()) forTargets(c, true, f);
 }

@@ -168,10 +168,12 @@ void NotificationCenter::compactQueued() {
 }
 
 void NotificationCenter::removeObserver(Ref* target, std::string_view name) {
-    const Channel* channel = channelOf(name);
-    if (!channel) return;
+    // The target first: a node entering the scene clears each name before observing it, mostly
+    // holding none yet.
     auto it = byTarget_.find(target);
     if (it == byTarget_.end()) return;
+    const Channel* channel = channelOf(name);
+    if (!channel) return;
     Observer* gone = nullptr;  // unlinked first, killed after: a kill may compact
     for (Observer** link = &it->second; *link;) {
         Observer* o = *link;

@@ -65,19 +65,22 @@ void Scheduler::recycle(Timer* t) {
     t->selectorTarget = nullptr;
     t->selector = nullptr;
     t->callback = nullptr;  // lets go of what the function held
-    t->key.clear();
+    // The key stays: keyed timers are found by key only while live, and the next one often has it.
     t->dead = false;
     t->state = nullptr;
     t->prevOfTarget = t->nextOfTarget = nullptr;
     spare_.push_back(t);
 }
 
-void Scheduler::add(Timer* timer, bool paused) {
+Scheduler::TargetState& Scheduler::stateFor(const void* target, bool paused) {
     // A target's paused state lives as long as it has timers; a target that has none takes the
     // state the caller gives (a node passes whether it is out of the running scene).
-    auto [it, fresh] = targets_.try_emplace(timer->target);
+    auto [it, fresh] = targets_.try_emplace(target);
     if (fresh) it->second.paused = paused;
-    TargetState& state = it->second;
+    return it->second;
+}
+
+void Scheduler::add(Timer* timer, TargetState& state) {
     timer->nextOfTarget = state.first;
     if (state.first) state.first->prevOfTarget = timer;
     state.first = timer;
@@ -97,28 +100,34 @@ void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, uns
     t->selectorTarget = target;
     t->selector = selector;
     t->configure(interval, repeat, delay);
-    add(t, paused);
+    add(t, stateFor(target, paused));
 }
 
 void Scheduler::schedule(const std::function<void(float)>& callback, void* target, float interval,
                          unsigned int repeat, float delay, bool paused, std::string_view key) {
     if (!callback || !target) return;
-    if (Timer* t = find(target, nullptr, &key)) {
+    // One look-up of the target serves the search and the new timer.
+    TargetState* state = &stateFor(target, paused);
+    for (Timer* t = state->first; t; t = t->nextOfTarget) {
+        if (t->selector || t->key != key) continue;
         if (t != firing_) {
             t->callback = callback;
             t->configure(interval, repeat, delay);
             return;
         }
         // Replacing the function that is running right now would destroy it under its own feet:
-        // retire that timer and start a new one instead.
+        // retire that timer and start a new one instead. The retired one may have been the
+        // target's last, taking its entry with it.
         kill(t);
+        state = &stateFor(target, paused);
+        break;
     }
     Timer* t = make();
     t->target = target;
     t->callback = callback;
-    t->key.assign(key.data(), key.size());
+    if (t->key != key) t->key.assign(key.data(), key.size());  // a reused timer often had this key
     t->configure(interval, repeat, delay);
-    add(t, paused);
+    add(t, *state);
 }
 
 void Scheduler::kill(Timer* timer) {

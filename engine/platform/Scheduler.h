@@ -76,7 +76,8 @@ private:
 
     Timer* find(const void* target, SEL_SCHEDULE selector, const std::string_view* key) const;
     Timer* make();
-    void add(Timer* timer, bool paused);
+    TargetState& stateFor(const void* target, bool paused);  // made when the target has none
+    void add(Timer* timer, TargetState& state);
     void kill(Timer* timer);
     void recycle(Timer* timer);
     void compact();

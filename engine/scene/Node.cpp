@@ -49,11 +49,63 @@ void forEachChildSafely(const std::vector<Node*>& children, F&& f) {
     for (size_t i = 0; i < n; ++i) copy[i]->release();
 }
 
+// Node memory by size class of 16 bytes, up to kPooledNodeSize; larger kinds use the heap.
+// Sanitizer builds always use the heap, so a node used after it was freed is still caught there.
+#if defined(__SANITIZE_ADDRESS__)
+#define ENG_NODE_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ENG_NODE_POOL 0
+#endif
+#endif
+#ifndef ENG_NODE_POOL
+#define ENG_NODE_POOL 1
+#endif
+
+constexpr std::size_t kNodeSizeClass = 16;
+constexpr std::size_t kPooledNodeSize = 2048;
+
+struct FreeNode {
+    FreeNode* next;
+};
+
+// Never emptied: what it holds stays reachable, and a node freed late in the program's exit still
+// has a list to go to.
+FreeNode*& freeNodes(std::size_t sizeClass) {
+    thread_local FreeNode* lists[kPooledNodeSize / kNodeSizeClass + 1] = {};
+    return lists[sizeClass];
+}
+
 constexpr std::string_view kUpdateKey = "__node_update";
 
 }  // namespace
 
 Node::Node() : orderOfArrival_(gNextArrival++) {}
+
+void* Node::operator new(std::size_t size) {
+    if (ENG_NODE_POOL && size <= kPooledNodeSize) {
+        const std::size_t sizeClass = (size + kNodeSizeClass - 1) / kNodeSizeClass;
+        if (FreeNode* n = freeNodes(sizeClass)) {
+            freeNodes(sizeClass) = n->next;
+            return n;
+        }
+        const std::size_t rounded = sizeClass * kNodeSizeClass;  // any node of its class may reuse it
+        return ::operator new(rounded);
+    }
+    return ::operator new(size);
+}
+
+void Node::operator delete(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    if (ENG_NODE_POOL && size <= kPooledNodeSize) {
+        const std::size_t sizeClass = (size + kNodeSizeClass - 1) / kNodeSizeClass;
+        auto* n = static_cast<FreeNode*>(p);
+        n->next = freeNodes(sizeClass);
+        freeNodes(sizeClass) = n;
+        return;
+    }
+    ::operator delete(p);
+}
 
 Node* Node::create() {
     return createAutoreleased<Node>();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -185,10 +186,17 @@ public:
 
     Node();  // use create(); public so kinds can be made by createAutoreleased
 
+    // Nodes come and go by the thousand (a board's balls and their pictures): their memory is
+    // kept on free lists by size and handed out again instead of going back to the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+
 protected:
     void markTransformDirty() { transformDirty_ = visitDirty_ = true; }
 
 private:
+    friend class EventDispatcher;  // keeps listenerCount_
+
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);
     void sortChild(Node* child);
@@ -222,6 +230,9 @@ private:
     mutable bool transformDirty_ = true;
     bool visitDirty_ = true;  // changed since the last visit
     bool running_ = false;
+    // Listeners registered on this node: entering and leaving the scene look for them only when
+    // there are some, and a board's thousands of balls have none.
+    int listenerCount_ = 0;
 };
 
 }  // namespace eng

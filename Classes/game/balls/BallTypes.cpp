@@ -1,5 +1,8 @@
 #include "game/balls/BallTypes.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 const eng::Color3B kTints[kBallColorCount] = {
     {255, 255, 255}, {250, 50, 50},  {45, 165, 255}, {250, 215, 45},
@@ -9,6 +12,15 @@ const eng::Color3B kTints[kBallColorCount] = {
 
 const eng::Color3B& ballColorTint(int colorId) {
     return (colorId >= 0 && colorId < kBallColorCount) ? kTints[colorId] : kTints[0];
+}
+
+const std::array<eng::Color3B, kBallColorCount>& ballColorTints() {
+    static const auto table = [] {
+        std::array<eng::Color3B, kBallColorCount> t;
+        std::copy(std::begin(kTints), std::end(kTints), t.begin());
+        return t;
+    }();
+    return table;
 }
 
 namespace kindword {

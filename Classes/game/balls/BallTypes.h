@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "engine/base/Color.h"
@@ -31,6 +32,7 @@ constexpr int kBallColorCount = 8;
 
 // The tint of each colour id, indexed by id.
 const eng::Color3B& ballColorTint(int colorId);
+const std::array<eng::Color3B, kBallColorCount>& ballColorTints();  // the whole table
 
 // The six neighbour directions of a cell, clockwise from the left; the opposite of d is (d + 3) % 6.
 enum CircumDir : int {

@@ -40,8 +40,23 @@ bool isHardKind(BaseBall::KindType t) {
 }
 }  // namespace
 
-BaseBall::BaseBall() {
-    for (int i = 0; i < kBallColorCount; ++i) ballColorTable[i] = ballColorTint(i);
+namespace {
+
+// Every ball starts with these two; kept once, so a new ball copies pointers.
+const eng::InternedString& keptDefaultClearAnim() {
+    static const eng::InternedString path(BaseBall::kDefaultClearAnim);
+    return path;
+}
+
+const eng::InternedString& keptDefaultClearSound() {
+    static const eng::InternedString name(BaseBall::kDefaultClearSound);
+    return name;
+}
+
+}  // namespace
+
+BaseBall::BaseBall() : clearAnimPath(keptDefaultClearAnim()), clearSound(keptDefaultClearSound()) {
+    ballColorTable = ballColorTints();
     GameData::getInstance();
 }
 

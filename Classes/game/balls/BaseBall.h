@@ -7,6 +7,7 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/InternedString.h"
 #include "engine/scene/Node.h"
 #include "game/balls/BallTypes.h"
 
@@ -297,7 +298,8 @@ protected:
     bool check = false;
     CsbNode* csbRoot = nullptr;
     eng::Sprite* ballSprite = nullptr;
-    std::string imgPath;
+    // Paths that every ball of a kind shares are kept once: a new ball copies pointers, not text.
+    eng::InternedString imgPath;
     std::string csbPath;
     bool dieState = false;
     bool dieOprate = true;
@@ -329,7 +331,7 @@ protected:
     int ballValue = 0;
     int loongState = 0, defState = 0, randState = 0, iceState = 0, cloudState = 0, colorState = 0,
         knotState = 0;
-    std::string clearAnimPath = kDefaultClearAnim;
+    eng::InternedString clearAnimPath;  // kDefaultClearAnim unless the kind says otherwise
     CsbNode* waitLightCsb = nullptr;
     bool clearState = false;
     int clearColor = 0;
@@ -358,7 +360,7 @@ protected:
     eng::Sprite* colorNode = nullptr;
     CsbNode* knotNode = nullptr;
     std::function<void()> knotFinishCallback;
-    std::string clearSound = kDefaultClearSound;
+    eng::InternedString clearSound;  // kDefaultClearSound unless the kind says otherwise
     bool feedsPowerSlot = false;
     int clearNotiCount = 0;
     int clearAnimType = 0;

@@ -1,5 +1,6 @@
 #include "game/balls/ColorBall.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -34,7 +35,9 @@ int pick(const std::vector<int>& from) {
 }  // namespace
 
 ColorBall::ColorBall() {
-    imgPath = "res/game/img/bubbles/color01.png";
+    // Kept once: a board makes its colour balls by the thousand.
+    static const eng::InternedString kPicture("res/game/img/bubbles/color01.png");
+    imgPath = kPicture;
     canForceColor = true;
     rebuildColorTable();
 }
@@ -53,8 +56,14 @@ eng::Color3B ColorBall::colorTint(int colour, bool colourBlind) {
 }
 
 void ColorBall::rebuildColorTable() {
-    const bool blind = colourBlindOn();
-    for (int i = 0; i < kBallColorCount; ++i) ballColorTable[i] = colorTint(i, blind);
+    // Both tables are worked out once: every ball of a board takes one at birth.
+    static const auto tables = [] {
+        std::array<std::array<eng::Color3B, kBallColorCount>, 2> t{};
+        for (int blind = 0; blind < 2; ++blind)
+            for (int i = 0; i < kBallColorCount; ++i) t[blind][i] = colorTint(i, blind == 1);
+        return t;
+    }();
+    ballColorTable = tables[colourBlindOn() ? 1 : 0];
 }
 
 void ColorBall::initView() {
