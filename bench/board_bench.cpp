@@ -15,6 +15,7 @@
 #include "data/GameData.h"
 #include "data/LevelData.h"
 #include "data/LevelDataMgr.h"
+#include "engine/base/Geometry.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
@@ -56,7 +57,7 @@ struct FullGrid : board::AimGrid {
 void BM_AimTwoBouncesFullBoard(benchmark::State& state) {
     FullGrid grid(12);
     board::AimInput in;
-    in.angle = 25.f * 3.14159265f / 180.f;
+    in.angle = 25.f * eng::kPi / 180.f;
     // Far enough below the rows that the path meets both walls before the lowest row.
     in.origin = eng::Vec2(0.f, -1250.f);
     board::AimResult r;
@@ -372,7 +373,7 @@ void BM_BoardDrawCalls(benchmark::State& state) {
     GameData::getInstance()->setLevelData(LevelDataMgr::getInstance()->getLevelData(1, false));
     auto* director = eng::Director::getInstance();
     GameBoard* board = openBoard();
-    board->updateLaserLineRedian(80.f * 3.14159265f / 180.f);
+    board->updateLaserLineRedian(80.f * eng::kPi / 180.f);
     int balls = 0;
     for (int row = 0; row < board->getRowCount(); ++row)
         for (int c = 0; c < 11; ++c) balls += board->getBall(row, c) != nullptr;

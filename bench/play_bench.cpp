@@ -20,6 +20,7 @@
 #include "data/GameData.h"
 #include "data/QZUserDefault.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/Geometry.h"
 #include "engine/base/Log.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/Director.h"
@@ -57,10 +58,10 @@ double threadSeconds() {
 // The aim whose landing clears the largest group of the ball's colour, as a player reading the
 // preview would take it.
 float bestAim(GameBoard* board) {
-    float best = 3.14159265f / 2.f;
+    float best = eng::kPi / 2.f;
     size_t bestScore = 0;
     for (double a = 25.0; a <= 155.0; a += 1.0) {
-        const float r = static_cast<float>(a * 3.141592653589793 / 180.0);
+        const float r = static_cast<float>(a * eng::kPiDouble / 180.0);
         GameMgr::getInstance()->updateLaserLineRedian(r);
         if (!board->getExistTipBall() || !board->getTipBall()) continue;
         size_t n = 0;

@@ -2,10 +2,11 @@
 
 #include <cmath>
 
+#include "engine/base/Geometry.h"
 #include "engine/scene/Node.h"
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
+using eng::kPi;
 }
 
 CardinalSplineToEx* CardinalSplineToEx::create(float duration, const std::vector<eng::Vec2>& points,

@@ -2,10 +2,11 @@
 
 #include <cmath>
 
+#include "engine/base/Geometry.h"
 #include "engine/scene/Node.h"
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
+using eng::kPi;
 }
 
 RadianTo2* RadianTo2::create(float duration, const eng::Vec2& centre, float angleDegrees) {

@@ -4,11 +4,12 @@
 #include <cmath>
 
 #include "engine/actions/ScaleTo.h"
+#include "engine/base/Geometry.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Sprite.h"
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
+using eng::kPi;
 constexpr float kTailColumnHeight = 8000.f;
 }  // namespace
 

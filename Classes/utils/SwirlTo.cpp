@@ -3,11 +3,12 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/base/Geometry.h"
 #include "engine/platform/Random.h"
 #include "engine/scene/Node.h"
 
 namespace {
-constexpr float kTwoPi = 6.28318530717959f;
+constexpr float kTwoPi = 2.f * eng::kPi;
 }
 
 SwirlTo* SwirlTo::create(float duration, float radius, const eng::Vec2& p0, const eng::Vec2& p1,

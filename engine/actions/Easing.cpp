@@ -2,11 +2,12 @@
 
 #include <cmath>
 
+#include "engine/base/Geometry.h"
+
 namespace eng {
 namespace easing {
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
 constexpr float kBackOvershoot = 1.70158f;
 constexpr float kBackInOutOvershoot = kBackOvershoot * 1.525f;
 }  // namespace

@@ -123,6 +123,10 @@ struct AffineTransform {
     }
 };
 
+// π, written once: kPi for the game's float angles, kPiDouble where a sum keeps double precision.
+inline constexpr double kPiDouble = 3.14159265358979323846;
+inline constexpr float kPi = static_cast<float>(kPiDouble);
+
 inline float degreesToRadians(float deg) { return deg * 0.01745329252f; }
 inline float radiansToDegrees(float rad) { return rad * 57.29577951f; }
 inline float clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/Geometry.h"
 #include "engine/render/Renderer.h"
 
 namespace eng {
@@ -24,7 +25,7 @@ void DrawNode::drawTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const C
 
 void DrawNode::drawSolidCircle(const Vec2& center, float radius, unsigned segments, const Color4F& color) {
     segments = std::max(segments, 3u);
-    const float step = 2.f * 3.14159265f / static_cast<float>(segments);
+    const float step = 2.f * kPi / static_cast<float>(segments);
     for (unsigned i = 0; i < segments; ++i) {
         Vec2 a = center + Vec2::forAngle(step * i) * radius;
         Vec2 b = center + Vec2::forAngle(step * (i + 1)) * radius;
@@ -72,7 +73,7 @@ void DrawNode::drawSolidRect(const Vec2& o, const Vec2& d, const Color4F& color)
 
 void DrawNode::drawCircle(const Vec2& center, float radius, unsigned segments, const Color4F& color) {
     segments = std::max(segments, 3u);
-    const float step = 2.f * 3.14159265f / static_cast<float>(segments);
+    const float step = 2.f * kPi / static_cast<float>(segments);
     for (unsigned i = 0; i < segments; ++i)
         drawLine(center + Vec2::forAngle(step * i) * radius, center + Vec2::forAngle(step * (i + 1)) * radius,
                  color);

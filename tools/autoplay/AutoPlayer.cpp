@@ -13,6 +13,7 @@
 #include "data/GameData.h"
 #include "data/LevelData.h"
 #include "data/LevelDataMgr.h"
+#include "engine/base/Geometry.h"
 #include "engine/base/Log.h"
 #include "engine/base/MissRecorder.h"
 #include "engine/events/NotificationCenter.h"
@@ -39,7 +40,7 @@
 namespace {
 
 constexpr float kFrame = 1.f / 60.f;
-constexpr double kPi = 3.141592653589793;
+constexpr double kPi = eng::kPiDouble;
 // The shooter shoots nothing flatter than 10 degrees; the search keeps a little inside that.
 constexpr double kLowestAimDeg = 12.0;
 constexpr double kAimStepDeg = 0.5;

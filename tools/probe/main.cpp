@@ -18,6 +18,7 @@
 
 #include "AutoPlayer.h"
 #include "GameMgr.h"
+#include "engine/base/Geometry.h"
 #include "game/board/BoardGeometry.h"
 #include "game/board/GameBoard.h"
 #include "ui/game/ShooterView.h"
@@ -165,7 +166,7 @@ int main(int argc, char** argv) {
     }
 
     for (double a : angles) {
-        board->updateLaserLineRedian(static_cast<float>(a * 3.141592653589793 / 180.0));
+        board->updateLaserLineRedian(static_cast<float>(a * eng::kPiDouble / 180.0));
         const board::AimResult& r = board->getLastAim();
         const std::vector<_Pos> clears = board->previewClears();
         const std::vector<_Pos> drops = board->previewDrops(clears);

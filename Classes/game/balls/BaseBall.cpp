@@ -8,6 +8,7 @@
 #include "GameMgr.h"
 #include "data/GameData.h"
 #include "engine/actions/Actions.h"
+#include "engine/base/Geometry.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/Random.h"
 #include "engine/scene/Label.h"
@@ -640,7 +641,7 @@ void BaseBall::onDropLanded() {
         return;
     }
     // Into the vortex under the board: onto its ring at a random angle, then round and in.
-    const float a = eng::random_real(0.f, 6.2831853f);
+    const float a = eng::random_real(0.f, 2.f * eng::kPi);
     const float y = getPositionY();
     const eng::Vec2 target(143.f * std::cos(a), y - 140.f + 14.3f * std::sin(a));
     const int r = static_cast<int>(std::floor(100.f * a)) % 628;

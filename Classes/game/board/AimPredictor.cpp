@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/Geometry.h"
 #include "engine/base/Log.h"
 #include "game/board/BoardGeometry.h"
 
@@ -15,7 +16,7 @@ constexpr int kKindPropBomb = 23;
 constexpr int kKindPropClear = 25;
 constexpr int kKindLaser = 26;
 constexpr int kKindColor = 1;
-constexpr float kPi = 3.14159265358979f;
+using eng::kPi;
 
 int kindType(int word) {
     return word & 63;
@@ -180,7 +181,7 @@ bool isOpenAirBall(int word) {
 
 bool angleAimable(float angle) {
     const double a = static_cast<double>(angle);
-    return !(a < kMinAimAngle || (3.141592653589793 - a) < kMinAimAngle);
+    return !(a < kMinAimAngle || (eng::kPiDouble - a) < kMinAimAngle);
 }
 
 AimResult predictAim(const AimGrid& grid, const AimInput& in) {

@@ -1,5 +1,6 @@
 // The board's level end: the win with its banner, drop and leftover-ball bonus up to the win dialog,
 // the loss with the revive offer and the fail dialog, and the developer pass and fail.
+#include "engine/base/Geometry.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "feature/challenge/CalendarDialog.h"
@@ -240,7 +241,7 @@ void GameBoard::onShooterBallSettle(float) {
     bonusAngle += 30.f + 10.f * eng::rand_0_1();
     const int k = static_cast<int>(bonusAngle / 180.f);
     const float m = bonusAngle - 180.f * static_cast<float>(k);
-    const float theta = (k % 2 == 1 ? 180.f - m : m) * static_cast<float>(M_PI) / 180.f;
+    const float theta = (k % 2 == 1 ? 180.f - m : m) * kPi / 180.f;
     const float d = 100.f + 220.f * eng::rand_0_1();
     const eng::Vec2 by(std::cos(theta) * d, 500.f + std::sin(theta) * d);
     const float duration = std::sqrt(by.x * by.x + by.y * by.y) / 3000.f;

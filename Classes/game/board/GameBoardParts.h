@@ -12,6 +12,7 @@
 #include "data/GameData.h"
 #include "data/LevelData.h"
 #include "engine/actions/Actions.h"
+#include "engine/base/Geometry.h"
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
@@ -56,7 +57,7 @@
 
 namespace board_detail {
 
-inline constexpr float kPi = 3.14159265358979f;
+using eng::kPi;
 inline constexpr int kBigGoldBlastZ = 100001;
 inline constexpr const char* kClearStepKey = "GameBoard::onClearBalls";
 inline constexpr const char* kMapScrollKey = "GameBoard::updateMapPosition";

@@ -19,7 +19,7 @@ bool QZPolygon::isInclude(const eng::Vec2& p, int n) {
     auto& poly = ngons_[n];
     if (poly.empty()) {
         for (int i = 0; i < n; ++i) {
-            const double a = 2.0 * 3.141592653589793 * i / n;
+            const double a = 2.0 * eng::kPiDouble * i / n;
             poly.emplace_back(static_cast<float>(32.5 * std::cos(a)), static_cast<float>(32.5 * std::sin(a)));
         }
     }

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/Geometry.h"
+
 namespace laser {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+using eng::kPi;
 // Straight up, tan theta is huge: every rebound lies far beyond any line, and the bands stay finite.
 constexpr float kMaxRise = 1.0e6f;
 

@@ -5,6 +5,7 @@
 
 #include "GameMgr.h"
 #include "data/GameData.h"
+#include "engine/base/Geometry.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/layout/Timeline.h"
 #include "engine/platform/Director.h"
@@ -142,7 +143,7 @@ void LaserLine::setVisible(bool visible) {
 
 void LaserLine::setAngle(float degrees) {
     angle_ = degrees;
-    setRadian(degrees * 3.14159265358979f / 180.f);
+    setRadian(degrees * eng::kPi / 180.f);
 }
 
 void LaserLine::setRadian(float radian) {

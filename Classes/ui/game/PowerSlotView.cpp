@@ -6,6 +6,7 @@
 #include "GameMgr.h"
 #include "data/GameData.h"
 #include "engine/actions/Actions.h"
+#include "engine/base/Geometry.h"
 #include "engine/platform/Scheduler.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/ParticleSystemQuad.h"
@@ -420,7 +421,7 @@ void PowerSlotView::giveTail(BaseBall* ball) {
     // The picture hangs down from its anchor; turned clockwise by a it points along (-sin a, -cos a).
     const eng::Vec2 away = ball->getPosition().getNormalized();
     // A child of the ball, so it follows the flight and the shrink; the ball's own turn is undone.
-    clip->setRotation(std::atan2(-away.x, -away.y) * 180.f / 3.14159265f - ball->getRotation());
+    clip->setRotation(std::atan2(-away.x, -away.y) * 180.f / eng::kPi - ball->getRotation());
     ball->addChild(clip, -1);
 }
 

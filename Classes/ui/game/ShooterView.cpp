@@ -4,6 +4,7 @@
 
 #include "GameMgr.h"
 #include "data/GameData.h"
+#include "engine/base/Geometry.h"
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
@@ -33,7 +34,7 @@ constexpr const char* kShooterAnimCsb = "res/game/ui/ShooterAnim.csb";
 constexpr const char* kRemainCsb = "res/game/ui/Animation/anim72_RemainBub.csb";
 constexpr const char* kCounterFontMany = "res/game/img/shooter/fnt/r1/";
 constexpr const char* kCounterFontFew = "res/game/img/shooter/fnt/r2/";
-constexpr float kPi = 3.14159265358979f;
+using eng::kPi;
 constexpr float kLaserOriginY = 60.f;
 constexpr int kColorBlindOfferShots = 10;
 constexpr int kRemainBannerShots = 5;
