@@ -37,14 +37,19 @@ void SpinEarnDialog::showWillEarnRewards() {
     buildRewardItems("res/common/img/reward/item%d.png", 0.f, 100.f);
 }
 
+namespace {
+constexpr int kGetTag = 20001;
+constexpr int kDoubleTag = 20002;  // the rewarded double
+}  // namespace
+
 void SpinEarnDialog::onBtnClicked(eng::ui::Widget* button) {
     if (!button || claimed) return;
     switch (button->getTag()) {
-        case 20001:
+        case kGetTag:
             GameMgr::getInstance()->forbidTouch(true);
             onBtnGetClicked(button);
             break;
-        case 20002:
+        case kDoubleTag:
             GameMgr::getInstance()->forbidTouch(true);
             onBtnDoubleClicked(button);
             break;

@@ -125,7 +125,7 @@ void SatrBoxEarnDialog::onEnterView() {
 void SatrBoxEarnDialog::onBtnClicked(eng::ui::Widget* button) {
     if (!button || claimed_) return;
     GameMgr::getInstance()->forbidTouch(true);
-    if (button->getName() == "btn_close" || button->getTag() == 10001) {
+    if (isCloseButton(button)) {
         BaseEarnDialog::onBtnClicked(button);  // closes; the chest stays to be opened
         return;
     }

@@ -98,5 +98,5 @@ void StarBoxPreviewDialog::onExitView() {
 
 void StarBoxPreviewDialog::onBtnClicked(eng::ui::Widget* button) {
     BaseDialog::onBtnClicked(button);
-    if (button && button->getTag() != 10001 && button->getName() != "btn_close") close();
+    if (button && !isCloseButton(button)) close();
 }

@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr int kVibrateTag = 10001;
 constexpr const char* kPosLabelName = "pos_label";
 
 bool isHardKind(BaseBall::KindType t) {

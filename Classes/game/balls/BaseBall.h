@@ -62,6 +62,7 @@ public:
     static constexpr float kLowResScale = 1.49f;
     static constexpr int kNoCellZOrder = 3300;
     static constexpr int kRaisedZOrder = 1100;
+    static constexpr int kVibrateTag = 10001;  // the tag of a ball's shake action
 
     BaseBall();
     ~BaseBall() override;

@@ -167,7 +167,7 @@ void GameBoard::rotateHelmBalls() {
             BaseBall* b = getBall(places[i]);
             if (!b) continue;
             const size_t j = odd ? (i + places.size() - 1) % places.size() : (i + 1) % places.size();
-            b->stopActionByTag(10001);
+            b->stopActionByTag(BaseBall::kVibrateTag);
             b->setPosition(cellCentre(places[i].row, places[i].col));
             b->setOriginPosition(b->getPosition());
             moves.push_back({b, places[j]});

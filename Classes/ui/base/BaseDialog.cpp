@@ -106,7 +106,7 @@ void BaseDialog::onBtnClicked(eng::ui::Widget* button) {
 }
 
 bool BaseDialog::isCloseButton(const eng::ui::Widget* button) {
-    return button && (button->getName() == "btn_close" || button->getTag() == 10001);
+    return button && (button->getName() == "btn_close" || button->getTag() == kCloseTag);
 }
 
 void BaseDialog::onClickClose() {

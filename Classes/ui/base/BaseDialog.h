@@ -43,7 +43,8 @@ public:
     virtual void onLayoutMissing();
 
     void close();
-    // The button the base handling closes the dialog for: named "btn_close" or tagged 10001. After
+    static constexpr int kCloseTag = 10001;  // the close button's tag in every dialog layout
+    // The button the base handling closes the dialog for: named "btn_close" or tagged kCloseTag. After
     // passing such a click to BaseDialog::onBtnClicked the dialog may be gone.
     static bool isCloseButton(const eng::ui::Widget* button);
 

@@ -64,12 +64,17 @@ void GetUI::hide() {
     });
 }
 
+namespace {
+constexpr int kClaimTag = 20001;   // "btn1"
+constexpr int kDoubleTag = 20002;  // "btnx", the rewarded double
+}  // namespace
+
 void GetUI::onBtnClicked(eng::ui::Widget* button) {
     if (!button) return;
     forbidTouch(true);
-    if (button->getTag() == 20001)
+    if (button->getTag() == kClaimTag)
         onBtn1Cliecked();
-    else if (button->getTag() == 20002)
+    else if (button->getTag() == kDoubleTag)
         onBtnxCliecked();
     else
         forbidTouch(false);

@@ -56,7 +56,7 @@ void NextHelpDialog::onInitView() {
 
 void NextHelpDialog::onBtnClicked(eng::ui::Widget* button) {
     // The base handling closes the card for its close button; every other button closes it here.
-    const bool baseCloses = button && (button->getName() == "btn_close" || button->getTag() == 10001);
+    const bool baseCloses = isCloseButton(button);
     BaseDialog::onBtnClicked(button);
     if (!baseCloses) close();
 }

@@ -12,6 +12,14 @@
 
 namespace {
 
+// The buttons' tags in the pause layout.
+constexpr int kMusicTag = 20001;
+constexpr int kSoundTag = 20002;
+constexpr int kColorTag = 20003;
+constexpr int kHomeTag = 20004;
+constexpr int kRetryTag = 20005;
+constexpr int kResumeTag = 20006;
+
 void setToggle(eng::ui::Button* button, bool on, const char* name) {
     if (!button) return;
     const std::string picture = std::string("res/dialog/set/img/btn_") + name + (on ? "_on.png" : "_off.png");
@@ -65,29 +73,29 @@ void PauseDialog::refreshToggles() {
 void PauseDialog::onBtnClicked(eng::ui::Widget* button) {
     if (!button) return;
     switch (button->getTag()) {
-        case 10001:
-        case 20006:
+        case kCloseTag:
+        case kResumeTag:
             close();
             break;
-        case 20001:
+        case kMusicTag:
             musicOn_ = !musicOn_;
             Audio::getInstance()->setMusicCanPlay(musicOn_);
             refreshToggles();
             break;
-        case 20002:
+        case kSoundTag:
             soundOn_ = !soundOn_;
             Audio::getInstance()->setSoundCanPlay(soundOn_);
             refreshToggles();
             break;
-        case 20003:
+        case kColorTag:
             onClickColor(button);
             break;
-        case 20004:
+        case kHomeTag:
             // The confirmation first, then this dialog goes: the confirmation is left alone.
             showDialog(QuitDialog::create());
             close();
             break;
-        case 20005:
+        case kRetryTag:
             showDialog(restartDialog::create());
             close();
             break;

@@ -36,6 +36,14 @@
 
 namespace {
 
+// The buttons' tags in the level-start layouts.
+constexpr int kPlayTag = 20001;
+constexpr int kAdsTag = 20002;
+constexpr int kHelpTag = 20003;
+// A booster slot's "btn" carries its selection in its tag.
+constexpr int kSelectedTag = 1;
+constexpr int kUnselectedTag = 0;
+
 constexpr const char* kLockFont = "res/dialog/nextlevel/img/lv_fnt/";
 constexpr const char* kTimeFont = "res/dialog/nextlevel/img/time_fnt/";
 constexpr const char* kCountFont = "res/dialog/nextlevel/img/prop_fnt/";
@@ -189,12 +197,12 @@ void StartBoosterSlots::setItem(eng::Node* slot, int propId, bool select) {
     facts.unlockLevel = data->getPropUnlockLvById(propId);
     facts.count = data->getPropCountById(propId);
     facts.remaining = static_cast<long long>(data->getPropExpireTimeById(propId)) - gameNow();
-    facts.selected = select || btn->getTag() == 1;
+    facts.selected = select || btn->getTag() == kSelectedTag;
     facts.courseLock = courseLock_;
     facts.handTipShown = data->getAlreadyHandTip(propId);
     facts.handTipTaken = handTipPropId_ != -1;
     const Draw draw = decideDraw(variant_, facts);
-    btn->setTag(draw.selected ? 1 : 0);
+    btn->setTag(draw.selected ? kSelectedTag : kUnselectedTag);
 
     eng::Node* add = sub(root, "add");
     eng::Node* mask = start ? sub(add, "mask") : nullptr;
@@ -289,7 +297,7 @@ std::vector<int> StartBoosterSlots::selectedIds() const {
     if (!items) return ids;
     for (eng::Node* slot : items->getChildren()) {
         eng::Node* btn = slot->getChildByName("btn");
-        if (btn && btn->getTag() == 1) ids.push_back(slot->getTag());
+        if (btn && btn->getTag() == kSelectedTag) ids.push_back(slot->getTag());
     }
     return ids;
 }
@@ -320,7 +328,7 @@ void StartBoosterSlots::onSlotTap(eng::Node* slot, int propId) {
             [[fallthrough]];
         case Tap::Toggle: {
             eng::Node* btn = slot->getChildByName("btn");
-            if (btn) btn->setTag(btn->getTag() == 1 ? 0 : 1);
+            if (btn) btn->setTag(btn->getTag() == kSelectedTag ? kUnselectedTag : kSelectedTag);
             setItem(slot, propId, false);
             return;
         }
@@ -396,16 +404,16 @@ void StartBoosterSlots::onButton(eng::ui::Widget* button, const ButtonActions& a
     owner_->forbidTouch(true);
     const std::function<void(eng::Ref*)>* action = nullptr;
     switch (button->getTag()) {
-        case 10001:
+        case BaseDialog::kCloseTag:
             action = &actions.close;
             break;
-        case 20001:
+        case kPlayTag:
             action = &actions.play;
             break;
-        case 20002:
+        case kAdsTag:
             action = &actions.ads;
             break;
-        case 20003:
+        case kHelpTag:
             owner_->showDialog(NextHelpDialog::create());
             break;
         default:
