@@ -276,78 +276,69 @@ int GameData::getTotalStarCnt() const {
     return total;
 }
 
+namespace {
+
+// What each item id reads and writes. `count` is the item's amount (for the trial ids, the end
+// time of the trial); the booster columns are null where a kind has no such value.
+struct ItemSlot {
+    int id;
+    int (GameData::*count)() const;
+    void (GameData::*setCount)(int);
+    bool booster;  // counted by getPropCountById
+    int (GameData::*unlockLv)() const;
+    int (GameData::*expireTime)() const;
+    bool (GameData::*handTip)() const;
+    void (GameData::*setHandTip)(bool);
+};
+
+using G = GameData;
+constexpr ItemSlot kItems[] = {
+    {ITEM_GOLD, &G::getCurGold, &G::setCurGold, false, nullptr, nullptr, nullptr, nullptr},
+    {ITEM_LIFE, &G::getCurLife, &G::setCurLife, false, nullptr, nullptr, nullptr, nullptr},
+    {ITEM_PROP_LASER, &G::getPropLaserCount, &G::setPropLaserCount, true, &G::getPropLaserUnlockLv,
+     &G::getPropLaserExpireTime, nullptr, nullptr},
+    {ITEM_PROP_LIGHTING, &G::getPropLightingCount, &G::setPropLightingCount, true, &G::getPropLightUnlockLv,
+     &G::getPropLightingExpireTime, nullptr, nullptr},
+    {ITEM_PROP_CLEAR_COLOR, &G::getPropClearColorCount, &G::setPropClearColorCount, true,
+     &G::getPropClearUnlockLv, nullptr, nullptr, nullptr},
+    {ITEM_PROP_BOMB, &G::getPropBombCount, &G::setPropBombCount, true, &G::getPropBombUnlockLv, nullptr,
+     nullptr, nullptr},
+    {ITEM_PROP_BACK, &G::getPropBackCount, &G::setPropBackCount, false, nullptr, nullptr, nullptr, nullptr},
+    {ITEM_PROP_SLOT, &G::getPropSlotCount, &G::setPropSlotCount, true, &G::getPropSlotUnlockLv,
+     &G::getPropSlotExpireTime, &G::getAlreadySlotHandTip, &G::setAlreadySlotHandTip},
+    {ITEM_PROP_ENERGY, &G::getPropEnergyCount, &G::setPropEnergyCount, true, &G::getPropEnergyUnlockLv,
+     &G::getPropEnergyExpireTime, &G::getAlreadyEnergyHandTip, &G::setAlreadyEnergyHandTip},
+    {ITEM_PROP_LIGHT_BALL, &G::getPropLightBallCount, &G::setPropLightBallCount, true,
+     &G::getPropLightBallUnlockLv, &G::getPropLightBallExpireTime, &G::getAlreadyLightHandTip,
+     &G::setAlreadyLightHandTip},
+    {ITEM_LASER_TRIAL_END, &G::getPropLaserExpireTime, &G::setPropLaserExpireTime, false, nullptr, nullptr,
+     nullptr, nullptr},
+    {ITEM_LIGHTING_TRIAL_END, &G::getPropLightingExpireTime, &G::setPropLightingExpireTime, false, nullptr,
+     nullptr, nullptr, nullptr},
+};
+
+const ItemSlot* findItem(int id) {
+    for (const ItemSlot& slot : kItems)
+        if (slot.id == id) return &slot;
+    return nullptr;
+}
+
+// The value of one column for `id`, or `none` for an id outside the table or a kind without it.
+template <typename T>
+T readItem(const GameData* data, int id, T (GameData::*ItemSlot::*column)() const, T none) {
+    const ItemSlot* slot = findItem(id);
+    if (!slot || !(slot->*column)) return none;
+    return (data->*(slot->*column))();
+}
+
+}  // namespace
+
 int GameData::getItemCount(int id) const {
-    switch (id) {
-        case ITEM_GOLD:
-            return getCurGold();
-        case ITEM_LIFE:
-            return getCurLife();
-        case ITEM_PROP_LASER:
-            return getPropLaserCount();
-        case ITEM_PROP_LIGHTING:
-            return getPropLightingCount();
-        case ITEM_PROP_CLEAR_COLOR:
-            return getPropClearColorCount();
-        case ITEM_PROP_BOMB:
-            return getPropBombCount();
-        case ITEM_PROP_BACK:
-            return getPropBackCount();
-        case ITEM_PROP_SLOT:
-            return getPropSlotCount();
-        case ITEM_PROP_ENERGY:
-            return getPropEnergyCount();
-        case ITEM_PROP_LIGHT_BALL:
-            return getPropLightBallCount();
-        case ITEM_LASER_TRIAL_END:
-            return getPropLaserExpireTime();
-        case ITEM_LIGHTING_TRIAL_END:
-            return getPropLightingExpireTime();
-        default:
-            return 0;
-    }
+    return readItem(this, id, &ItemSlot::count, 0);
 }
 
 void GameData::setItemCount(int id, int value) {
-    switch (id) {
-        case ITEM_GOLD:
-            setCurGold(value);
-            break;
-        case ITEM_LIFE:
-            setCurLife(value);
-            break;
-        case ITEM_PROP_LASER:
-            setPropLaserCount(value);
-            break;
-        case ITEM_PROP_LIGHTING:
-            setPropLightingCount(value);
-            break;
-        case ITEM_PROP_CLEAR_COLOR:
-            setPropClearColorCount(value);
-            break;
-        case ITEM_PROP_BOMB:
-            setPropBombCount(value);
-            break;
-        case ITEM_PROP_BACK:
-            setPropBackCount(value);
-            break;
-        case ITEM_PROP_SLOT:
-            setPropSlotCount(value);
-            break;
-        case ITEM_PROP_ENERGY:
-            setPropEnergyCount(value);
-            break;
-        case ITEM_PROP_LIGHT_BALL:
-            setPropLightBallCount(value);
-            break;
-        case ITEM_LASER_TRIAL_END:
-            setPropLaserExpireTime(value);
-            break;
-        case ITEM_LIGHTING_TRIAL_END:
-            setPropLightingExpireTime(value);
-            break;
-        default:
-            break;
-    }
+    if (const ItemSlot* slot = findItem(id)) (this->*slot->setCount)(value);
 }
 
 void GameData::addItemCount(int id, int delta) {
@@ -358,91 +349,25 @@ void GameData::addItemCount(int id, int delta) {
 }
 
 int GameData::getPropUnlockLvById(int id) const {
-    switch (id) {
-        case ITEM_PROP_LASER:
-            return getPropLaserUnlockLv();
-        case ITEM_PROP_LIGHTING:
-            return getPropLightUnlockLv();
-        case ITEM_PROP_CLEAR_COLOR:
-            return getPropClearUnlockLv();
-        case ITEM_PROP_BOMB:
-            return getPropBombUnlockLv();
-        case ITEM_PROP_SLOT:
-            return getPropSlotUnlockLv();
-        case ITEM_PROP_ENERGY:
-            return getPropEnergyUnlockLv();
-        case ITEM_PROP_LIGHT_BALL:
-            return getPropLightBallUnlockLv();
-        default:
-            return 0;
-    }
+    return readItem(this, id, &ItemSlot::unlockLv, 0);
 }
 
 int GameData::getPropExpireTimeById(int id) const {
-    switch (id) {
-        case ITEM_PROP_LASER:
-            return getPropLaserExpireTime();
-        case ITEM_PROP_LIGHTING:
-            return getPropLightingExpireTime();
-        case ITEM_PROP_SLOT:
-            return getPropSlotExpireTime();
-        case ITEM_PROP_ENERGY:
-            return getPropEnergyExpireTime();
-        case ITEM_PROP_LIGHT_BALL:
-            return getPropLightBallExpireTime();
-        default:
-            return 0;
-    }
+    return readItem(this, id, &ItemSlot::expireTime, 0);
 }
 
 int GameData::getPropCountById(int id) const {
-    switch (id) {
-        case ITEM_PROP_LASER:
-            return getPropLaserCount();
-        case ITEM_PROP_LIGHTING:
-            return getPropLightingCount();
-        case ITEM_PROP_CLEAR_COLOR:
-            return getPropClearColorCount();
-        case ITEM_PROP_BOMB:
-            return getPropBombCount();
-        case ITEM_PROP_SLOT:
-            return getPropSlotCount();
-        case ITEM_PROP_ENERGY:
-            return getPropEnergyCount();
-        case ITEM_PROP_LIGHT_BALL:
-            return getPropLightBallCount();
-        default:
-            return 0;
-    }
+    const ItemSlot* slot = findItem(id);
+    return slot && slot->booster ? (this->*slot->count)() : 0;
 }
 
 bool GameData::getAlreadyHandTip(int id) const {
-    switch (id) {
-        case ITEM_PROP_SLOT:
-            return getAlreadySlotHandTip();
-        case ITEM_PROP_ENERGY:
-            return getAlreadyEnergyHandTip();
-        case ITEM_PROP_LIGHT_BALL:
-            return getAlreadyLightHandTip();
-        default:
-            return false;
-    }
+    return readItem(this, id, &ItemSlot::handTip, false);
 }
 
 void GameData::setAlreadyHandTip(int id, bool shown) {
-    switch (id) {
-        case ITEM_PROP_SLOT:
-            setAlreadySlotHandTip(shown);
-            break;
-        case ITEM_PROP_ENERGY:
-            setAlreadyEnergyHandTip(shown);
-            break;
-        case ITEM_PROP_LIGHT_BALL:
-            setAlreadyLightHandTip(shown);
-            break;
-        default:
-            break;
-    }
+    const ItemSlot* slot = findItem(id);
+    if (slot && slot->setHandTip) (this->*slot->setHandTip)(shown);
 }
 
 void GameData::addReviveCnt(const std::string& reason) {
