@@ -37,6 +37,22 @@ bool isCleanArchive(const bubble::usr_data& d) {
            listIsClean(d.kstring_vec());
 }
 
+// Every entry of an archive, over its six typed lists.
+long entryCount(const bubble::usr_data& d) {
+    return static_cast<long>(d.kbool_vec_size()) + d.kint32_vec_size() + d.kint64_vec_size() +
+           d.kfloat_vec_size() + d.kdouble_vec_size() + d.kstring_vec_size();
+}
+
+// One typed cache into its list of the archive.
+template <typename Cache, typename Entry>
+void pack(const Cache& cache, bubble::usr_data& into, Entry* (bubble::usr_data::*add)()) {
+    for (const auto& [key, value] : cache) {
+        Entry* e = (into.*add)();
+        e->set_key(key);
+        e->set_value(value);
+    }
+}
+
 // The cached read and the write-on-change rule, the same for every type.
 template <typename T, typename Fetch>
 T cachedGet(std::unordered_map<std::string, T>& cache, const char* key, Fetch fetch) {
@@ -205,9 +221,7 @@ bool QZUserDefault::decodeArchive(const std::string& text, bubble::usr_data& int
         eng::log("loadConfigByBase64String: the archive holds fields that are not settings");
         return false;
     }
-    long entries = static_cast<long>(into.kbool_vec_size()) + into.kint32_vec_size() +
-                   into.kint64_vec_size() + into.kfloat_vec_size() + into.kdouble_vec_size() +
-                   into.kstring_vec_size();
+    const long entries = entryCount(into);
     if (entries > kMaxArchiveEntries) {
         eng::log("loadConfigByBase64String: the archive holds %ld entries, more than %d", entries,
                  kMaxArchiveEntries);
@@ -244,9 +258,7 @@ bool QZUserDefault::loadConfigByBase64String(const std::string& text) {
         const std::string* key = nullptr;
     };
     const auto& data = *restoreBuffer_;
-    const size_t entries = static_cast<size_t>(data.kbool_vec_size()) + data.kint32_vec_size() +
-                           data.kint64_vec_size() + data.kfloat_vec_size() + data.kdouble_vec_size() +
-                           data.kstring_vec_size();
+    const size_t entries = static_cast<size_t>(entryCount(data));
     // Each key once, where it first came, holding its last value. The keys are the archive's own
     // strings, which outlive the restore.
     std::vector<Restored> restored;
