@@ -1,13 +1,11 @@
 #pragma once
 
-#include "game/balls/BaseBall.h"
+#include "game/balls/PropBall.h"
 
 // The bomb booster's ball: placed near the finger, it clears the ring around it.
-class PropBombBall : public BaseBall {
+class PropBombBall : public PropBall {
 public:
     PropBombBall();
     static constexpr KindType kKind = static_cast<KindType>(23);
-    void initView() override;
-    void updateValue() override;
     void playClearBallAnim() override;
 };

@@ -1,13 +1,10 @@
 #pragma once
 
-#include "game/balls/BaseBall.h"
+#include "game/balls/PropBall.h"
 
 // The laser booster's ball: fires at once along the aim, without bouncing.
-class PropLaserBall : public BaseBall {
+class PropLaserBall : public PropBall {
 public:
     PropLaserBall();
     static constexpr KindType kKind = static_cast<KindType>(26);
-    void initView() override;
-    void updateValue() override;
-    void playClearBallAnim() override;
 };

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "game/balls/BaseBall.h"
+#include "game/balls/PropBall.h"
 
 // The lightning booster's ball: clears the row it lands in.
-class PropLightningBall : public BaseBall {
+class PropLightningBall : public PropBall {
 public:
     PropLightningBall();
     static constexpr KindType kKind = static_cast<KindType>(24);
     static constexpr const char* kBoltCsb = "res/game/ui/Animation/ball/anim103_PropLightning_2.csb";
-    void initView() override;
-    void updateValue() override;
     void playClearBallAnim() override;
 };
