@@ -1,26 +1,23 @@
 #include "GameConfig.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 #include "engine/platform/Director.h"
 
 namespace {
 
-GameConfig* s_instance = nullptr;
 eng::Size s_designDeviceSize{720.f, 1280.f};
 
 }  // namespace
 
 GameConfig* GameConfig::getInstance() {
-    if (!s_instance) {
-        s_instance = new GameConfig();
-        s_instance->computeFit(eng::Director::getInstance()->getFrameSize(), s_designDeviceSize);
-    }
-    return s_instance;
+    return eng::Singleton<GameConfig>::get([](GameConfig& config) {
+        config.computeFit(eng::Director::getInstance()->getFrameSize(), s_designDeviceSize);
+    });
 }
 
 void GameConfig::destroyInstance() {
-    delete s_instance;
-    s_instance = nullptr;
+    eng::Singleton<GameConfig>::destroy();
 }
 
 void GameConfig::setDesignDeviceSize(const eng::Size& size) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
+#include "engine/base/Singleton.h"
 
 // The fit of the game's design size to the window: computed once, from the frame size and the
 // design device size at the moment the instance is created.
@@ -33,6 +34,7 @@ public:
     void computeFit(const eng::Size& frameSize, const eng::Size& deviceSize);
 
 private:
+    friend class eng::Singleton<GameConfig>;
     GameConfig() = default;
 
     eng::Size DesignResolutionSize{0.f, 0.f};

@@ -18,6 +18,7 @@
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Show.h"
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventKeyboard.h"
 #include "engine/events/EventListenerKeyboard.h"
@@ -63,8 +64,6 @@
 
 namespace {
 
-GameMgr* s_instance = nullptr;
-
 eng::EventDispatcher* dispatcher() {
     return eng::Director::getInstance()->getEventDispatcher();
 }
@@ -82,23 +81,21 @@ void addSwallowAll(eng::Node* node) {
 }  // namespace
 
 GameMgr* GameMgr::getInstance() {
-    if (!s_instance) s_instance = new GameMgr();
-    return s_instance;
+    return eng::Singleton<GameMgr>::get();
 }
 
 void GameMgr::destroyInstance() {
-    if (!s_instance) return;
+    GameMgr* mgr = eng::Singleton<GameMgr>::existing();
+    if (!mgr) return;
     // The layers leave the scene while the manager is still the instance: a view that asks for
     // the manager as it exits finds this one, not a new one.
-    s_instance->detachFromScene();
-    GameMgr* old = s_instance;
-    s_instance = nullptr;
-    old->release();
+    mgr->detachFromScene();
+    eng::Singleton<GameMgr>::take()->release();
 }
 
 void GameMgr::forgetView(const void* view) {
-    if (!s_instance || !view) return;
-    GameMgr* mgr = s_instance;
+    GameMgr* mgr = eng::Singleton<GameMgr>::existing();
+    if (!mgr || !view) return;
     auto forget = [view](auto*& slot) {
         if (static_cast<const void*>(slot) == view) slot = nullptr;
     };

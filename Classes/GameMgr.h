@@ -6,6 +6,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/base/Singleton.h"
 #include "engine/scene/Node.h"
 
 namespace eng {
@@ -166,6 +167,7 @@ public:
     static constexpr const char* kConfigKey = "GameMgr::updateWaitTime";
 
 private:
+    friend class eng::Singleton<GameMgr>;
     GameMgr();
     ~GameMgr() override;
 

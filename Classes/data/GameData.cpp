@@ -6,6 +6,7 @@
 #include "data/LevelConfigMgr.h"
 #include "data/LocalDay.h"
 #include "data/QZUserDefault.h"
+#include "engine/base/Singleton.h"
 #include "engine/platform/UserDefault.h"
 
 namespace {
@@ -38,11 +39,6 @@ void writeSetting(const char* key, float value) {
 }
 void writeSetting(const char* key, const std::string& value) {
     settings()->setStringForKey(key, value);
-}
-
-GameData*& instanceSlot() {
-    static GameData* instance = nullptr;
-    return instance;
 }
 
 }  // namespace
@@ -84,17 +80,11 @@ GAMEDATA_ACCESSORS(GAMEDATA_MEM_IMPL, GAMEDATA_SAVED_IMPL, GAMEDATA_READONLY_IMP
 #undef GAMEDATA_CUSTOM_IMPL
 
 GameData* GameData::existingInstance() {
-    return instanceSlot();
+    return eng::Singleton<GameData>::existing();
 }
 
 GameData* GameData::getInstance(bool recreate) {
-    GameData*& instance = instanceSlot();
-    if (recreate) {
-        delete instance;
-        instance = nullptr;
-    }
-    if (!instance) instance = new GameData();
-    return instance;
+    return recreate ? eng::Singleton<GameData>::rebuild() : eng::Singleton<GameData>::get();
 }
 
 GameData::GameData() {

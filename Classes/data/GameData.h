@@ -8,6 +8,7 @@
 #include "data/ItemId.h"
 #include "data/LevelData.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/Singleton.h"
 
 // Every accessor pair of the player's state, in slot order, from one table:
 //   MEM(type, Name, value at load)         kept in memory only
@@ -167,6 +168,7 @@ public:
     int creditedOverWaitGold = 0;             // pending level-end gold the load added to the balance
 
 private:
+    friend class eng::Singleton<GameData>;
     GameData();
 
 #define GAMEDATA_FIELD(type, name, ...) type m##name{};

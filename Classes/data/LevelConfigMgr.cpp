@@ -8,15 +8,11 @@
 #include "data/GameData.h"
 #include "engine/base/JsonParse.h"
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 
 namespace {
 
 constexpr const char* kTablePath = "db/levelData.json";
-
-std::unique_ptr<LevelConfigMgr>& instanceSlot() {
-    static std::unique_ptr<LevelConfigMgr> instance;
-    return instance;
-}
 
 // A member that is absent or not a 32-bit integer keeps the row's built-in value: a table row
 // without "bubbles" or "logic" must still give a playable level.
@@ -43,9 +39,7 @@ void readString(const rapidjson::Value& row, const char* name, std::string& fiel
 }  // namespace
 
 LevelConfigMgr* LevelConfigMgr::getInstance(bool recreate) {
-    auto& instance = instanceSlot();
-    if (recreate || !instance) instance.reset(new LevelConfigMgr());
-    return instance.get();
+    return recreate ? eng::Singleton<LevelConfigMgr>::rebuild() : eng::Singleton<LevelConfigMgr>::get();
 }
 
 void LevelConfigMgr::init(const std::function<void()>& callback) {

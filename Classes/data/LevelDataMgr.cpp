@@ -12,17 +12,13 @@
 #include "data/proto/level_info.pb.h"
 #include "engine/base/Data.h"
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 #include "engine/platform/FileUtils.h"
 #include "feature/challenge/ChallengeConfigMgr.h"
 #include "feature/starbox/StarBoxDataMgr.h"
 #include "sdk/UtilsDelegate.h"
 
 namespace {
-
-std::unique_ptr<LevelDataMgr>& instanceSlot() {
-    static std::unique_ptr<LevelDataMgr> instance;
-    return instance;
-}
 
 // Levels that left a cache (deleted in the editor, or cached by a manager that was rebuilt) are
 // kept a while, so pointers held by the player's state, the board or an open dialog never
@@ -78,9 +74,7 @@ void mergeRow(LevelData& level, const LevelConfig* row) {
 }  // namespace
 
 LevelDataMgr* LevelDataMgr::getInstance(bool recreate) {
-    auto& instance = instanceSlot();
-    if (recreate || !instance) instance.reset(new LevelDataMgr());
-    return instance.get();
+    return recreate ? eng::Singleton<LevelDataMgr>::rebuild() : eng::Singleton<LevelDataMgr>::get();
 }
 
 size_t LevelDataMgr::getRetiredLevelCount() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/LevelData.h"
+#include "engine/base/Singleton.h"
 
 // Level files: reads and parses a level's "level_info" file, merges its level-table row, and
 // hands out one cached LevelData per level for the whole run; the level editor saves and deletes
@@ -67,6 +68,7 @@ public:
     static constexpr size_t kMaxFileBytes = 1u << 20;
 
 private:
+    friend class eng::Singleton<LevelDataMgr>;
     LevelDataMgr();
     void readRemoteTestIds();
     std::string relativeLevelPath(int id) const;              // with the test replacement applied

@@ -9,6 +9,7 @@
 #include "data/ZipUtils.h"
 #include "data/proto/usr_data.pb.h"
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 #include "engine/platform/UserDefault.h"
 
 namespace {
@@ -76,18 +77,12 @@ bool cachedSet(std::unordered_map<std::string, T>& cache, const char* key, const
 
 }  // namespace
 
-namespace {
-QZUserDefault* s_store = nullptr;  // kept for the whole run
-}
-
 QZUserDefault* QZUserDefault::getInstance() {
-    if (!s_store) s_store = new QZUserDefault();
-    return s_store;
+    return eng::Singleton<QZUserDefault>::get();
 }
 
 void QZUserDefault::destroyInstance() {
-    delete s_store;
-    s_store = nullptr;
+    eng::Singleton<QZUserDefault>::destroy();
 }
 
 QZUserDefault::QZUserDefault()
@@ -161,31 +156,11 @@ void QZUserDefault::clearCaches() {
 
 void QZUserDefault::refreshLocalUserData() {
     snapshot_->Clear();
-    for (const auto& [key, value] : boolCache_) {
-        auto* e = snapshot_->add_kbool_vec();
-        e->set_key(key);
-        e->set_value(value);
-    }
-    for (const auto& [key, value] : intCache_) {
-        auto* e = snapshot_->add_kint32_vec();
-        e->set_key(key);
-        e->set_value(value);
-    }
-    for (const auto& [key, value] : floatCache_) {
-        auto* e = snapshot_->add_kfloat_vec();
-        e->set_key(key);
-        e->set_value(value);
-    }
-    for (const auto& [key, value] : doubleCache_) {
-        auto* e = snapshot_->add_kdouble_vec();
-        e->set_key(key);
-        e->set_value(value);
-    }
-    for (const auto& [key, value] : stringCache_) {
-        auto* e = snapshot_->add_kstring_vec();
-        e->set_key(key);
-        e->set_value(value);
-    }
+    pack(boolCache_, *snapshot_, &bubble::usr_data::add_kbool_vec);
+    pack(intCache_, *snapshot_, &bubble::usr_data::add_kint32_vec);
+    pack(floatCache_, *snapshot_, &bubble::usr_data::add_kfloat_vec);
+    pack(doubleCache_, *snapshot_, &bubble::usr_data::add_kdouble_vec);
+    pack(stringCache_, *snapshot_, &bubble::usr_data::add_kstring_vec);
 }
 
 std::string QZUserDefault::getChangedBase64String() {
@@ -237,12 +212,7 @@ bool QZUserDefault::loadConfigByBase64String(const std::string& text) {
         return false;
     }
 
-    boolCache_.clear();
-    intCache_.clear();
-    int64Cache_.clear();
-    floatCache_.clear();
-    doubleCache_.clear();
-    stringCache_.clear();
+    clearCaches();
 
     // A key may come many times (an archive is outside input: a planted cloud copy can repeat one
     // key a hundred thousand times). The last entry of a key wins, as if each were set in turn;

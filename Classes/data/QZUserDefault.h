@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "engine/base/Ref.h"
+#include "engine/base/Singleton.h"
 #include "engine/base/Value.h"
 
 namespace bubble {
@@ -57,6 +58,7 @@ public:
     bool localChanged = true;
 
 private:
+    friend class eng::Singleton<QZUserDefault>;
     QZUserDefault();
     bool decodeArchive(const std::string& text, bubble::usr_data& into) const;
 

@@ -1,6 +1,7 @@
 #include "sdk/AdManager.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/HostBridge.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-AdManager* gInstance = nullptr;
 constexpr const char* kFullAdCloseKey = "full_ad_closed";
 constexpr const char* kWatchdogKey = "ad_show_watchdog";
 
@@ -36,15 +36,11 @@ void fire(SlotT& slot, Args... args) {
 }  // namespace
 
 AdManager* AdManager::getInstance() {
-    if (!gInstance) gInstance = new AdManager();
-    return gInstance;
+    return eng::Singleton<AdManager>::get();
 }
 
 void AdManager::destroyInstance() {
-    if (!gInstance) return;
-    AdManager* old = gInstance;
-    gInstance = nullptr;
-    old->release();
+    if (AdManager* old = eng::Singleton<AdManager>::take()) old->release();
 }
 
 AdManager::AdManager() {

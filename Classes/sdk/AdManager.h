@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/base/Ref.h"
+#include "engine/base/Singleton.h"
 
 // The thin layer over the host's ad facade: one pending callback per kind of host event, each
 // fired at most once.
@@ -66,6 +67,7 @@ public:
     static constexpr float kFullAdCloseDelay = 0.5f;
 
 protected:
+    friend class eng::Singleton<AdManager>;
     AdManager();
 
     bool isAdMobInit = false;

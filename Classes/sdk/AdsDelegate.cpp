@@ -6,6 +6,7 @@
 #include "data/LocalDay.h"
 #include "data/QZUserDefault.h"
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 #include "engine/events/NotificationCenter.h"
 #include "sdk/AdManager.h"
 #include "sdk/AnalyticsEvents.h"
@@ -17,8 +18,6 @@
 #include "utils/Global_Func.h"
 
 namespace {
-
-AdsDelegate* gInstance = nullptr;
 
 constexpr const char* kFullscreenCountKey = "ad_fullscreen_count";
 constexpr const char* kRewardCountKey = "ad_reward_count";
@@ -51,15 +50,11 @@ void logAdEvent(const char* event, int count, int nowLevel, const std::string& p
 }  // namespace
 
 AdsDelegate* AdsDelegate::getInstance() {
-    if (!gInstance) gInstance = new AdsDelegate();
-    return gInstance;
+    return eng::Singleton<AdsDelegate>::get();
 }
 
 void AdsDelegate::destroyInstance() {
-    if (!gInstance) return;
-    AdsDelegate* old = gInstance;
-    gInstance = nullptr;
-    old->release();
+    if (AdsDelegate* old = eng::Singleton<AdsDelegate>::take()) old->release();
 }
 
 AdsDelegate::AdsDelegate() : nextInterstitialTime_(static_cast<int64_t>(gameNow())) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/base/Ref.h"
+#include "engine/base/Singleton.h"
 #include "sdk/AdsResultCode.h"
 
 // The game's ad service: loads and shows rewarded ads, interstitials and banners, turns the host's
@@ -81,6 +82,7 @@ private:
         void fire(int code, const std::string& text);  // once, and only to a live owner
     };
 
+    friend class eng::Singleton<AdsDelegate>;
     AdsDelegate();
     void onInitAdsCompleted(int code, const std::string& text);
     void onRewardAdsClosed(int code, const std::string& text);

@@ -3,12 +3,12 @@
 #include <cctype>
 #include <iterator>
 
+#include "engine/base/Singleton.h"
 #include "engine/platform/HostBridge.h"
 #include "engine/platform/UserDefault.h"
 #include "sdk/HostClasses.h"
 
 namespace {
-GDPRChecker* gInstance = nullptr;
 // The EU countries whose players must accept the terms, in the order the game has always kept them.
 const char* const kCountries[] = {"fr", "de", "it", "nl", "lu", "be", "dk", "ie", "gr",
                                   "pt", "es", "at", "se", "fi", "mt", "cy", "pl", "hu",
@@ -16,15 +16,11 @@ const char* const kCountries[] = {"fr", "de", "it", "nl", "lu", "be", "dk", "ie"
 }  // namespace
 
 GDPRChecker* GDPRChecker::getInstance() {
-    if (!gInstance) gInstance = new GDPRChecker();
-    return gInstance;
+    return eng::Singleton<GDPRChecker>::get();
 }
 
 void GDPRChecker::destroyInstance() {
-    if (!gInstance) return;
-    GDPRChecker* old = gInstance;
-    gInstance = nullptr;
-    old->release();
+    if (GDPRChecker* old = eng::Singleton<GDPRChecker>::take()) old->release();
 }
 
 GDPRChecker::GDPRChecker() {

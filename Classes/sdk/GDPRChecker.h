@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/base/Singleton.h"
 
 // The record of the player's acceptance of the terms and privacy policy, and whether the device's
 // country is one where the terms dialog must be shown.
@@ -36,6 +37,7 @@ public:
     static constexpr const char* kAcceptKey = "gdpr_accept";
 
 private:
+    friend class eng::Singleton<GDPRChecker>;
     GDPRChecker();
     std::function<void(eng::Ref*)> consentUpdated_;
     std::vector<std::string> countries_;

@@ -1,6 +1,7 @@
 #include "sdk/GDPRSdk.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/HostBridge.h"
 #include "engine/platform/Scheduler.h"
@@ -14,8 +15,7 @@ constexpr const char* kTimeoutKey = "consent_answer_timeout";
 }  // namespace
 
 GDPRSdk* GDPRSdk::getInstance() {
-    static GDPRSdk* instance = new GDPRSdk();
-    return instance;
+    return eng::Singleton<GDPRSdk>::get();
 }
 
 void GDPRSdk::setURL(const std::string& privacyPolicy, const std::string& termsOfService) {

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/base/Singleton.h"
+
 // The bridge to the host's consent form (ad personalisation consent in consent regions).
 class GDPRSdk {
 public:
@@ -29,6 +31,7 @@ public:
     static constexpr float kAnswerTimeout = 60.f;
 
 private:
+    friend class eng::Singleton<GDPRSdk>;
     GDPRSdk() = default;
     void ask(const char* method, ConsentCallback callback);
     ConsentCallback pending_;

@@ -1,23 +1,18 @@
 #include "sdk/JavaCallFuncMgr.h"
 
+#include "engine/base/Singleton.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/Scheduler.h"
 
-namespace {
-JavaCallFuncMgr* gInstance = nullptr;
-}
+namespace {}
 
 JavaCallFuncMgr* JavaCallFuncMgr::getInstance() {
-    if (!gInstance) gInstance = new JavaCallFuncMgr();
-    return gInstance;
+    return eng::Singleton<JavaCallFuncMgr>::get();
 }
 
 void JavaCallFuncMgr::destroyInstance() {
-    if (!gInstance) return;
-    JavaCallFuncMgr* old = gInstance;
-    gInstance = nullptr;
-    old->release();
+    if (JavaCallFuncMgr* old = eng::Singleton<JavaCallFuncMgr>::take()) old->release();
 }
 
 JavaCallFuncMgr::JavaCallFuncMgr() {

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/base/Ref.h"
+#include "engine/base/Singleton.h"
 
 // Holds host results while the game is in the background and replays them one per 0.1 s, from
 // 0.2 s after the return to the foreground; in the foreground a result runs at once.
@@ -22,6 +23,7 @@ public:
     static constexpr float kInterval = 0.1f;
 
 private:
+    friend class eng::Singleton<JavaCallFuncMgr>;
     JavaCallFuncMgr();
     ~JavaCallFuncMgr() override;
     void onEnterBackground(eng::Ref*);

@@ -1,6 +1,7 @@
 #include "sdk/LoginSdk.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/HostBridge.h"
 #include "engine/platform/Scheduler.h"
@@ -14,8 +15,7 @@ constexpr const char* kTimeoutKey = "login_answer_timeout";
 }  // namespace
 
 LoginSdk* LoginSdk::getInstance() {
-    static LoginSdk* instance = new LoginSdk();
-    return instance;
+    return eng::Singleton<LoginSdk>::get();
 }
 
 void LoginSdk::login(LoginCallback callback, LoginType type) {

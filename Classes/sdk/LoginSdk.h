@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/base/Singleton.h"
 #include "sdk/LoginType.h"
 
 // The bridge to the host's account login (Facebook, Google Play, Apple). One login is pending at a
@@ -32,6 +33,7 @@ public:
     static constexpr ErrorType kNoAnswerError = -1;
 
 private:
+    friend class eng::Singleton<LoginSdk>;
     LoginSdk() = default;
     LoginCallback pending_;
 };

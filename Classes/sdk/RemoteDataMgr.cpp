@@ -12,6 +12,7 @@
 #include "data/QZUserDefault.h"
 #include "engine/base/JsonParse.h"
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "sdk/LoginSdk.h"
@@ -32,11 +33,6 @@ constexpr const char* kFBUserIdKey = "FBUserId";
 
 QZUserDefault* settings() {
     return QZUserDefault::getInstance();
-}
-
-RemoteDataMgr*& instanceSlot() {
-    static RemoteDataMgr* instance = nullptr;
-    return instance;
 }
 
 uint64_t nextInstanceId() {
@@ -167,13 +163,7 @@ std::string escape(const std::string& value) {
 }  // namespace
 
 RemoteDataMgr* RemoteDataMgr::getInstance(bool rebuild) {
-    RemoteDataMgr*& instance = instanceSlot();
-    if (rebuild) {
-        delete instance;
-        instance = nullptr;
-    }
-    if (!instance) instance = new RemoteDataMgr();
-    return instance;
+    return rebuild ? eng::Singleton<RemoteDataMgr>::rebuild() : eng::Singleton<RemoteDataMgr>::get();
 }
 
 void RemoteDataMgr::setServerAddress(const std::string& address) {
@@ -252,7 +242,7 @@ void RemoteDataMgr::syncLocalToRemote(SyncCallback callback) {
         inFlight_ = true;
         uint64_t instance = instanceId_;
         eng::MainThreadQueue::instance().post([instance, operation] {
-            RemoteDataMgr* self = instanceSlot();
+            RemoteDataMgr* self = eng::Singleton<RemoteDataMgr>::existing();
             if (!self || self->instanceId_ != instance || self->operation_ != operation) return;
             self->inFlight_ = false;
             self->deliver(kSyncFailed);
@@ -343,7 +333,7 @@ void RemoteDataMgr::send(Kind kind, const std::string& url, const std::string* b
     uint64_t instance = instanceId_;
     request->setResponseCallback([instance, operation, kind](eng::HttpClient*, eng::HttpResponse* response) {
         try {
-            RemoteDataMgr* self = instanceSlot();
+            RemoteDataMgr* self = eng::Singleton<RemoteDataMgr>::existing();
             if (!self || self->instanceId_ != instance) return;
             self->onResponse(operation, kind, response);
         } catch (const std::exception& e) {

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/base/Singleton.h"
+
 namespace eng {
 class HttpResponse;
 }
@@ -69,6 +71,7 @@ public:
     const std::string& getPendingBody() const { return pendingBody_; }  // an upload not yet answered 200
 
 private:
+    friend class eng::Singleton<RemoteDataMgr>;
     RemoteDataMgr();
 
     enum class Kind { Summary, Upload, Download };

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "engine/base/Singleton.h"
 #include "engine/platform/HostBridge.h"
 #include "sdk/HostClasses.h"
 
@@ -33,8 +34,7 @@ std::string eventSignature(const char* letters) {
 }  // namespace
 
 UtilsDelegate* UtilsDelegate::getInstance() {
-    static UtilsDelegate* instance = new UtilsDelegate();
-    return instance;
+    return eng::Singleton<UtilsDelegate>::get();
 }
 
 void UtilsDelegate::logEventName(const std::string& name) {

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/base/Singleton.h"
+
 // The one bridge to the host application's utility class: analytics, remote configuration, mail,
 // share, rating, links and device queries. A missing host method does nothing and answers its
 // default.
@@ -66,6 +68,7 @@ public:
     static constexpr size_t kMaxDebugLine = 1023;
 
 private:
+    friend class eng::Singleton<UtilsDelegate>;
     UtilsDelegate() = default;
     std::string hostString(const char* method);
 };

@@ -2,29 +2,27 @@
 
 #include "data/QZUserDefault.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Singleton.h"
 #include "engine/platform/Random.h"
 #include "sdk/UtilsDelegate.h"
 
 using eng::AudioEngine;
 
 namespace {
-Audio* gInstance = nullptr;
 const char* const kSuffix = ".ogg";
 }  // namespace
 
 Audio* Audio::getInstance() {
-    if (!gInstance) gInstance = new Audio();
-    return gInstance;
+    return eng::Singleton<Audio>::get();
 }
 
 void Audio::purgeInstance() {
     // Stopped plays report no end, so no callback can reach the deleted instance.
-    if (gInstance) {
-        gInstance->stopBackgroundMusic();
-        gInstance->stopAllEffects();
+    if (Audio* audio = eng::Singleton<Audio>::existing()) {
+        audio->stopBackgroundMusic();
+        audio->stopAllEffects();
     }
-    delete gInstance;
-    gInstance = nullptr;
+    eng::Singleton<Audio>::destroy();
 }
 
 Audio::Audio() {

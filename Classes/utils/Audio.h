@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/base/Singleton.h"
+
 // The game's music and sound effects, with the player's two switches ("music_enable",
 // "sound_enable"). Sounds are named without their ".ogg" suffix. Music is a list of tracks: one is
 // drawn at random and, when it ends, the next is drawn the same way.
@@ -37,6 +39,7 @@ public:
     size_t getPlayingEffectCount() const { return effects_.size(); }
 
 private:
+    friend class eng::Singleton<Audio>;
     Audio();
     void onMusicFinished(int id, bool loop);
 

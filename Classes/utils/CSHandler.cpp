@@ -2,20 +2,17 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/MissRecorder.h"
+#include "engine/base/Singleton.h"
 #include "engine/platform/FileUtils.h"
 
-namespace {
-CSHandler* gInstance = nullptr;
-}
+namespace {}
 
 CSHandler* CSHandler::getInstance() {
-    if (!gInstance) gInstance = new CSHandler();
-    return gInstance;
+    return eng::Singleton<CSHandler>::get();
 }
 
 void CSHandler::destroyInstance() {
-    delete gInstance;
-    gInstance = nullptr;
+    eng::Singleton<CSHandler>::destroy();
 }
 
 const eng::Data& CSHandler::getData(const std::string& path) {

@@ -3,23 +3,17 @@
 #include <tinyxml2.h>
 
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 #include "engine/platform/FileUtils.h"
 
-namespace {
-CStrinCfg* gInstance = nullptr;
-}
+namespace {}
 
 CStrinCfg* CStrinCfg::getInstance() {
-    if (!gInstance) {
-        gInstance = new CStrinCfg();
-        gInstance->loadString();
-    }
-    return gInstance;
+    return eng::Singleton<CStrinCfg>::get([](CStrinCfg& cfg) { cfg.loadString(); });
 }
 
 void CStrinCfg::destroyInstance() {
-    delete gInstance;
-    gInstance = nullptr;
+    eng::Singleton<CStrinCfg>::destroy();
 }
 
 void CStrinCfg::loadString() {

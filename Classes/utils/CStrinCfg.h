@@ -3,6 +3,8 @@
 #include <map>
 #include <string>
 
+#include "engine/base/Singleton.h"
+
 // The table of every text the player reads, by key: "config/strMap.xml" first, then the language's
 // own table read over it. Loads only add or overwrite keys, so a text missing from one language
 // keeps what an earlier table gave it.
@@ -22,6 +24,7 @@ public:
     size_t size() const { return table_.size(); }
 
 private:
+    friend class eng::Singleton<CStrinCfg>;
     CStrinCfg() = default;
 
     std::string file_ = "config/strMap.xml";

@@ -1,13 +1,13 @@
 #include "utils/CsbActMgr.h"
 
+#include "engine/base/Singleton.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/layout/Timeline.h"
 #include "engine/scene/Node.h"
 #include "utils/CSHandler.h"
 
 CsbActMgr* CsbActMgr::getInstance() {
-    static CsbActMgr* instance = new CsbActMgr();
-    return instance;
+    return eng::Singleton<CsbActMgr>::get();
 }
 
 eng::Node* CsbActMgr::createNode(const std::string& path) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/base/Ref.h"
+#include "engine/base/Singleton.h"
 
 namespace eng {
 class Node;
@@ -25,5 +26,6 @@ public:
     eng::Timeline* createTimeLine(const std::string& path);
 
 private:
+    friend class eng::Singleton<CsbActMgr>;
     CsbActMgr() = default;
 };

@@ -4,6 +4,7 @@
 
 #include "engine/base/JsonParse.h"
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/UserDefault.h"
@@ -11,8 +12,6 @@
 #include "utils/ResMgr.h"
 
 namespace {
-
-MultiLanguageManager* gInstance = nullptr;
 
 const char* const kNames[kLanguageCodeCount] = {
     "english",    "chinese", "chinese_tradition", "french",     "italian",  "german",
@@ -50,13 +49,11 @@ const char* const kDefaultFont = "fonts/arialbd.ttf";
 }  // namespace
 
 MultiLanguageManager* MultiLanguageManager::getInstance() {
-    if (!gInstance) gInstance = new MultiLanguageManager();
-    return gInstance;
+    return eng::Singleton<MultiLanguageManager>::get();
 }
 
 void MultiLanguageManager::destroyInstance() {
-    if (gInstance) gInstance->release();
-    gInstance = nullptr;
+    if (MultiLanguageManager* old = eng::Singleton<MultiLanguageManager>::take()) old->release();
 }
 
 MultiLanguageManager::MultiLanguageManager() {

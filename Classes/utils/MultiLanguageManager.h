@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/base/Singleton.h"
 #include "utils/LanguageType.h"
 
 // The interface language: which languages the game offers (from its support list), which one is
@@ -49,6 +50,7 @@ public:
     void bindLanguageFont(int code, const std::string& font);
 
 private:
+    friend class eng::Singleton<MultiLanguageManager>;
     MultiLanguageManager();
     std::string tableName(int code) const;
 

@@ -6,6 +6,7 @@
 #include "data/LevelData.h"
 #include "data/QZUserDefault.h"
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/Scheduler.h"
@@ -17,8 +18,6 @@
 #include "utils/MultiLanguageManager.h"
 
 namespace {
-
-ResMgr* gInstance = nullptr;
 
 using R = ResMgr::ResInfo;
 
@@ -46,15 +45,15 @@ eng::Scheduler* scheduler() {
 }  // namespace
 
 ResMgr* ResMgr::getInstance() {
-    if (!gInstance) gInstance = new ResMgr();
-    return gInstance;
+    return eng::Singleton<ResMgr>::get();
 }
 
 void ResMgr::destroyInstance() {
-    if (!gInstance) return;
-    scheduler()->unscheduleAllForTarget(gInstance);
-    gInstance->release();
-    gInstance = nullptr;
+    ResMgr* mgr = eng::Singleton<ResMgr>::existing();
+    if (!mgr) return;
+    scheduler()->unscheduleAllForTarget(mgr);
+    mgr->release();
+    eng::Singleton<ResMgr>::take();
 }
 
 const std::vector<ResMgr::ResInfo>& ResMgr::nyanGroup() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/base/Singleton.h"
 
 // Keeps the pictures and sprite sheets of the screen on show in the engine's caches: the home,
 // play and common lists, loaded one resource at a time over the frames while a loading or wait
@@ -69,6 +70,7 @@ public:
     static const std::vector<ResInfo>& nyanGroup();
 
 private:
+    friend class eng::Singleton<ResMgr>;
     ResMgr();
     std::vector<ResInfo> levelGameRes() const;  // the play list with what the current level adds
     void loadRes(float dt);

@@ -1,12 +1,12 @@
 #include "engine/audio/SimpleAudioEngine.h"
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Singleton.h"
 
 namespace eng {
 
 SimpleAudioEngine* SimpleAudioEngine::getInstance() {
-    static SimpleAudioEngine instance;
-    return &instance;
+    return Singleton<SimpleAudioEngine>::get();
 }
 
 void SimpleAudioEngine::end() {

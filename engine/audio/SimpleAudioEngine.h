@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/base/Singleton.h"
+
 namespace eng {
 
 // The older, single-music audio interface the application hooks still talk to. The game plays
@@ -13,6 +15,7 @@ public:
     void resumeBackgroundMusic();  // nothing plays through the shim, so nothing is resumed
 
 private:
+    friend class Singleton<SimpleAudioEngine>;
     SimpleAudioEngine() = default;
 };
 

@@ -1,12 +1,12 @@
 #include "engine/base/MissRecorder.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 
 namespace eng {
 
 MissRecorder* MissRecorder::getInstance() {
-    static MissRecorder instance;
-    return &instance;
+    return Singleton<MissRecorder>::get();
 }
 
 const char* MissRecorder::kindName(Kind kind) {

@@ -4,21 +4,17 @@
 #include <exception>
 
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 
 namespace eng {
 
-namespace {
-NotificationCenter* gInstance = nullptr;
-}
-
 NotificationCenter* NotificationCenter::getInstance() {
-    if (!gInstance) gInstance = new NotificationCenter();
-    return gInstance;
+    return Singleton<NotificationCenter>::get();
 }
 
 void NotificationCenter::destroyInstance() {
-    if (!gInstance) return;
-    NotificationCenter* self = gInstance;
+    NotificationCenter* self = Singleton<NotificationCenter>::existing();
+    if (!self) return;
     if (self->posting_) {
         // Called from inside a post: forget everything but keep the object the post is walking.
         for (auto& [name, channel] : self->channels_) {
@@ -40,8 +36,7 @@ void NotificationCenter::destroyInstance() {
     for (auto& [name, channel] : self->channels_)
         for (Observer* o : channel->list) delete o;
     for (Observer* o : self->spare_) delete o;
-    delete self;
-    gInstance = nullptr;
+    Singleton<NotificationCenter>::destroy();
 }
 
 NotificationCenter::Channel* NotificationCenter::channelOf(std::string_view name) const {

@@ -6,6 +6,7 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/platform/Scheduler.h"
@@ -13,22 +14,16 @@
 
 namespace eng {
 
-namespace {
-Director* gDirector = nullptr;
-}
-
 Director* Director::getInstance() {
-    if (!gDirector) gDirector = new Director();
-    return gDirector;
+    // The parts are made once the director is the instance: nodes made while building them ask for it.
+    return Singleton<Director>::get([](Director& director) {
+        director.scheduler_ = new Scheduler();
+        director.eventDispatcher_ = new EventDispatcher();
+        director.actionManager_ = new ActionManager();
+    });
 }
 
-Director::Director() {
-    // The pointer is published before the parts are made: nodes made while building them ask for it.
-    gDirector = this;
-    scheduler_ = new Scheduler();
-    eventDispatcher_ = new EventDispatcher();
-    actionManager_ = new ActionManager();
-}
+Director::Director() = default;
 
 void Director::reset() {
     getInstance()->resetState();

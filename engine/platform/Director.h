@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/base/Geometry.h"
+#include "engine/base/Singleton.h"
 
 namespace eng {
 
@@ -70,6 +71,7 @@ public:
     bool isDisplayStats() const { return displayStats_; }
 
 private:
+    friend class Singleton<Director>;
     Director();
     ~Director() = delete;  // lives for the whole run
     void resetState();

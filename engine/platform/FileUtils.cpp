@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 #include "engine/platform/PlistParser.h"
 
 namespace eng {
@@ -20,8 +21,6 @@ namespace eng {
 namespace fs = std::filesystem;
 
 namespace {
-
-FileUtils* s_instance = nullptr;
 
 std::string withSlash(std::string path) {
     if (!path.empty() && path.back() != '/') path.push_back('/');
@@ -76,16 +75,12 @@ bool makeParents(const std::string& fullPath) {
 }  // namespace
 
 FileUtils* FileUtils::getInstance() {
-    if (!s_instance) {
-        s_instance = new FileUtils();
-        s_instance->setDefaultResourceRootPath("");  // the working folder until the host sets one
-    }
-    return s_instance;
+    // The working folder is the root until the host sets one.
+    return Singleton<FileUtils>::get([](FileUtils& files) { files.setDefaultResourceRootPath(""); });
 }
 
 void FileUtils::destroyInstance() {
-    delete s_instance;
-    s_instance = nullptr;
+    Singleton<FileUtils>::destroy();
 }
 
 void FileUtils::setDefaultResourceRootPath(const std::string& path) {

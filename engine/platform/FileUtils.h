@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/Data.h"
+#include "engine/base/Singleton.h"
 #include "engine/base/Value.h"
 
 namespace eng {
@@ -67,6 +68,7 @@ public:
     void setDataDecodeFun(DataDecodeFun fun);
 
 private:
+    friend class Singleton<FileUtils>;
     FileUtils() = default;
     void decode(const std::string& filename, Data& data) const;
 

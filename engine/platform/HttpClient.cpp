@@ -13,13 +13,12 @@
 #include <unordered_map>
 
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 #include "engine/platform/MainThreadQueue.h"
 
 namespace eng {
 
 namespace {
-
-HttpClient* s_instance = nullptr;
 
 // What the worker needs of a request, copied on the main thread at send(): the worker never
 // touches the reference-counted request itself.
@@ -275,13 +274,11 @@ struct HttpClient::Core {
 };
 
 HttpClient* HttpClient::getInstance() {
-    if (!s_instance) s_instance = new HttpClient();
-    return s_instance;
+    return Singleton<HttpClient>::get();
 }
 
 void HttpClient::destroyInstance() {
-    delete s_instance;
-    s_instance = nullptr;
+    Singleton<HttpClient>::destroy();
 }
 
 HttpClient::HttpClient() : core_(std::make_shared<Core>()) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/Singleton.h"
 #include "engine/platform/HttpRequest.h"
 #include "engine/platform/HttpResponse.h"
 
@@ -40,6 +41,7 @@ public:
     struct Core;
 
 private:
+    friend class Singleton<HttpClient>;
     HttpClient();
     ~HttpClient();
     std::shared_ptr<Core> core_;

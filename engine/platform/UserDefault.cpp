@@ -15,13 +15,12 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 #include "engine/platform/FileUtils.h"
 
 namespace eng {
 
 namespace {
-
-UserDefault* s_instance = nullptr;
 
 // The store's format (PRAGMA user_version 1): one table
 //   kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID
@@ -384,16 +383,12 @@ struct UserDefault::Impl {
 };
 
 UserDefault* UserDefault::getInstance() {
-    if (!s_instance) {
-        s_instance = new UserDefault();
-        s_instance->open(FileUtils::getInstance()->getWritablePath() + kFileName);
-    }
-    return s_instance;
+    return Singleton<UserDefault>::get(
+        [](UserDefault& store) { store.open(FileUtils::getInstance()->getWritablePath() + kFileName); });
 }
 
 void UserDefault::destroyInstance() {
-    delete s_instance;
-    s_instance = nullptr;
+    Singleton<UserDefault>::destroy();
 }
 
 UserDefault::~UserDefault() {

@@ -5,6 +5,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/base/Singleton.h"
+
 namespace eng {
 
 // Told of every value the store writes (the game does not install one today).
@@ -85,6 +87,7 @@ public:
     int getCommitCount() const { return commits_; }
 
 private:
+    friend class Singleton<UserDefault>;
     UserDefault() = default;
     ~UserDefault();
     bool open(const std::string& path);

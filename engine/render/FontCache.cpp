@@ -7,12 +7,12 @@
 #include <set>
 
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 #include "engine/platform/FileUtils.h"
 
 namespace eng {
 
 namespace {
-FontCache* gFonts = nullptr;
 
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -21,13 +21,11 @@ std::string lower(std::string s) {
 }  // namespace
 
 FontCache* FontCache::getInstance() {
-    if (!gFonts) gFonts = new FontCache();
-    return gFonts;
+    return Singleton<FontCache>::get();
 }
 
 void FontCache::destroyInstance() {
-    delete gFonts;
-    gFonts = nullptr;
+    Singleton<FontCache>::destroy();
 }
 
 FontCache::~FontCache() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/Data.h"
+#include "engine/base/Singleton.h"
 
 struct _TTF_Font;
 
@@ -30,6 +31,7 @@ public:
     _TTF_Font* get(const std::string& fontName, int size, int outline = 0);  // null when unusable
 
 private:
+    friend class Singleton<FontCache>;
     FontCache() = default;
     ~FontCache();
 

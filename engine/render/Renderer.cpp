@@ -1,5 +1,6 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/base/Singleton.h"
 #include "engine/render/NullBackend.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
@@ -7,18 +8,15 @@
 namespace eng {
 
 namespace {
-Renderer* gInstance = nullptr;
 constexpr size_t kMaxBatchVertices = 65532;  // indices are 16-bit
 }  // namespace
 
 Renderer* Renderer::getInstance() {
-    if (!gInstance) gInstance = new Renderer();
-    return gInstance;
+    return Singleton<Renderer>::get();
 }
 
 void Renderer::destroyInstance() {
-    delete gInstance;
-    gInstance = nullptr;
+    Singleton<Renderer>::destroy();
 }
 
 Renderer::Renderer() : backend_(std::make_unique<NullBackend>()) {

@@ -6,6 +6,7 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/Singleton.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderTypes.h"
 
@@ -74,6 +75,7 @@ public:
     size_t getVerticesDrawn() const { return lastVertices_; }
 
 private:
+    friend class Singleton<Renderer>;
     Renderer();
     void setState(const DrawState& s);
     uint32_t handleOf(Texture2D* texture) const;

@@ -6,6 +6,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/MissRecorder.h"
+#include "engine/base/Singleton.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/MainThreadQueue.h"
 #include "engine/render/Image.h"
@@ -14,7 +15,6 @@
 namespace eng {
 
 namespace {
-TextureCache* gCache = nullptr;
 
 struct Decoded {
     int w = 0, h = 0;
@@ -24,13 +24,11 @@ struct Decoded {
 }  // namespace
 
 TextureCache* TextureCache::getInstance() {
-    if (!gCache) gCache = new TextureCache();
-    return gCache;
+    return Singleton<TextureCache>::get();
 }
 
 void TextureCache::destroyInstance() {
-    delete gCache;
-    gCache = nullptr;
+    Singleton<TextureCache>::destroy();
 }
 
 TextureCache::~TextureCache() {

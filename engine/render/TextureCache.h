@@ -10,6 +10,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/base/Singleton.h"
+
 namespace eng {
 
 class Image;
@@ -46,6 +48,7 @@ public:
     std::string getCachedTextureInfo() const;
 
 private:
+    friend class Singleton<TextureCache>;
     TextureCache() = default;
     ~TextureCache();
     std::string keyFor(const std::string& path) const;

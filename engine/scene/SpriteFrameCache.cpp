@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 #include "engine/base/Value.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture2D.h"
@@ -12,8 +13,6 @@
 namespace eng {
 
 namespace {
-
-SpriteFrameCache* gFrames = nullptr;
 
 // Numbers out of "{{x,y},{w,h}}", "{x,y}" or "{w,h}", in order.
 std::vector<float> numbersIn(const std::string& s) {
@@ -66,13 +65,11 @@ std::string besidePicture(const std::string& plist) {
 }  // namespace
 
 SpriteFrameCache* SpriteFrameCache::getInstance() {
-    if (!gFrames) gFrames = new SpriteFrameCache();
-    return gFrames;
+    return Singleton<SpriteFrameCache>::get();
 }
 
 void SpriteFrameCache::destroyInstance() {
-    delete gFrames;
-    gFrames = nullptr;
+    Singleton<SpriteFrameCache>::destroy();
 }
 
 SpriteFrameCache::~SpriteFrameCache() {

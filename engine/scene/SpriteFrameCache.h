@@ -5,6 +5,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/base/Singleton.h"
+
 namespace eng {
 
 class SpriteFrame;
@@ -32,6 +34,7 @@ public:
     size_t getSpriteFrameCount() const { return frames_.size(); }
 
 private:
+    friend class Singleton<SpriteFrameCache>;
     SpriteFrameCache() = default;
     ~SpriteFrameCache();
     bool addFramesFromPlist(const std::string& plist, Texture2D* texture);

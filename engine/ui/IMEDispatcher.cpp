@@ -3,14 +3,14 @@
 #include <exception>
 
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 #include "engine/ui/IMEDelegate.h"
 
 namespace eng {
 namespace ui {
 
 IMEDispatcher* IMEDispatcher::getInstance() {
-    static IMEDispatcher instance;
-    return &instance;
+    return Singleton<IMEDispatcher>::get();
 }
 
 void IMEDispatcher::dispatchInsertText(const std::string& utf8) {

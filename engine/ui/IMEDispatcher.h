@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/base/Singleton.h"
+
 namespace eng {
 namespace ui {
 
@@ -27,6 +29,7 @@ public:
     void setTextInputSwitch(std::function<void(bool on)> fn) { switch_ = std::move(fn); }
 
 private:
+    friend class Singleton<IMEDispatcher>;
     IMEDispatcher() = default;
     IMEDelegate* attached_ = nullptr;
     std::function<void(bool)> switch_;

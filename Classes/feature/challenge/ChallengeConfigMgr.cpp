@@ -11,16 +11,12 @@
 #include "data/QZUserDefault.h"
 #include "engine/base/JsonParse.h"
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 
 namespace {
 
 constexpr const char* kTablePath = "db/ChallengeConfig.json";
 constexpr long kDay = 86400;
-
-std::unique_ptr<ChallengeConfigMgr>& instanceSlot() {
-    static std::unique_ptr<ChallengeConfigMgr> instance;
-    return instance;
-}
 
 int intMember(const rapidjson::Value& row, const char* name) {
     auto it = row.FindMember(name);
@@ -45,9 +41,8 @@ QZUserDefault* store() {
 }  // namespace
 
 ChallengeConfigMgr* ChallengeConfigMgr::getInstance(bool recreate) {
-    auto& instance = instanceSlot();
-    if (recreate || !instance) instance.reset(new ChallengeConfigMgr());
-    return instance.get();
+    return recreate ? eng::Singleton<ChallengeConfigMgr>::rebuild()
+                    : eng::Singleton<ChallengeConfigMgr>::get();
 }
 
 ChallengeConfigMgr::ChallengeConfigMgr() {

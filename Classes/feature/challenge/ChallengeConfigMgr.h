@@ -4,6 +4,8 @@
 #include <map>
 #include <string>
 
+#include "engine/base/Singleton.h"
+
 // One day of the daily-challenge table.
 struct ChallengeConfig {
     int date = 0;  // YYYYMMDD
@@ -16,7 +18,7 @@ struct ChallengeConfig {
 // The daily challenge: the table "db/ChallengeConfig.json" of one challenge level per date, the
 // per-day state string (one digit a day from 1 July 2022: 0 not won, 1 won, 2 won and shown in the
 // calendar), the day the calendar has selected and the day of the offer on the map.
-class ChallengeConfigMgr {
+class ChallengeConfigMgr final {
 public:
     // false: the existing instance (built on first use); true: a new one, which re-reads the saved values.
     static ChallengeConfigMgr* getInstance(bool recreate = false);
@@ -56,6 +58,7 @@ public:
     static constexpr int kFirstDate = 20220701;
 
 private:
+    friend class eng::Singleton<ChallengeConfigMgr>;
     ChallengeConfigMgr();
 
     std::string challengeState;

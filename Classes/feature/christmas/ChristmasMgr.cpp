@@ -13,6 +13,7 @@
 #include "data/QZUserDefault.h"
 #include "engine/base/JsonParse.h"
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 #include "utils/Global_Func.h"
 
 namespace {
@@ -52,9 +53,7 @@ QZUserDefault* store() {
 }  // namespace
 
 ChristmasMgr* ChristmasMgr::getInstance(bool recreate) {
-    static std::unique_ptr<ChristmasMgr> instance;
-    if (!instance || recreate) instance.reset(new ChristmasMgr());
-    return instance.get();
+    return recreate ? eng::Singleton<ChristmasMgr>::rebuild() : eng::Singleton<ChristmasMgr>::get();
 }
 
 ChristmasMgr::ChristmasMgr() {

@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Singleton.h"
 #include "feature/christmas/ChristmasConfig.h"
 
 // The Christmas event: its gift table "db/ChristmasEvent.json", the window of dates it runs in
 // (12 December to 9 January, each season), the sweets held, the state of every gift of the tree's
 // chain and the daily bookkeeping of the tree dialog and its sweet.
-class ChristmasMgr {
+class ChristmasMgr final {
 public:
     // false: the existing instance (built on first use); true: a new one, which re-reads the saved values.
     static ChristmasMgr* getInstance(bool recreate = false);
@@ -61,6 +62,7 @@ public:
 
 private:
     void startSeason(int season, std::time_t now);  // forgets an earlier season's chain
+    friend class eng::Singleton<ChristmasMgr>;
     ChristmasMgr();
     void clearConfigs();
 

@@ -6,6 +6,7 @@
 
 #include "engine/base/JsonParse.h"
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 #include "utils/Global_Func.h"
 
 namespace {
@@ -29,9 +30,7 @@ DailyBonusDay DailyBonusDay::of(int today, int lastClaimDay, int savedIndex) {
 }
 
 DailyRewardConfig* DailyRewardConfig::getInstance(bool recreate) {
-    static std::unique_ptr<DailyRewardConfig> instance;
-    if (!instance || recreate) instance.reset(new DailyRewardConfig());
-    return instance.get();
+    return recreate ? eng::Singleton<DailyRewardConfig>::rebuild() : eng::Singleton<DailyRewardConfig>::get();
 }
 
 void DailyRewardConfig::load(const std::function<void()>& callback) {

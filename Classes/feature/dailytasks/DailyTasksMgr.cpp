@@ -10,6 +10,7 @@
 #include "data/QZUserDefault.h"
 #include "engine/base/JsonParse.h"
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/Random.h"
 #include "game/balls/BallClearedInfo.h"
@@ -52,9 +53,7 @@ DailyTasksMgr::~DailyTasksMgr() {
 }
 
 DailyTasksMgr* DailyTasksMgr::getInstance(bool recreate) {
-    static std::unique_ptr<DailyTasksMgr> instance;
-    if (!instance || recreate) instance.reset(new DailyTasksMgr());
-    return instance.get();
+    return recreate ? eng::Singleton<DailyTasksMgr>::rebuild() : eng::Singleton<DailyTasksMgr>::get();
 }
 
 DailyTasksMgr::DailyTasksMgr() {

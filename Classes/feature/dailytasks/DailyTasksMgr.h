@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/base/Singleton.h"
 #include "feature/dailytasks/DailyTasksConfig.h"
 #include "feature/reward/PropRewardInfo.h"
 
@@ -128,6 +129,7 @@ public:
 #undef DAILY_TASK_FIELD
 
 private:
+    friend class eng::Singleton<DailyTasksMgr>;
     DailyTasksMgr();
     void refreshTaskStates();
     void addUseProp(int type);

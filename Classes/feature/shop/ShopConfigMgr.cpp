@@ -12,6 +12,7 @@
 #include "data/QZUserDefault.h"
 #include "engine/base/JsonParse.h"
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
@@ -34,11 +35,6 @@ constexpr const char* kAutoShopKey = "AutoShopDialogLv";
 constexpr const char* kGrantedTokensKey = "shop_granted_tokens";
 constexpr const char* kRecordSeparator = "\xE2\x94\x83";  // U+2503
 constexpr const char* kFieldSeparator = "\xE2\x94\x82";   // U+2502
-
-std::unique_ptr<ShopConfigMgr>& instanceSlot() {
-    static std::unique_ptr<ShopConfigMgr> instance;
-    return instance;
-}
 
 QZUserDefault* store() {
     return QZUserDefault::getInstance();
@@ -68,9 +64,7 @@ bool realToken(const std::string& token) {
 }  // namespace
 
 ShopConfigMgr* ShopConfigMgr::getInstance(bool recreate) {
-    auto& instance = instanceSlot();
-    if (!instance || recreate) instance.reset(new ShopConfigMgr());
-    return instance.get();
+    return recreate ? eng::Singleton<ShopConfigMgr>::rebuild() : eng::Singleton<ShopConfigMgr>::get();
 }
 
 ShopConfigMgr::ShopConfigMgr() {
@@ -235,7 +229,7 @@ void ShopConfigMgr::buy(const std::string& skuid) {
     const int purchase = ++purchaseSerial_;
     ShopConfigMgr* self = this;
     auto endWait = [self, purchase] {
-        if (instanceSlot().get() == self) self->onStoreWaitOver(purchase);
+        if (eng::Singleton<ShopConfigMgr>::existing() == self) self->onStoreWaitOver(purchase);
     };
     // A store that never answers must not leave the shop blocked: after a while, or when the player
     // cancels the wait, the shop is given back; an answer that still comes is handled as any other.

@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Singleton.h"
 #include "feature/shop/ShopData.h"
 
 // The shop's catalogue of real-money products: "db/Shop.json" read into ShopData records, the
 // purchases of each product counted in the settings store (today's reset on a new local day), the
 // store's localised prices on the buy buttons, purchases started and their results turned into
 // toasts, and a paid product granted exactly once per purchase token, even across a restart.
-class ShopConfigMgr {
+class ShopConfigMgr final {
 public:
     // false: the existing instance (built on first use); true: a new one in place of the old.
     static ShopConfigMgr* getInstance(bool recreate = false);
@@ -57,6 +58,7 @@ public:
     static constexpr int kKeptTokens = 64;        // granted purchase tokens remembered
 
 private:
+    friend class eng::Singleton<ShopConfigMgr>;
     ShopConfigMgr();
     void releaseShopTouches();
     void rememberToken(const std::string& token);

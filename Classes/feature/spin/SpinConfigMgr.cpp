@@ -11,6 +11,7 @@
 #include "data/QZUserDefault.h"
 #include "engine/base/JsonParse.h"
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/Random.h"
 #include "utils/Global_Func.h"
@@ -28,9 +29,7 @@ int intMember(const rapidjson::Value& row, const char* name) {
 }  // namespace
 
 SpinConfigMgr* SpinConfigMgr::getInstance(bool recreate) {
-    static std::unique_ptr<SpinConfigMgr> instance;
-    if (!instance || recreate) instance.reset(new SpinConfigMgr());
-    return instance.get();
+    return recreate ? eng::Singleton<SpinConfigMgr>::rebuild() : eng::Singleton<SpinConfigMgr>::get();
 }
 
 void SpinConfigMgr::init(const std::function<void()>& callback) {

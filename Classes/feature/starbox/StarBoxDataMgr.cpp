@@ -10,16 +10,12 @@
 #include "data/QZUserDefault.h"
 #include "engine/base/JsonParse.h"
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 
 namespace {
 
 constexpr const char* kTablePath = "db/StarBonus.json";
 constexpr const char* kUnlockKey = "mUnlockStarBoxState";
-
-std::unique_ptr<StarBoxDataMgr>& instanceSlot() {
-    static std::unique_ptr<StarBoxDataMgr> instance;
-    return instance;
-}
 
 void readInt(const rapidjson::Value& row, const char* name, int& out) {
     auto it = row.FindMember(name);
@@ -29,9 +25,7 @@ void readInt(const rapidjson::Value& row, const char* name, int& out) {
 }  // namespace
 
 StarBoxDataMgr* StarBoxDataMgr::getInstance(bool recreate) {
-    auto& instance = instanceSlot();
-    if (recreate || !instance) instance.reset(new StarBoxDataMgr());
-    return instance.get();
+    return recreate ? eng::Singleton<StarBoxDataMgr>::rebuild() : eng::Singleton<StarBoxDataMgr>::get();
 }
 
 StarBoxDataMgr::StarBoxDataMgr() {

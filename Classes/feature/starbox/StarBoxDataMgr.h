@@ -4,12 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Singleton.h"
 #include "feature/starbox/StarBoxData.h"
 
 // The chain of star chests: the table "db/StarBonus.json", the progress arithmetic, the count of
 // full chests waiting to be opened (for the map's dialog queue) and the saved flag that a
 // chest-opening dialog has been shown once.
-class StarBoxDataMgr {
+class StarBoxDataMgr final {
 public:
     // false: the existing one (built on first use); true: a new one, which reads its saved flag.
     static StarBoxDataMgr* getInstance(bool recreate = false);
@@ -32,6 +33,7 @@ public:
     virtual void setUnlockStarBoxState(bool v);
 
 private:
+    friend class eng::Singleton<StarBoxDataMgr>;
     StarBoxDataMgr();
 
     std::vector<StarBoxData> boxes;  // in file order

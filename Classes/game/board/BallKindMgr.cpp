@@ -4,6 +4,7 @@
 
 #include "data/LevelData.h"
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 #include "engine/platform/Random.h"
 #include "game/balls/BallFactory.h"
 #include "game/balls/BaseBall.h"
@@ -11,8 +12,7 @@
 #include "ui/game/ShooterView.h"
 
 BallKindMgr* BallKindMgr::getInstance() {
-    static BallKindMgr* instance = new BallKindMgr();
-    return instance;
+    return eng::Singleton<BallKindMgr>::get();
 }
 
 void BallKindMgr::setPreNextKinds(const std::vector<int>& kinds) {

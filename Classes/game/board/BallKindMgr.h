@@ -3,6 +3,8 @@
 #include <deque>
 #include <vector>
 
+#include "engine/base/Singleton.h"
+
 class GameBoard;
 class ShooterView;
 
@@ -37,6 +39,7 @@ public:
     virtual ~BallKindMgr() = default;
 
 private:
+    friend class eng::Singleton<BallKindMgr>;
     BallKindMgr() = default;
     int takeFromBag();
 

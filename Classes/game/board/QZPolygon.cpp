@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/Geometry.h"
+#include "engine/base/Singleton.h"
 #include "game/board/AimPredictor.h"
 
 QZPolygon* QZPolygon::getInstance() {
-    static QZPolygon instance;
-    return &instance;
+    return eng::Singleton<QZPolygon>::get();
 }
 
 bool QZPolygon::isIncludeBall(const eng::Vec2& p) const {

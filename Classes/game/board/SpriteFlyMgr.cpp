@@ -2,18 +2,16 @@
 
 #include "engine/base/JsonParse.h"
 #include "engine/base/Log.h"
+#include "engine/base/Singleton.h"
 #include "engine/platform/Random.h"
 #include "game/balls/BaseBall.h"
 #include "utils/Global_Func.h"
 
 SpriteFlyMgr* SpriteFlyMgr::getInstance(bool rebuild) {
-    static SpriteFlyMgr* instance = nullptr;
-    if (instance && rebuild) {
-        instance->release();
-        instance = nullptr;
-    }
-    if (!instance) instance = new SpriteFlyMgr();
-    return instance;
+    SpriteFlyMgr* old = rebuild ? eng::Singleton<SpriteFlyMgr>::take() : nullptr;
+    SpriteFlyMgr* mgr = eng::Singleton<SpriteFlyMgr>::get();
+    if (old) old->release();
+    return mgr;
 }
 
 void SpriteFlyMgr::init(std::function<void()> callback) {

@@ -4,14 +4,14 @@
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/Sequence.h"
+#include "engine/base/Singleton.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
 #include "ui/base/BaseDialog.h"
 #include "utils/ResMgr.h"
 
 DialogResMgr* DialogResMgr::getInstance() {
-    static DialogResMgr* instance = new DialogResMgr();
-    return instance;
+    return eng::Singleton<DialogResMgr>::get();
 }
 
 DialogResMgr::DialogResMgr() {

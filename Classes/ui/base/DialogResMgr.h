@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/base/Singleton.h"
 #include "ui/base/GameDialogType.h"
 #include "ui/base/ResInfo.h"
 
@@ -25,6 +26,7 @@ public:
     void scheduleUnload(GameDialogType type) const;
 
 private:
+    friend class eng::Singleton<DialogResMgr>;
     DialogResMgr();
 
     std::map<GameDialogType, std::vector<ResInfo>> table_;

@@ -6,11 +6,10 @@
 
 #include "data/DataFiles.h"
 #include "engine/base/JsonParse.h"
+#include "engine/base/Singleton.h"
 
 PropConfig* PropConfig::getInstance(bool recreate) {
-    static std::unique_ptr<PropConfig> instance;
-    if (!instance || recreate) instance.reset(new PropConfig());
-    return instance.get();
+    return recreate ? eng::Singleton<PropConfig>::rebuild() : eng::Singleton<PropConfig>::get();
 }
 
 void PropConfig::loadConfig(const std::function<void()>& callback) {
