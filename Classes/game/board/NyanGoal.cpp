@@ -8,6 +8,7 @@
 
 #include "GameMgr.h"
 #include "engine/actions/Actions.h"
+#include "engine/base/Geometry.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/ParticleSystemQuad.h"
 #include "game/balls/SlabstoneBall.h"
@@ -36,7 +37,7 @@ constexpr float kSecondsPerPoint = 0.1f;
 constexpr float kSplineTension = 0.2f;
 constexpr int kSqueezeBelow = 5;  // rows below the nyan that are squeezed out as it flies
 constexpr float kSqueezeLightTime = 0.2f;
-constexpr float kPi = 3.14159265358979f;
+using eng::kPi;
 constexpr const char* kSqueezeLightKey = "GameBoard::onWaitSqueezingLightRemoved";
 
 void post(const char* name) {
