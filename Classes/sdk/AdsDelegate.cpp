@@ -237,9 +237,10 @@ void AdsDelegate::addRewardAdsClosedListener(AdsResultCallback callback, eng::Re
 }
 
 void AdsDelegate::cancelCallbacksOf(eng::Ref* owner) {
-    if (!owner || !gInstance) return;
-    gInstance->interstitialClosed_.cancel(owner);
-    gInstance->rewardClosed_.cancel(owner);
+    AdsDelegate* ads = eng::Singleton<AdsDelegate>::existing();
+    if (!owner || !ads) return;
+    ads->interstitialClosed_.cancel(owner);
+    ads->rewardClosed_.cancel(owner);
 }
 
 bool AdsDelegate::hasPendingRewardAd() const {

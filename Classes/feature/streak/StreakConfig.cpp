@@ -6,6 +6,7 @@
 
 #include "data/LocalDay.h"
 #include "data/QZUserDefault.h"
+#include "engine/base/Singleton.h"
 
 namespace {
 
@@ -30,9 +31,7 @@ void saveIfChanged(int& field, int value, const char* key) {
 }  // namespace
 
 StreakConfig* StreakConfig::getIntance(bool recreate) {
-    static std::unique_ptr<StreakConfig> instance;
-    if (!instance || recreate) instance.reset(new StreakConfig());
-    return instance.get();
+    return recreate ? eng::Singleton<StreakConfig>::rebuild() : eng::Singleton<StreakConfig>::get();
 }
 
 StreakConfig::StreakConfig() {

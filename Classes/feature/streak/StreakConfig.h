@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Singleton.h"
+
 // The win streak: first wins of new levels after level 21 in quick succession raise it (0 to 5), each
 // window that passes without one lowers it a step, and each value gives free start boosters in the
 // next level. One process-wide object, rebuilt by the start-up configuration chain from its saved
@@ -51,6 +53,7 @@ public:
     int getWaitTime() const { return waitTime_; }
 
 private:
+    friend class eng::Singleton<StreakConfig>;
     StreakConfig();
 
     int displayCnt_ = 0;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "GameMgr.h"
+#include "engine/base/Geometry.h"
 #include "game/board/GameBoard.h"
 #include "ui/game/LaserLine.h"
 #include "ui/game/ShooterView.h"
@@ -55,7 +56,7 @@ void ShooterAim::step() {
     const double theta = curRadian_;
     GameBoard* board = shooter_.getGameBoard();
     if (LaserLine* line = line_) {
-        if (theta > kLineMin && 3.141592653589793 - theta > kLineMin) {
+        if (theta > kLineMin && eng::kPiDouble - theta > kLineMin) {
             const BaseBall::KindType kind = shooter_.getLaserKindType();
             line->setVisible(true);
             line->setLineColor(shooter_.getLaserColorId());

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/actions/Actions.h"
+#include "engine/base/Geometry.h"
 #include "engine/platform/Random.h"
 #include "game/balls/BallFactory.h"
 #include "game/board/BallKindMgr.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+using eng::kPi;
 constexpr float kNewBallScale = 0.1f;
 
 // Where a ball at `degrees` clockwise from straight up lies on a circle around `centre`.
