@@ -6,7 +6,7 @@ namespace {
 constexpr int kNoColourLaserId = 99;
 }  // namespace
 
-PropBall::PropBall(const char* picture, int clearAnim, KindType kind, eng::Color3B shooter,
+PropBall::PropBall(const char* picture, int clearAnim, KindType ballKind, eng::Color3B shooter,
                    eng::Color3B tail) {
     imgPath = picture;
     clearAnimType = clearAnim;
@@ -14,7 +14,7 @@ PropBall::PropBall(const char* picture, int clearAnim, KindType kind, eng::Color
     shooterColor = shooter;
     tailColor = tail;
     laserColorId = kNoColourLaserId;
-    kindType = kind;
+    kindType = ballKind;
 }
 
 void PropBall::initView() {

@@ -11,5 +11,5 @@ public:
     void playClearBallAnim() override;  // the ball's clear, then it leaves the board for good
 
 protected:
-    PropBall(const char* picture, int clearAnim, KindType kind, eng::Color3B shooter, eng::Color3B tail);
+    PropBall(const char* picture, int clearAnim, KindType ballKind, eng::Color3B shooter, eng::Color3B tail);
 };
