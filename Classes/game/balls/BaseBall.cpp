@@ -17,10 +17,8 @@
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "game/balls/BallClearedInfo.h"
-#include "game/board/CloudStateRootUI.h"
 #include "game/board/GameAnimUI.h"
 #include "game/board/GameBoard.h"
-#include "game/board/KnotStateRootUI.h"
 #include "ui/base/BaseView.h"
 #include "ui/base/CsbNode.h"
 #include "ui/game/PowerSlotView.h"
@@ -138,10 +136,7 @@ void BaseBall::onSettleMoving(float) {}
 void BaseBall::onDrawBallDropPath(float) {}
 
 void BaseBall::removeFromParent() {
-    if (knotNode) {
-        knotNode->removeFromParent();
-        knotNode = nullptr;
-    }
+    overlays_.dropRope();
     Node::removeFromParent();
 }
 
@@ -306,33 +301,6 @@ eng::Node* BaseBall::getSubNode(eng::Node* node, const std::string& path) {
         start = slash + 1;
     }
     return cur;
-}
-
-void BaseBall::showWaitShooterAnim(bool show) {
-    if (!show && !shooterLightNode) {
-        shooterLightShown = false;
-        return;
-    }
-    const eng::Color3B& tint =
-        ballColorTable[(ballValue >= 0 && ballValue < kBallColorCount) ? ballValue : 0];
-    if (show != shooterLightShown) {
-        shooterLightShown = show;
-        if (!shooterLightNode) {
-            shooterLightNode = CsbNode::create(kShooterLightCsb, true);
-            if (!shooterLightNode) return;
-            addChild(shooterLightNode, -1);
-        }
-        shooterLightNode->setVisible(show);
-        if (show) {
-            shooterLightNode->play(0, true);
-            shooterLightTint = shooterLightNode->getSubNode("shooterlight1/shooterlight1");
-            if (shooterLightTint) shooterLightTint->setColor(tint);
-        } else {
-            shooterLightNode->stop();
-        }
-    } else if (shooterLightNode && shooterLightTint) {
-        shooterLightTint->setColor(tint);
-    }
 }
 
 void BaseBall::clearAllStates() {
@@ -757,10 +725,10 @@ void BaseBall::playBallVibrateAnim(const eng::Vec2& target, int step) {
         return seq;
     };
     runAction(shake(base, target));
-    if (knotNode) {
-        const eng::Vec2 knotBase = knotNode->getPosition();
-        knotNode->stopActionByTag(kVibrateTag);
-        knotNode->runAction(shake(knotBase, knotBase + (target - base)));
+    if (CsbNode* rope = overlays_.rope()) {
+        const eng::Vec2 knotBase = rope->getPosition();
+        rope->stopActionByTag(kVibrateTag);
+        rope->runAction(shake(knotBase, knotBase + (target - base)));
     }
 }
 
@@ -789,33 +757,8 @@ void BaseBall::initPropView() {
 }
 
 // --- state overlays ---------------------------------------------------------------------------
-// Each state of the kind word shows as an overlay above the ball, brought in line with the state
-// whenever it changes. On the board, clouds and knots live in the board's own layers (one node per
-// cell); elsewhere, as the others always do, they are the ball's own.
-
-namespace {
-constexpr const char* kLoongCsb = "res/game/ui/Animation/anim49_Loong1.csb";
-constexpr const char* kDefCsb = "res/game/ui/Animation/anim66_State05.csb";
-constexpr const char* kRandCsb = "res/game/ui/Animation/ball/state/anim69_Random.csb";
-constexpr const char* kIceCsb = "res/game/ui/Animation/ball/state/anim56_IceHalfBlast.csb";
-constexpr const char* kCloudCsb = "res/game/ui/Animation/ball/state/anim61_Cloud.csb";
-constexpr const char* kRopeCsb = "res/game/ui/Animation/anim83_Rope.csb";
-
-bool colourBlind() {
-    GameData* data = GameData::getInstance(false);
-    return data && data->getColorBlindState();
-}
-
-GameBoard* currentBoard() {
-    return GameMgr::getInstance()->getGameBoard();
-}
-
-void setFrame(eng::Node* node, const std::string& name) {
-    auto* sprite = dynamic_cast<eng::Sprite*>(node);
-    if (!sprite) return;
-    if (auto* frame = get_sprite_frame("%s", name.c_str())) sprite->setSpriteFrame(frame);
-}
-}  // namespace
+// Each state of the kind word shows as an overlay, which the ball's overlays part brings in line
+// with the state whenever it changes.
 
 std::string halfColorPicture(int colour, bool blind) {
     char name[64];
@@ -824,187 +767,30 @@ std::string halfColorPicture(int colour, bool blind) {
     return name;
 }
 
-CsbNode* BaseBall::makeOverlay(const char* path, int z, bool dimOutsideLevel) {
-    CsbNode* node = CsbNode::create(path, true);
-    if (!node) return nullptr;
-    if (dimOutsideLevel && !gameMode) {
-        node->setCascadeOpacityEnabled(true);
-        node->setOpacity(150);
-    }
-    addChild(node, z);
-    return node;
-}
-
 void BaseBall::updateLoongStateAnim() {
-    if (kindType != KIND_COLOR) {
-        loongState = 0;
-        return;
-    }
-    if (loongState) {
-        if (!loongNode) {
-            loongNode = makeOverlay(kLoongCsb, 2002, false);
-            if (loongNode) loongNode->setName("loong_state_node");
-        }
-        if (ballSprite) ballSprite->setVisible(false);
-        if (!loongNode) return;
-        // Green and cyan dragons have their own colour-blind pictures.
-        const bool blind = colourBlind() && (ballValue == COLOR_GREEN || ballValue == COLOR_CYAN);
-        const char* suffix = blind ? "c" : "";
-        char name[64];
-        std::snprintf(name, sizeof name, "res/game/img/long/bub_di%d%s.png", ballValue, suffix);
-        setFrame(loongNode->getSubNode("root/bub_di/bub_di"), name);
-        std::snprintf(name, sizeof name, "res/game/img/long/long%d%s.png", ballValue, suffix);
-        setFrame(loongNode->getSubNode("root/long/long"), name);
-        std::snprintf(name, sizeof name, "res/game/img/long/long%d%s_eye.png", ballValue, suffix);
-        setFrame(loongNode->getSubNode("root/long_eye/long_eye"), name);
-        std::snprintf(name, sizeof name, "res/game/img/long/bub_ol%d%s.png", ballValue, suffix);
-        setFrame(loongNode->getSubNode("root/bub_ol/bub_ol"), name);
-        loongNode->play("init", true);
-    } else if (loongNode) {
-        removeStateNode(loongNode, true);
-        loongState = 0;
-        if (ballSprite) ballSprite->setVisible(true);
-    }
+    overlays_.updateLoong();
 }
 
 void BaseBall::updateDefStateAnim() {
-    if (defState == 0) {
-        if (defNode) removeStateNode(defNode, true);
-        return;
-    }
-    if (!defNode) defNode = makeOverlay(kDefCsb, 2004, true);
-    if (!defNode) return;
-    if (defState == 2)
-        defNode->play("state2", false);
-    else if (defState == 1)
-        defNode->play("state1", false);
+    overlays_.updateDef();
 }
 
 void BaseBall::updateRandStateAnim() {
-    if (kindType != KIND_COLOR) {
-        randState = 0;
-        return;
-    }
-    if (randState) {
-        if (!randNode) randNode = makeOverlay(kRandCsb, 2003, false);
-        if (randNode) randNode->play("init", true);
-    } else if (randNode) {
-        removeStateNode(randNode, true);
-    }
+    overlays_.updateRand();
 }
 
 void BaseBall::updateIceStateAnim() {
-    if (iceState) {
-        if (!iceNode) iceNode = makeOverlay(kIceCsb, 2005, false);
-        if (iceNode) iceNode->gotoFrame(0);
-    } else if (iceNode) {
-        removeStateNode(iceNode, true);
-        Audio::getInstance()->playEffect("audio/p_IceBlast");
-    }
+    overlays_.updateIce();
 }
 
 void BaseBall::updateCloudStateAnim() {
-    if (GameBoard* board = currentBoard()) {
-        if (BaseStateRootUI* layer = board->getCloudStateRootUI())
-            layer->setState(pos.row, pos.col, cloudState, nullptr);
-        return;
-    }
-    if (cloudState) {
-        if (!cloudNode) cloudNode = makeOverlay(kCloudCsb, 2006, true);
-    } else if (cloudNode) {
-        if (dieState) {
-            cloudNode->removeFromParent();
-            cloudNode = nullptr;
-        } else {
-            removeStateNode(cloudNode, true);
-        }
-    }
+    overlays_.updateCloud();
 }
 
 void BaseBall::updateColorStateAnim() {
-    if (kindType != KIND_COLOR) {
-        colorState = 0;
-        return;
-    }
-    if (colorState != 0 && colorState == ballValue) {
-        setColorState(0);
-        return;
-    }
-    if (!ballSprite) return;
-    if (colorState) {
-        auto* frame = get_sprite_frame("%s", halfColorPicture(colorState, colourBlind()).c_str());
-        if (!frame) return;
-        if (colorNode) {
-            colorNode->setSpriteFrame(frame);
-        } else {
-            colorNode = eng::Sprite::createWithSpriteFrame(frame);
-            if (!colorNode) return;
-            colorNode->setAnchorPoint(eng::Vec2(0.f, 0.f));
-            ballSprite->addChild(colorNode, 2001);
-        }
-    } else if (colorNode) {
-        colorNode->removeFromParent();
-        colorNode = nullptr;
-    }
+    overlays_.updateColor();
 }
 
 void BaseBall::updateKnotStateAnim() {
-    if (GameBoard* board = currentBoard()) {
-        if (BaseStateRootUI* layer = board->getKnotStateRootUI())
-            layer->setState(pos.row, pos.col, knotState, nullptr);
-        return;
-    }
-    if (knotState) {
-        if (!knotNode && getParent()) {
-            knotNode = CsbNode::create(kRopeCsb, true);
-            if (knotNode) {
-                knotNode->setPosition(getPosition());
-                getParent()->addChild(knotNode, 70000 + pos.row * 11 + pos.col);
-            }
-        }
-        knotFinishCallback = nullptr;
-        auto* nc = noti();
-        nc->removeObserver(this, "ball_rm_knot");
-        nc->addObserver(this, callfuncO_selector(BaseBall::onRemoveKnotFinish), "ball_rm_knot");
-    } else if (knotNode) {
-        removeStateNode(knotNode, true);
-    }
-}
-
-void BaseBall::onRemoveKnotFinish(eng::Ref* object) {
-    if (object != this || !knotFinishCallback) return;
-    std::function<void()> call = std::move(knotFinishCallback);
-    knotFinishCallback = nullptr;
-    call();
-}
-
-void BaseBall::removeStateNode(CsbNode*& node, bool animated) {
-    if (!node) return;
-    CsbNode* n = node;
-    const bool rope = &node == &knotNode;
-    node = nullptr;
-    if (animated && n->existAnim("state0")) {
-        // The turn waits a moment for the overlay to go.
-        noti()->postNotification("game_add_clear_ball", this);
-        eng::WeakRef<BaseBall> self(this);
-        delay_func(
-            [self]() {
-                eng::NotificationCenter::getInstance()->postNotification("game_sub_clear_ball", self.get());
-            },
-            0.25f);
-        eng::WeakRef<CsbNode> weakNode(n);
-        n->play("state0", false, [self, weakNode, rope](const std::string& event) {
-            BaseBall* ball = self;
-            if (event == "drop") {
-                if (rope && ball)
-                    eng::NotificationCenter::getInstance()->postNotification("ball_rm_knot", ball);
-            } else if (event == "finish" || event == "rm_finish") {
-                if (!rope && ball) ball->updateBallLocalZOrder();
-                if (CsbNode* gone = weakNode) gone->removeFromParent();
-            }
-        });
-        return;
-    }
-    n->removeFromParent();
-    updateBallLocalZOrder();
+    overlays_.updateKnot();
 }

@@ -9,6 +9,8 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/InternedString.h"
 #include "engine/scene/Node.h"
+#include "game/balls/BallOverlays.h"
+#include "game/balls/BallShooterGlow.h"
 #include "game/balls/BallTypes.h"
 
 namespace eng {
@@ -19,7 +21,9 @@ class GameData;
 
 // One bubble of the board, the shooter, the energy slot or the editor: a node with a kind word, a
 // cell, a life count, six neighbour links and a look built from a picture or a layout. Each ball
-// kind is a class derived from it, built by BallFactory from a kind word.
+// kind is a class derived from it, built by BallFactory from a kind word. The overlays of its
+// states (BallOverlays) and the glow of the next ball to shoot (BallShooterGlow) are parts it owns;
+// its hit, clear, fall and settle are its own.
 // The half-colour overlay picture of a colour id (the colour-blind one when asked).
 std::string halfColorPicture(int colour, bool colourBlind);
 
@@ -202,29 +206,33 @@ public:
     virtual void updateColorStateAnim();
     virtual void updateKnotStateAnim();
     // Takes an overlay away (with its "state0" when asked and it has one) and forgets it.
-    virtual void removeStateNode(CsbNode*& node, bool animated);
-    void onRemoveKnotFinish(eng::Ref* object);
+    virtual void removeStateNode(eng::WeakRef<CsbNode>& node, bool animated) {
+        overlays_.remove(node, animated);
+    }
+    void onRemoveKnotFinish(eng::Ref* object) {
+        overlays_.onRemoveKnotFinish(object);
+    }
     // The ball's own overlay nodes (null while the state is off).
     CsbNode* getLoongNode() const {
-        return loongNode;
+        return overlays_.loong();
     }
     CsbNode* getDefNode() const {
-        return defNode;
+        return overlays_.def();
     }
     CsbNode* getRandNode() const {
-        return randNode;
+        return overlays_.rand();
     }
     CsbNode* getIceNode() const {
-        return iceNode;
+        return overlays_.ice();
     }
     CsbNode* getCloudNode() const {
-        return cloudNode;
+        return overlays_.cloud();
     }
     eng::Sprite* getColorNode() const {
-        return colorNode;
+        return overlays_.colour();
     }
     CsbNode* getKnotNode() const {
-        return knotNode;
+        return overlays_.rope();
     }
     void initPropView();  // the booster ball's glow
     virtual void playSettleAnim(float dt);
@@ -239,9 +247,11 @@ public:
     void updateBallLocalZOrder();
     int getClearAnimZOrder() const;
     void clearCircumBalls();  // unlinks the ball from its neighbours on both sides
-    void showWaitShooterAnim(bool show);
+    void showWaitShooterAnim(bool show) {
+        glow_.show(show);
+    }
     bool getShooterLightShown() const {
-        return shooterLightShown;
+        return glow_.isShown();
     }
     void clearAllStates();
     void updatePosLabel();
@@ -288,11 +298,13 @@ public:
     void flyDotAndRemove();  // the end of a burst: the counted clear or fall ends, a dead ball hides
 
 protected:
+    friend class BallOverlays;
+    friend class BallShooterGlow;
+
     void onUpdateBallsLife(eng::Ref*);
     int colourIndex() const;  // the colour a burst is tinted with and scored in
     void playClearScore();
     void onDropLanded();  // the fall is down: into the energy slot or the vortex
-    CsbNode* makeOverlay(const char* path, int z, bool dimOutsideLevel);
     // Shows the picture named by imgPath on the ball's sprite, when the sheet holds it.
     void applyPicture(const std::string& frameName);
 
@@ -349,18 +361,9 @@ protected:
     std::array<BaseBall*, kCircumCount> circumBalls{};
     std::array<eng::Color3B, kBallColorCount> ballColorTable;
     float clearDelay = 0.5f;
-    CsbNode* shooterLightNode = nullptr;
-    bool shooterLightShown = false;
-    eng::Node* shooterLightTint = nullptr;
     int dropMode = 0;
-    CsbNode* loongNode = nullptr;
-    CsbNode* defNode = nullptr;
-    CsbNode* randNode = nullptr;
-    CsbNode* iceNode = nullptr;
-    CsbNode* cloudNode = nullptr;
-    eng::Sprite* colorNode = nullptr;
-    CsbNode* knotNode = nullptr;
-    std::function<void()> knotFinishCallback;
+    BallOverlays overlays_{*this};
+    BallShooterGlow glow_{*this};
     eng::InternedString clearSound;  // kDefaultClearSound unless the kind says otherwise
     bool feedsPowerSlot = false;
     int clearNotiCount = 0;
