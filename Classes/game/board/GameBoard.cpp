@@ -1,3 +1,5 @@
+#include "game/board/BoardLevelEnd.h"
+#include "game/board/BoardLevelStart.h"
 #include "game/board/BoardSideControls.h"
 #include "game/board/GameBoardParts.h"
 #include "game/board/NyanGoal.h"
@@ -17,6 +19,8 @@ GameBoard* GameBoard::create() {
 GameBoard::GameBoard()
     : grid_(std::make_unique<BoardGrid>()),
       side_(std::make_unique<BoardSideControls>(*this)),
+      start_(std::make_unique<BoardLevelStart>(*this)),
+      end_(std::make_unique<BoardLevelEnd>(*this)),
       nyan_(std::make_unique<NyanGoal>(*this)) {
     setClassName("GameBoard");
     UtilsDelegate::getInstance()->crashlyticsLog("GameBoard");
@@ -107,6 +111,125 @@ void GameBoard::setTipBallsRootUI(TipBallsRootUI* v) {
 }
 void GameBoard::setGameAnimUI(GameAnimUI* v) {
     GameAnimUI_ = v;
+}
+
+// --- the level start ---------------------------------------------------------------------------
+
+void GameBoard::playGameBroadLoadAnim() {
+    start_->playGameBroadLoadAnim();
+}
+void GameBoard::addSpeedListener() {
+    start_->addSpeedListener();
+}
+void GameBoard::removeSpeedListener() {
+    start_->removeSpeedListener();
+}
+void GameBoard::onBallsMapMoveFinish() {
+    start_->onBallsMapMoveFinish();
+}
+void GameBoard::playTargetTypeAnim() {
+    start_->playTargetTypeAnim();
+}
+void GameBoard::onTargetTypeAnimFinish() {
+    start_->onTargetTypeAnimFinish();
+}
+void GameBoard::showShooter() {
+    start_->showShooter();
+}
+void GameBoard::hideShooter() {
+    start_->hideShooter();
+}
+void GameBoard::addPowerSlotView() {
+    start_->addPowerSlotView();
+}
+void GameBoard::playVortexAnim() {
+    start_->playVortexAnim();
+}
+void GameBoard::showVortex() {
+    start_->showVortex();
+}
+void GameBoard::hideVortex() {
+    start_->hideVortex();
+}
+void GameBoard::playVortexLightAnim() {
+    start_->playVortexLightAnim();
+}
+void GameBoard::playAbsorbBallAnim(BaseBall* ball, std::function<void()> callback) {
+    start_->playAbsorbBallAnim(ball, std::move(callback));
+}
+bool GameBoard::isSliding() const {
+    return start_->isSliding();
+}
+bool GameBoard::getSpeedUpArmed() const {
+    return start_->getSpeedUpArmed();
+}
+CsbNode* GameBoard::getVortexNode() const {
+    return start_->getVortexNode();
+}
+bool GameBoard::hasOpened() const {
+    return start_->hasOpened();
+}
+void GameBoard::trackLanguageText(const std::string& key, eng::ui::Text* text) {
+    if (!text) {
+        lanTextMap.erase(key);
+        return;
+    }
+    lanTextMap[key] = text;
+    onChangeLanguage(nullptr);
+}
+
+// --- the level end -----------------------------------------------------------------------------
+
+void GameBoard::onGameOver(eng::Ref*) {
+    end_->onGameOver();
+}
+void GameBoard::onOneKeyPass(eng::Ref*) {
+    end_->onOneKeyPass();
+}
+void GameBoard::onOneKeyFail(eng::Ref*) {
+    end_->onOneKeyFail();
+}
+void GameBoard::showFailDialog(eng::Ref*) {
+    end_->showFailDialog();
+}
+void GameBoard::onSkipWinAnim(eng::Ref*) {
+    end_->onSkipWinAnim();
+}
+void GameBoard::onSettleShooterBallFinish(eng::Ref*) {
+    end_->onSettleShooterBallFinish();
+}
+void GameBoard::onReviveFinish(eng::Ref*) {
+    end_->onReviveFinish();
+}
+void GameBoard::playYouWinAnim() {
+    end_->playYouWinAnim();
+}
+void GameBoard::playGameWinDropBallsAnim() {
+    end_->playGameWinDropBallsAnim();
+}
+void GameBoard::onWinDropBallsFinish() {
+    end_->onWinDropBallsFinish();
+}
+void GameBoard::settleShooterBallFinish() {
+    end_->settleShooterBallFinish();
+}
+void GameBoard::windupRetainBalls() {
+    end_->windupRetainBalls();
+}
+void GameBoard::onShooterBallSettle(float dt) {
+    end_->onShooterBallSettle(dt);
+}
+bool GameBoard::allowRevive() const {
+    return end_->allowRevive();
+}
+int GameBoard::getBonusScore() const {
+    return end_->getBonusScore();
+}
+bool GameBoard::getWindupStarted() const {
+    return end_->getWindupStarted();
+}
+bool GameBoard::getLevelEnded() const {
+    return end_->getLevelEnded();
 }
 
 // --- the side controls -------------------------------------------------------------------------

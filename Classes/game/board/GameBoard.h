@@ -13,6 +13,8 @@
 #include "game/board/BoardGrid.h"
 #include "ui/base/BaseView.h"
 
+class BoardLevelEnd;
+class BoardLevelStart;
 class BoardSideControls;
 class NyanGoal;
 class CheckUI;
@@ -395,7 +397,11 @@ public:
     // Scrolls the map to where the rows in use want it; true while that scroll runs. With
     // `nearIsThere` a map within a hair of it stays.
     bool scrollToLatestRows(bool nearIsThere);
-    void setMapPosition(float y);  // every scroll layer at once, the scroll's own place with them
+    void setMapPosition(float y);
+    void setMapScroll(float y, float targetY) {  // where the scroll is and where it heads, no layer moved
+        mapY = y;
+        mapTargetY = targetY;
+    }  // every scroll layer at once, the scroll's own place with them
     void addScrollLayer(eng::Node* layer) {
         scrollLayers.push_back(layer);
     }
@@ -421,6 +427,9 @@ public:
     virtual void playFlySpriteAnim();
 
     // --- level start: the slide into place, the goal banner, the tutorial card, the entrances ----
+    BoardLevelStart& levelStart() {
+        return *start_;
+    }
     void playGameBroadLoadAnim();  // the slide of the ball layer into place (the game manager starts it)
     void addSpeedListener();       // a touch during the slide doubles the game's speed until it ends
     void removeSpeedListener();
@@ -436,18 +445,15 @@ public:
     virtual void playAbsorbBallAnim(BaseBall* ball, std::function<void()> callback);
     void playVortexLightAnim();
     void onMoveBallParent(float) {}
-    bool isSliding() const {
-        return sliding;
+    bool isSliding() const;
+    bool getSpeedUpArmed() const;
+    CsbNode* getVortexNode() const;
+    bool hasOpened() const;  // the shooter has come in: play has begun
+    int getCurLevelId() const {
+        return curLevelId;
     }
-    bool getSpeedUpArmed() const {
-        return speedListener != nullptr;
-    }
-    CsbNode* getVortexNode() const {
-        return vortexNode;
-    }
-    bool hasOpened() const {
-        return opened;
-    }  // the shooter has come in: play has begun
+    // Keeps a text of the board in the interface language while it lives; null forgets the key.
+    void trackLanguageText(const std::string& key, eng::ui::Text* text);
 
     // --- side controls: the whole-board view, the ad buttons, the developer buttons --------------
     BoardSideControls& sideControls() {
@@ -476,6 +482,9 @@ public:
     }
 
     // --- level end ---------------------------------------------------------------------------------
+    BoardLevelEnd& levelEnd() {
+        return *end_;
+    }
     void onGameOver(eng::Ref*);
     void onOneKeyPass(eng::Ref*);
     void onOneKeyFail(eng::Ref*);
@@ -492,17 +501,16 @@ public:
     void hideShooter();
     // Told how far the big gold ball's burst has moved its coin, to pull the balls with it.
     std::function<void(const eng::Vec2&)> bigGoldOffsetHandler;
-    int getBonusScore() const {
-        return bonusScore;
-    }
-    bool getWindupStarted() const {
-        return windupStarted;
-    }
+    int getBonusScore() const;
+    bool getWindupStarted() const;
     virtual void windupRetainBalls();
     virtual void playNyanWinAnim();
     void playComboAnim(const eng::Vec2& position);
-    bool getLevelEnded() const {
-        return levelEnded;
+    bool getLevelEnded() const;
+    // Whether a goal count of `goal` left ends the level as a win.
+    bool decidesLevel(int goal) const;
+    float getClearInterval() const {
+        return clearInterval;
     }
 
     // --- board effects (boosters, fly sprites) that land with their own features ------------------
@@ -556,10 +564,8 @@ private:
     void afterLanding(BaseBall* ball, BaseBall* blackHole);
     BaseBall* blackHoleBeside(BaseBall* ball, _Pos cell) const;
     void onFlightStep(float travelled, float pathLength);
-    bool decidesLevel(int goal) const;
     void scrollCheck(bool& started);
     void postNextBall();
-    void endLevel(bool won);
 
     bool TipBallVisible = true;
     std::vector<std::vector<BaseBall*>> BallsVec;
@@ -598,19 +604,10 @@ private:
     std::vector<eng::Node*> scrollLayers;
     std::unique_ptr<BoardGrid> grid_;
     std::unique_ptr<BoardSideControls> side_;
-
-    // level start
-    eng::EventListenerTouchOneByOne* speedListener = nullptr;
-    void placeWithoutSlide();
+    std::unique_ptr<BoardLevelStart> start_;
+    std::unique_ptr<BoardLevelEnd> end_;
 
     std::unique_ptr<NyanGoal> nyan_;
-    bool sliding = false;
-    bool slideStarted = false;
-    bool slideFinished = false;
-    bool opened = false;
-    eng::WeakRef<CsbNode> vortexNode;
-    eng::WeakRef<eng::ClippingNode> vortexClip;
-    eng::WeakRef<CsbNode> vortexLight;
 
     float lowestMapY = 0.f;
     float latestMapY = 0.f;
@@ -664,17 +661,7 @@ private:
     void hitByProp(BaseBall* b, bool byBomb);
     void addToFirstWave(Waves& queue, BaseBall* b);
     void flySprite(eng::Node* sprite);
-    bool levelEnded = false;
     int helmsTurning = 0;
 
-    // level end: each win step runs once per board
-    void decideLevelEnd();
-    bool youWinPlayed = false;
-    bool winDropStarted = false;
-    bool windupStarted = false;
-    int settlePending = 0;
-    bool settleFinishStarted = false;
-    int bonusScore = 0;
-    float bonusAngle = 90.f;
     bool nextBallPending = false;
 };

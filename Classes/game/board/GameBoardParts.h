@@ -62,8 +62,6 @@ inline constexpr int kBigGoldBlastZ = 100001;
 inline constexpr const char* kClearStepKey = "GameBoard::onClearBalls";
 inline constexpr const char* kMapScrollKey = "GameBoard::updateMapPosition";
 
-inline constexpr int kVortexPopTag = 4201;
-
 inline eng::EventDispatcher* dispatcher() {
     return eng::Director::getInstance()->getEventDispatcher();
 }

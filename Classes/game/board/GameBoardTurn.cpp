@@ -1,4 +1,5 @@
 // The board's turn: the barrier, the scroll, the end-of-turn switches, the next ball and the level's end.
+#include "game/board/BoardLevelEnd.h"
 #include "game/board/CheckUI.h"
 #include "game/board/GameBoardParts.h"
 #include "game/board/NyanPath.h"
@@ -22,7 +23,7 @@ void GameBoard::onRemoveClearBall(eng::Ref*) {
     } else {
         --WaitClearBallCount;
     }
-    if (levelEnded || !isClearBallsFinish()) return;
+    if (getLevelEnded() || !isClearBallsFinish()) return;
     bool scrolling = false;
     scrollCheck(scrolling);
     if (scrolling) return;
@@ -71,12 +72,12 @@ void GameBoard::onRemoveDropBall(eng::Ref*) {
         --dropCount;
         if (CheckUI* check = getCheckUI(); dropCount == 0 && check) check->forbidTouch(false);
     }
-    if (winDropStarted) {
+    if (end_->getWinDropStarted()) {
         // The win drop: the bonus follows the last fall.
         if (dropCount < 1 && dropQueue.empty()) onWinDropBallsFinish();
         return;
     }
-    if (levelEnded || dropCount > 0 || !dropQueue.empty() || !isClearBallsFinish()) return;
+    if (getLevelEnded() || dropCount > 0 || !dropQueue.empty() || !isClearBallsFinish()) return;
     if (propClearPending) {
         propClearPending = false;
         noti()->postNotification("noti_prop_clear_finish");
@@ -277,7 +278,7 @@ bool GameBoard::decidesLevel(int g) const {
 }
 
 void GameBoard::onSecondClearFinish() {
-    if (levelEnded) return;
+    if (getLevelEnded()) return;
     bool started = false;
     scrollCheck(started);
     if (started) return;

@@ -1,19 +1,40 @@
 // The board's level start: the slide of the ball layer into place (a touch doubles its speed), the
 // goal banner, the tutorial card, and the entrance of the shooter, the energy slot and the vortex.
+#include "game/board/BoardLevelStart.h"
+
+#include <cmath>
+#include <string>
+
+#include "GameMgr.h"
+#include "data/GameData.h"
+#include "data/LevelData.h"
+#include "engine/actions/Actions.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListenerTouchOneByOne.h"
+#include "engine/events/NotificationCenter.h"
 #include "engine/layout/Timeline.h"
+#include "engine/platform/Director.h"
 #include "engine/platform/Scheduler.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/ParticleSystemQuad.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/Text.h"
 #include "feature/challenge/ChallengeConfigMgr.h"
+#include "game/balls/BaseBall.h"
+#include "game/board/BoardGeometry.h"
 #include "game/board/CheckUI.h"
-#include "game/board/GameBoardParts.h"
+#include "game/board/GameBoard.h"
 #include "game/board/NyanGoal.h"
+#include "sdk/UtilsDelegate.h"
+#include "ui/base/CsbNode.h"
 #include "ui/dialog/CourseDialog.h"
+#include "ui/game/PowerSlotView.h"
 #include "ui/game/PropView.h"
+#include "ui/game/ShooterView.h"
+#include "ui/game/TopView.h"
+#include "utils/Global_Func.h"
 
 using namespace board;
-using namespace board_detail;
 
 namespace {
 constexpr float kSlideSecondsPerRow = 0.06f;
@@ -27,6 +48,7 @@ constexpr float kVortexY = 135.f;
 constexpr float kVortexPop = 0.17f;
 constexpr float kLowResScale = 1.49f;
 constexpr const char* kVortexCsb = "res/game/ui/Animation/anim42_Vortex.csb";
+constexpr int kVortexPopTag = 4201;
 constexpr const char* kVortexLightCsb = "res/game/ui/Animation/anim43_VortexLight.csb";
 
 // What the goal banner of each goal shows.
@@ -54,26 +76,33 @@ const GoalBanner& bannerOf(int targetType) {
 eng::Scheduler* scheduler() {
     return eng::Director::getInstance()->getScheduler();
 }
+eng::EventDispatcher* dispatcher() {
+    return eng::Director::getInstance()->getEventDispatcher();
+}
+void post(const char* name) {
+    eng::NotificationCenter::getInstance()->postNotification(name);
+}
 }  // namespace
 
-void GameBoard::playGameBroadLoadAnim() {
-    if (slideStarted || !BallParent) return;
-    slideStarted = true;
-    const float target = getLatestMapPositionY();
-    const float current = BallParent->getPositionY();
+void BoardLevelStart::playGameBroadLoadAnim() {
+    eng::Node* balls = board_.getBallParent();
+    if (slideStarted_ || !balls) return;
+    slideStarted_ = true;
+    const float target = board_.getLatestMapPositionY();
+    const float current = balls->getPositionY();
     if (target <= current) {
         onBallsMapMoveFinish();
         return;
     }
-    sliding = true;
+    sliding_ = true;
     const float duration = std::fabs(target - current) / kRowPitch * kSlideSecondsPerRow;
-    BallParent->runAction(eng::Sequence::create(eng::MoveTo::create(duration, eng::Vec2(0.f, target)),
-                                                eng::CallFunc::create([this]() { onBallsMapMoveFinish(); })));
+    balls->runAction(eng::Sequence::create(eng::MoveTo::create(duration, eng::Vec2(0.f, target)),
+                                           eng::CallFunc::create([this]() { onBallsMapMoveFinish(); })));
     addSpeedListener();
 }
 
-void GameBoard::addSpeedListener() {
-    if (speedListener) return;
+void BoardLevelStart::addSpeedListener() {
+    if (speedListener_) return;
     eng::Node* speedNode = GameMgr::getInstance()->getFastSpeedNode();
     if (!speedNode) return;
     auto* listener = eng::EventListenerTouchOneByOne::create();
@@ -84,63 +113,65 @@ void GameBoard::addSpeedListener() {
         return false;  // the touch goes on to whatever lies below
     };
     dispatcher()->addEventListenerWithSceneGraphPriority(listener, speedNode);
-    speedListener = listener;
+    speedListener_ = listener;
 }
 
-void GameBoard::removeSpeedListener() {
-    if (!speedListener) return;
-    dispatcher()->removeEventListener(speedListener);
-    speedListener = nullptr;
+void BoardLevelStart::removeSpeedListener() {
+    if (!speedListener_) return;
+    dispatcher()->removeEventListener(speedListener_);
+    speedListener_.reset();
 }
 
-void GameBoard::onBallsMapMoveFinish() {
-    sliding = false;
-    slideFinished = true;
+void BoardLevelStart::onBallsMapMoveFinish() {
+    sliding_ = false;
+    slideFinished_ = true;
     removeSpeedListener();
     scheduler()->setTimeScale(1.f);
-    updateRetain();
-    ballParentOrigin = BallParent->getPosition();
+    board_.updateRetain();
+    eng::Node* balls = board_.getBallParent();
+    board_.setBallParentOrginPosition(balls->getPosition());
     GameMgr* mgr = GameMgr::getInstance();
     mgr->showTopView();
     if (TopView* top = mgr->getTopView()) {
-        if (targetType == 1) {
-            top->setRetainNum(LoongNum);
-            top->setLoongAllNum(LoongAllNum);
-        } else if (targetType == 0) {
-            top->setRetainNum(BallNum);
+        if (board_.getTargetType() == 1) {
+            top->setRetainNum(board_.getLoongNum());
+            top->setLoongAllNum(board_.getLoongAllNum());
+        } else if (board_.getTargetType() == 0) {
+            top->setRetainNum(board_.getBallNum());
         }
     }
-    mapY = mapTargetY = BallParent->getPositionY();
+    board_.setMapScroll(balls->getPositionY(), balls->getPositionY());
     playTargetTypeAnim();
 }
 
-void GameBoard::playTargetTypeAnim() {
-    const GoalBanner& goal = bannerOf(targetType);
+void BoardLevelStart::playTargetTypeAnim() {
+    const GoalBanner& goal = bannerOf(board_.getTargetType());
     const std::string titleKey = goal.titleKey;
     CsbNode* banner = CsbNode::create(goal.layout, true);
     auto afterBanner = [this, titleKey]() {
-        lanTextMap.erase(titleKey);
-        const std::string course = levelData ? levelData->course : std::string();
+        board_.trackLanguageText(titleKey, nullptr);
+        const LevelData* level = board_.getLevelData();
+        const std::string course = level ? level->course : std::string();
         CourseDialog* card = course.empty() ? nullptr : CourseDialog::create(course);
         if (!card) {
             onTargetTypeAnimFinish();
             return;
         }
         // The touch block ends while the card is open, so its button can be pressed.
-        noti()->postNotification("forbid_oprate_end");
-        eng::WeakRef<GameBoard> self(this);
+        post("forbid_oprate_end");
+        eng::WeakRef<GameBoard> self(&board_);
         card->callback = [self]() {
             if (GameBoard* board = self) board->onTargetTypeAnimFinish();
         };
-        showDialog(card);
+        board_.showDialog(card);
     };
     if (!banner) {
         afterBanner();
         return;
     }
     const eng::Size win = eng::Director::getInstance()->getWinSize();
-    banner->setPosition(convertToNodeSpace(eng::Vec2(win.width / 2.f, win.height / 2.f)));
-    addChild(banner, kBannerDepth);
+    banner->setPosition(board_.convertToNodeSpace(eng::Vec2(win.width / 2.f, win.height / 2.f)));
+    board_.addChild(banner, kBannerDepth);
     static const char* const kPictureNodes[] = {"anim_StartingGoal/ball01/ball01",
                                                 "anim_StartingGoal/ball02/ball02",
                                                 "anim_StartingGoal/ball03/ball03"};
@@ -150,8 +181,8 @@ void GameBoard::playTargetTypeAnim() {
         if (eng::SpriteFrame* frame = picture ? get_sprite_frame("%s", goal.pictures[i]) : nullptr)
             picture->setSpriteFrame(frame);
     }
-    lanTextMap[titleKey] = dynamic_cast<eng::ui::Text*>(banner->getSubNode("anim_StartingGoal/txt/title"));
-    onChangeLanguage(nullptr);
+    board_.trackLanguageText(titleKey,
+                             dynamic_cast<eng::ui::Text*>(banner->getSubNode("anim_StartingGoal/txt/title")));
     if (!banner->getCsbTimeline()) {
         banner->removeFromParent();
         afterBanner();
@@ -168,33 +199,38 @@ void GameBoard::playTargetTypeAnim() {
 
 // Places the board at once when the level opens without its slide (tools, tests, the editor's
 // trial): the top bar and goal counter the slide's end would have shown.
-void GameBoard::placeWithoutSlide() {
-    if (slideFinished || !BallParent) return;
-    slideStarted = slideFinished = true;
-    mapTargetY = mapY = getLatestMapPositionY();
-    setRollPositionY(mapY);
-    ballParentOrigin = eng::Vec2(0.f, mapY);
-    updateRetain();
+void BoardLevelStart::placeWithoutSlide() {
+    if (slideFinished_ || !board_.getBallParent()) return;
+    slideStarted_ = slideFinished_ = true;
+    const float y = board_.getLatestMapPositionY();
+    board_.setMapScroll(y, y);
+    board_.setRollPositionY(y);
+    board_.setBallParentOrginPosition(eng::Vec2(0.f, y));
+    board_.updateRetain();
     GameMgr* mgr = GameMgr::getInstance();
     mgr->showTopView();
     if (TopView* top = mgr->getTopView()) {
-        top->setRetainNum(targetType == 1 ? LoongNum : BallNum);
-        if (targetType == 1) top->setLoongAllNum(LoongAllNum);
+        const bool loong = board_.getTargetType() == 1;
+        top->setRetainNum(loong ? board_.getLoongNum() : board_.getBallNum());
+        if (loong) top->setLoongAllNum(board_.getLoongAllNum());
     }
 }
 
-void GameBoard::onTargetTypeAnimFinish() {
-    if (opened) return;
-    opened = true;
+void BoardLevelStart::onTargetTypeAnimFinish() {
+    if (opened_) return;
+    opened_ = true;
     placeWithoutSlide();
     showShooter();
     playVortexAnim();
     addPowerSlotView();
     GameMgr* mgr = GameMgr::getInstance();
-    if (CheckUI* check = getCheckUI()) check->show();
+    if (CheckUI* check = board_.getCheckUI()) check->show();
     if (PropView* bar = mgr->getPropView()) bar->show();
-    if (PowerSlotView* slot = PowerSlotView_; slot && slot->isVisible()) showBtnEnergy(true);
+    if (PowerSlotView* slot = board_.getPowerSlotView(); slot && slot->isVisible())
+        board_.showBtnEnergy(true);
     auto* utils = UtilsDelegate::getInstance();
+    const int targetType = board_.getTargetType();
+    const int curLevelId = board_.getCurLevelId();
     if (targetType == LEVEL_TARGET_COINS) {
         utils->logEventNameIS("game_start", "level", ChallengeConfigMgr::getInstance()->getCurChallengeDate(),
                               "typ", "challenge");
@@ -203,19 +239,19 @@ void GameBoard::onTargetTypeAnimFinish() {
         utils->logEventNameIS("game_start", "level", curLevelId, "typ", "level");
     }
     mgr->load_ads(GameData::getInstance()->getBestNewLevelId());
-    if (targetType == 2) nyan_->show();
-    noti()->postNotification("forbid_oprate_end");
-    startClearBalls();
+    if (targetType == 2) board_.nyanGoal().show();
+    post("forbid_oprate_end");
+    board_.startClearBalls();
 }
 
-void GameBoard::showShooter() {
-    if (ShooterView_) return;
+void BoardLevelStart::showShooter() {
+    if (board_.getShooterView()) return;
     ShooterView* shooter = ShooterView::create();
     if (!shooter) return;
-    ShooterView_ = shooter;
-    shooter->setGameBoard(this);
+    board_.setShooterView(shooter);
+    shooter->setGameBoard(&board_);
     shooter->setOprateState(false);
-    shooter->setPositionY(kShooterY);
+    shooter->setPositionY(GameBoard::kShooterY);
     shooter->setScale(0.5f);
     eng::WeakRef<ShooterView> weak(shooter);
     shooter->runAction(eng::Sequence::create(eng::ScaleTo::create(0.3f, 1.2f),
@@ -225,82 +261,83 @@ void GameBoard::showShooter() {
                                                      s->playStartPropAnim();
                                                  }
                                              })));
-    addChild(shooter, kShooterDepth);
+    board_.addChild(shooter, kShooterDepth);
     GameMgr::getInstance()->setShooterView(shooter);
 }
 
-void GameBoard::hideShooter() {
-    ShooterView* shooter = ShooterView_;
+void BoardLevelStart::hideShooter() {
+    ShooterView* shooter = board_.getShooterView();
     if (!shooter) return;
     shooter->setScale(1.f);
     shooter->runAction(eng::Sequence::create(eng::ScaleTo::create(0.1f, 1.2f),
                                              eng::ScaleTo::create(0.3f, 0.01f), eng::Hide::create()));
 }
 
-void GameBoard::addPowerSlotView() {
-    if (PowerSlotView_) return;
+void BoardLevelStart::addPowerSlotView() {
+    if (board_.getPowerSlotView()) return;
     PowerSlotView* slot = PowerSlotView::create();
     if (!slot) return;
-    PowerSlotView_ = slot;
-    slot->setGameBoard(this);
-    slot->setShooterView(ShooterView_);
-    if (ShooterView_) ShooterView_->setPowerSlotView(slot);
+    board_.setPowerSlotView(slot);
+    slot->setGameBoard(&board_);
+    ShooterView* shooter = board_.getShooterView();
+    slot->setShooterView(shooter);
+    if (shooter) shooter->setPowerSlotView(slot);
     slot->setPosition(-200.f, 250.f);
-    addChild(slot, kPowerSlotDepth);
+    board_.addChild(slot, kPowerSlotDepth);
     slot->showSlot();
 }
 
-void GameBoard::playVortexAnim() {
-    if (!vortexNode) {
-        vortexNode = CsbNode::create(kVortexCsb, true);
-        if (!vortexNode) return;
-        vortexNode->setPositionY(kVortexY);
-        addChild(vortexNode, kVortexDepth);
+void BoardLevelStart::playVortexAnim() {
+    if (!vortexNode_) {
+        vortexNode_ = CsbNode::create(kVortexCsb, true);
+        if (!vortexNode_) return;
+        vortexNode_->setPositionY(kVortexY);
+        board_.addChild(vortexNode_, kVortexDepth);
         eng::Sprite* stencil = eng::Sprite::create("res/game/img/ballmask.png");
-        vortexClip = eng::ClippingNode::create(stencil);
-        if (vortexClip) {
-            vortexClip->setAlphaThreshold(0.5f);
-            vortexNode->addChild(vortexClip);
+        vortexClip_ = eng::ClippingNode::create(stencil);
+        if (vortexClip_) {
+            vortexClip_->setAlphaThreshold(0.5f);
+            vortexNode_->addChild(vortexClip_);
         }
         eng::Sprite* rim = eng::Sprite::create("res/game/img/ballmask2.png");
-        if (rim) vortexNode->addChild(rim);
+        if (rim) vortexNode_->addChild(rim);
         if (GameData::getInstance()->is480p()) {
             if (stencil) stencil->setScale(kLowResScale);
             if (rim) rim->setScale(kLowResScale);
         }
     }
-    vortexNode->play(0, true);
+    vortexNode_->play(0, true);
 }
 
-void GameBoard::showVortex() {
-    if (!vortexNode) return;
-    vortexNode->stopAllActionsByTag(kVortexPopTag);
-    vortexNode->setScale(0.001f);
-    vortexNode->setVisible(true);
+void BoardLevelStart::showVortex() {
+    if (!vortexNode_) return;
+    vortexNode_->stopAllActionsByTag(kVortexPopTag);
+    vortexNode_->setScale(0.001f);
+    vortexNode_->setVisible(true);
     auto* pop = eng::Sequence::create(
         eng::Spawn::create(eng::ScaleTo::create(kVortexPop, 1.1f), eng::FadeIn::create(kVortexPop)),
         eng::ScaleTo::create(kVortexPop, 1.f));
     pop->setTag(kVortexPopTag);
-    vortexNode->runAction(pop);
+    vortexNode_->runAction(pop);
 }
 
-void GameBoard::hideVortex() {
-    if (!vortexNode) return;
-    vortexNode->stopAllActionsByTag(kVortexPopTag);
+void BoardLevelStart::hideVortex() {
+    if (!vortexNode_) return;
+    vortexNode_->stopAllActionsByTag(kVortexPopTag);
     auto* pop = eng::Sequence::create(
         eng::ScaleTo::create(kVortexPop, 1.1f),
         eng::Spawn::create(eng::ScaleTo::create(kVortexPop, 0.001f), eng::FadeOut::create(kVortexPop)),
         eng::Hide::create());
     pop->setTag(kVortexPopTag);
-    vortexNode->runAction(pop);
+    vortexNode_->runAction(pop);
 }
 
-void GameBoard::playAbsorbBallAnim(BaseBall* ball, std::function<void()> callback) {
-    if (!vortexClip || !ball) {
+void BoardLevelStart::playAbsorbBallAnim(BaseBall* ball, std::function<void()> callback) {
+    if (!vortexClip_ || !ball) {
         if (callback) callback();
         return;
     }
-    changeParentNode(ball, vortexClip, 0);
+    changeParentNode(ball, vortexClip_, 0);
     ball->runAction(eng::Sequence::create(eng::MoveTo::create(0.1f, eng::Vec2(0.f, -40.f)),
                                           eng::CallFunc::create([callback]() {
                                               if (callback) callback();
@@ -308,16 +345,16 @@ void GameBoard::playAbsorbBallAnim(BaseBall* ball, std::function<void()> callbac
     playVortexLightAnim();
 }
 
-void GameBoard::playVortexLightAnim() {
-    if (!vortexLight) {
-        if (!vortexNode) return;
-        vortexLight = CsbNode::create(kVortexLightCsb, true);
-        if (!vortexLight) return;
-        vortexLight->setPositionY(-10.f);
-        vortexNode->addChild(vortexLight);
-        changeParentNode(vortexLight, this, kVortexLightDepth);
+void BoardLevelStart::playVortexLightAnim() {
+    if (!vortexLight_) {
+        if (!vortexNode_) return;
+        vortexLight_ = CsbNode::create(kVortexLightCsb, true);
+        if (!vortexLight_) return;
+        vortexLight_->setPositionY(-10.f);
+        vortexNode_->addChild(vortexLight_);
+        changeParentNode(vortexLight_, &board_, kVortexLightDepth);
     }
-    eng::Timeline* timeline = vortexLight->getCsbTimeline();
+    eng::Timeline* timeline = vortexLight_->getCsbTimeline();
     if (!timeline) return;
     if (timeline->isPlaying()) {
         // A new ball while the light still glows keeps it lit: back to the bright part.
@@ -328,10 +365,10 @@ void GameBoard::playVortexLightAnim() {
             timeline->gotoFrameAndPlay(40 - frame, false);
         return;
     }
-    auto* particle = dynamic_cast<eng::ParticleSystemQuad*>(vortexLight->getSubNode("root/anim/particle"));
+    auto* particle = dynamic_cast<eng::ParticleSystemQuad*>(vortexLight_->getSubNode("root/anim/particle"));
     if (particle) particle->resetSystem();
     eng::WeakRef<eng::ParticleSystemQuad> weak(particle);
-    vortexLight->play(0, false, [weak](const std::string& event) {
+    vortexLight_->play(0, false, [weak](const std::string& event) {
         if (event != "finish") return;
         if (eng::ParticleSystemQuad* p = weak) p->stopSystem();
     });
