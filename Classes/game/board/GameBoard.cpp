@@ -1,11 +1,50 @@
+#include "game/board/GameBoard.h"
+
+#include <ctime>
+
+#include "GameMgr.h"
+#include "data/GameData.h"
+#include "data/LevelData.h"
+#include "engine/actions/Actions.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/Scheduler.h"
+#include "engine/ui/Text.h"
+#include "game/balls/BallFactory.h"
+#include "game/balls/GoldBigBall.h"
+#include "game/balls/GoldBigSubBall.h"
+#include "game/balls/SlabstoneBall.h"
+#include "game/balls/SlabstoneSubBall.h"
+#include "game/board/BallKindMgr.h"
 #include "game/board/BoardLevelEnd.h"
 #include "game/board/BoardLevelStart.h"
 #include "game/board/BoardSideControls.h"
-#include "game/board/GameBoardParts.h"
+#include "game/board/CloudStateRootUI.h"
+#include "game/board/ColorStateRootUI.h"
+#include "game/board/DefStateRootUI.h"
+#include "game/board/EffectUI.h"
+#include "game/board/GameAnimUI.h"
+#include "game/board/IceStateRootUI.h"
+#include "game/board/KnotStateRootUI.h"
 #include "game/board/NyanGoal.h"
+#include "game/board/RandomStateRootUI.h"
+#include "game/board/TipBall.h"
+#include "game/board/TipBallsRootUI.h"
+#include "sdk/UtilsDelegate.h"
+#include "ui/base/CsbNode.h"
+#include "ui/game/PowerSlotView.h"
+#include "ui/game/ScoreUI.h"
+#include "ui/game/ShooterView.h"
+#include "utils/Global_Func.h"
 
 using namespace board;
-using namespace board_detail;
+
+namespace {
+constexpr const char* kMapScrollKey = "GameBoard::updateMapPosition";
+
+bool isKind(const BaseBall* b, int kind) {
+    return b && b->getKindType() == kind;
+}
+}  // namespace
 
 bool GameBoard::mapMoving = false;
 bool GameBoard::clearStepScheduled = false;
