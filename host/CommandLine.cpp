@@ -19,7 +19,8 @@ bool toLong(const char* s, long& out) {
 }  // namespace
 
 const char* CommandLine::usage() {
-    return "usage: plombaro [--help] [--headless] [--frames N] [--screenshot FILE] [--data DIR] [--assets DIR] "
+    return "usage: plombaro [--help] [--headless] [--frames N] [--screenshot FILE] [--data DIR] [--assets "
+           "DIR] "
            "[--window WxH] [--seed N] [--script FILE] [--host-config FILE]";
 }
 

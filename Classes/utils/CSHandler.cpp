@@ -49,5 +49,5 @@ size_t CSHandler::getTotalSize() const {
 
 void CSHandler::printLog() const {
     eng::logDebug("QQQ CSHandler::printLog CS size = %f MB",
-             static_cast<double>(getTotalSize()) / 1024.0 / 1024.0);
+                  static_cast<double>(getTotalSize()) / 1024.0 / 1024.0);
 }

@@ -12,11 +12,11 @@
 #include "engine/ui/Text.h"
 #include "ui/base/BaseView.h"
 #include "ui/base/SpriteText.h"
+#include "ui/base/TouchBind.h"
 #include "ui/game/GameView.h"
 #include "ui/game/PropView.h"
 #include "ui/game/ShooterView.h"
 #include "ui/game/TopView.h"
-#include "ui/base/TouchBind.h"
 #include "utils/Global_Func.h"
 
 namespace {

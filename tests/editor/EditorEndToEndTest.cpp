@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "data/LevelDataMgr.h"
-
 #include "tests/support/RunLog.h"
 
 // The built game, headless: F10 opens the editor, the mouse builds a small level in the editor's

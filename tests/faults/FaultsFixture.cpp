@@ -118,5 +118,4 @@ std::vector<GameRun> runGames(const std::vector<RunOptions>& runs, int parallel)
     return results;
 }
 
-
 }  // namespace faults

@@ -64,8 +64,8 @@ TEST_P(StopBySignal, EndsTheRunWithTheStoreClosed) {
                  std::filesystem::file_size(data + "UserDefault.sqlite-wal") > 0)
         << "the store was not closed";
     // The first start was saved: the game is no longer new.
-    saved_state::with(data,
-                   [](QZUserDefault* saved) { EXPECT_FALSE(saved->getBoolForKey("first_open_game", true)); });
+    saved_state::with(
+        data, [](QZUserDefault* saved) { EXPECT_FALSE(saved->getBoolForKey("first_open_game", true)); });
 }
 INSTANTIATE_TEST_SUITE_P(Signals, StopBySignal,
                          ::testing::Values(StopCase{SIGTERM, 128 + SIGTERM}, StopCase{SIGINT, 128 + SIGINT}));
