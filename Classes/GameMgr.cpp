@@ -84,6 +84,14 @@ GameMgr* GameMgr::getInstance() {
     return eng::Singleton<GameMgr>::get();
 }
 
+GameHub* GameHub::get() {
+    return GameMgr::getInstance();
+}
+
+void GameHub::forgetView(const void* view) {
+    GameMgr::forgetView(view);
+}
+
 void GameMgr::destroyInstance() {
     GameMgr* mgr = eng::Singleton<GameMgr>::existing();
     if (!mgr) return;

@@ -8,6 +8,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Singleton.h"
 #include "engine/scene/Node.h"
+#include "ui/base/GameHub.h"
 
 namespace eng {
 class Node;
@@ -30,42 +31,42 @@ class TopView;
 // mask, the touch gate and the touch blocks, switches between the home screen, a level and the
 // level editor, shows the busy overlays, runs the configuration chain at start-up, and passes
 // calls between the views of the play screen, which register themselves here.
-class GameMgr : public eng::Ref {
+class GameMgr : public eng::Ref, public GameHub {
 public:
     static GameMgr* getInstance();
     // Tests: the manager takes its gate, layers and listeners out of the scene and forgets its
     // observers; the next getInstance builds a new one.
     static void destroyInstance();
     // A registered view (or node) being destroyed: every slot that holds it reads null from now
-    // on. BaseView calls this from its destructor; a registered class that is not a BaseView calls
-    // it from its own. Safe when no manager exists.
+    // on. BaseView calls this (through GameHub) from its destructor; a registered class that is not
+    // a BaseView calls it from its own. Safe when no manager exists.
     static void forgetView(const void* view);
 
     // --- registered views and layers -------------------------------------------------------
-    virtual int getRetainTaskBall() const { return RetainTaskBall; }
-    virtual void setRetainTaskBall(int v) { RetainTaskBall = v; }
+    int getRetainTaskBall() const override { return RetainTaskBall; }
+    void setRetainTaskBall(int v) override { RetainTaskBall = v; }
     virtual int getRetainShooterBall() const { return RetainShooterBall; }
     virtual void setRetainShooterBall(int v) { RetainShooterBall = v; }
-    virtual TopView* getTopView() const { return TopView_; }
-    virtual void setTopView(TopView* v) { TopView_ = v; }
+    TopView* getTopView() const override { return TopView_; }
+    void setTopView(TopView* v) override { TopView_ = v; }
     virtual GameView* getGameView() const { return GameView_; }
     virtual void setGameView(GameView* v) { GameView_ = v; }
-    virtual ShooterView* getShooterView() const { return ShooterView_; }
-    virtual void setShooterView(ShooterView* v) { ShooterView_ = v; }
-    virtual GameBoard* getGameBoard() const { return GameBoard_; }
-    virtual void setGameBoard(GameBoard* v) { GameBoard_ = v; }
+    ShooterView* getShooterView() const override { return ShooterView_; }
+    void setShooterView(ShooterView* v) override { ShooterView_ = v; }
+    GameBoard* getGameBoard() const override { return GameBoard_; }
+    void setGameBoard(GameBoard* v) override { GameBoard_ = v; }
     // The saved state is always the current instance (the configuration chain rebuilds it).
     virtual GameData* getGameData() const;
     virtual void setGameData(GameData*) {}
-    virtual PropView* getPropView() const { return PropView_; }
-    virtual void setPropView(PropView* v) { PropView_ = v; }
-    virtual GameAnimUI* getGameAnimUI() const { return GameAnimUI_; }
-    virtual void setGameAnimUI(GameAnimUI* v) { GameAnimUI_ = v; }
+    PropView* getPropView() const override { return PropView_; }
+    void setPropView(PropView* v) override { PropView_ = v; }
+    GameAnimUI* getGameAnimUI() const override { return GameAnimUI_; }
+    void setGameAnimUI(GameAnimUI* v) override { GameAnimUI_ = v; }
     virtual eng::Node* getLoadingRootNode() const { return LoadingRootNode; }
     virtual void setLoadingRootNode(eng::Node* v) { holdLayer(LoadingRootNode, v); }
-    virtual eng::Node* getHomeRootNode() const { return HomeRootNode; }
+    eng::Node* getHomeRootNode() const override { return HomeRootNode; }
     virtual void setHomeRootNode(eng::Node* v) { holdLayer(HomeRootNode, v); }
-    virtual eng::Node* getGameRootNode() const { return GameRootNode; }
+    eng::Node* getGameRootNode() const override { return GameRootNode; }
     virtual void setGameRootNode(eng::Node* v) { holdLayer(GameRootNode, v); }
     virtual eng::Node* getWaitRootNode() const { return WaitRootNode; }
     virtual void setWaitRootNode(eng::Node* v) { holdLayer(WaitRootNode, v); }
@@ -77,40 +78,40 @@ public:
     virtual void setUIRootNode(eng::Node* v) { holdLayer(UIRootNode, v); }
     virtual eng::Node* getForbidOprateNode() const { return ForbidOprateNode; }
     virtual void setForbidOprateNode(eng::Node* v) { holdLayer(ForbidOprateNode, v); }
-    virtual eng::Node* getFastSpeedNode() const { return FastSpeedNode; }
+    eng::Node* getFastSpeedNode() const override { return FastSpeedNode; }
     virtual void setFastSpeedNode(eng::Node* v) { holdLayer(FastSpeedNode, v); }
     virtual eng::Node* getHomeIconNode() const { return HomeIconNode; }
-    virtual void setHomeIconNode(eng::Node* v) { HomeIconNode = v; }
-    virtual eng::Node* getDialogMask() const { return DialogMask; }
+    void setHomeIconNode(eng::Node* v) override { HomeIconNode = v; }
+    eng::Node* getDialogMask() const override { return DialogMask; }
     virtual void setDialogMask(eng::Node* v) { DialogMask = v; }
     virtual int getDialogSize() const { return DialogSize; }
     virtual void setDialogSize(int v) { DialogSize = v; }
-    virtual StarBoxUI* getStarBoxUI() const { return StarBoxUI_; }
-    virtual void setStarBoxUI(StarBoxUI* v) { StarBoxUI_ = v; }
+    StarBoxUI* getStarBoxUI() const override { return StarBoxUI_; }
+    void setStarBoxUI(StarBoxUI* v) override { StarBoxUI_ = v; }
     virtual bool getReloadConfig() const { return ReloadConfig; }
-    virtual void setReloadConfig(bool v) { ReloadConfig = v; }
+    void setReloadConfig(bool v) override { ReloadConfig = v; }
 
     eng::Scene* getScene() const { return scene_; }
 
     // --- geometry ---------------------------------------------------------------------------
-    eng::Size getWinSize() const;
-    float getTopY() const;
+    eng::Size getWinSize() const override;
+    float getTopY() const override;
     float getButtomY() const;
-    float getBannerHeight() const;
+    float getBannerHeight() const override;
 
     // --- screens ----------------------------------------------------------------------------
-    void startGame(bool withWait);
+    void startGame(bool withWait) override;
     void onGameResLoaded();
-    void exitGame(eng::Ref* sender);
-    void startLobby(bool withWait);
-    void joinGame(eng::Ref* sender);
+    void exitGame(eng::Ref* sender) override;
+    void startLobby(bool withWait) override;
+    void joinGame(eng::Ref* sender) override;
     void joinEdit(eng::Ref* sender);
-    void showLoadingView();
+    void showLoadingView() override;
     // Tells the player, with a toast, when what they do will not be kept: the saved state could not
     // be opened for writing, or a write is refused later in the run; or the saved state found at
     // start was damaged or of a newer game and was set aside.
     void watchSavedState();
-    void removeLoadingView();
+    void removeLoadingView() override;
     void restartGame(eng::Ref* sender);
     void pauseGame(eng::Ref*) {}
     void initUI() {}
@@ -125,36 +126,36 @@ public:
     void releaseWaitRes();
 
     // --- dialog stack -----------------------------------------------------------------------
-    void showDialog(BaseDialog* dialog);
-    void closeDialog(BaseDialog* dialog, std::function<void()> callback);
-    void closeDialog(const std::string& className, std::function<void()> callback);
-    BaseDialog* getDialog(const std::string& className) const;
-    bool existDialog(const std::string& className) const;
-    bool existDialog(BaseDialog* dialog) const;
-    void closeAllDialogs();
+    void showDialog(BaseDialog* dialog) override;
+    void closeDialog(BaseDialog* dialog, std::function<void()> callback) override;
+    void closeDialog(const std::string& className, std::function<void()> callback) override;
+    BaseDialog* getDialog(const std::string& className) const override;
+    bool existDialog(const std::string& className) const override;
+    bool existDialog(BaseDialog* dialog) const override;
+    void closeAllDialogs() override;
     void addDialogMask(int opacity);
     void removeDialogMask(bool visible);
-    const std::vector<BaseDialog*>& getDialogStack() const { return dialogs_; }
+    const std::vector<BaseDialog*>& getDialogStack() const override { return dialogs_; }
 
     // --- touch and overlays -----------------------------------------------------------------
-    void forbidTouch(bool block);
+    void forbidTouch(bool block) override;
     // The waiting overlay; with `onClose` a cancel button comes up after kLoadingCloseDelay and
     // ends the wait through it (the overlay is removed first).
-    void showLoading(bool show, const std::string& text, std::function<void()> onClose = nullptr);
-    void showLoading2(bool show, std::function<void()> cancelCallback);
+    void showLoading(bool show, const std::string& text, std::function<void()> onClose = nullptr) override;
+    void showLoading2(bool show, std::function<void()> cancelCallback) override;
     static constexpr float kLoadingCloseDelay = 5.f;  // seconds before a wait can be cancelled
-    void showSkipBtn(bool show);
-    void playAddGoldAnim(eng::Node* parent, int amount, const eng::Vec2& position);
-    void load_ads(int levelId);
+    void showSkipBtn(bool show) override;
+    void playAddGoldAnim(eng::Node* parent, int amount, const eng::Vec2& position) override;
+    void load_ads(int levelId) override;
 
     // --- forwarding to the play screen's views ----------------------------------------------
-    void updateLaserLineRedian(float angle);
-    void updateLaserLineLength(float length);
+    void updateLaserLineRedian(float angle) override;
+    void updateLaserLineLength(float length) override;
     BaseBall* getShooterBall() const;
-    void addScore(int points);
-    void updateRetain(int count);
-    void showTopView();
-    void hideTopView();
+    void addScore(int points) override;
+    void updateRetain(int count) override;
+    void showTopView() override;
+    void hideTopView() override;
     int getCurScore() const;
 
     // --- configuration chain ----------------------------------------------------------------

@@ -1,6 +1,5 @@
 #include "editor/EditView.h"
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "data/LevelDataMgr.h"
 #include "data/QZUserDefault.h"
@@ -22,6 +21,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "game/balls/BaseBall.h"
+#include "ui/base/GameHub.h"
 #include "utils/CsbActMgr.h"
 #include "utils/Global_Func.h"
 
@@ -281,7 +281,7 @@ void EditView::trialLevel(int id) {
     GameData* data = GameData::getInstance();
     data->setCurLevelId(id);
     data->setLevelData(LevelDataMgr::getInstance()->getLevelData(id, challengeMode));
-    GameMgr::getInstance()->joinGame(nullptr);
+    GameHub::get()->joinGame(nullptr);
 }
 
 // --- mouse ------------------------------------------------------------------------------------

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "data/LevelData.h"
 #include "data/LevelDataMgr.h"
@@ -30,6 +29,7 @@
 #include "sdk/AdsDelegate.h"
 #include "sdk/RewardedAd.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/base/SpriteText.h"
 #include "utils/Audio.h"
 #include "utils/CStrinCfg.h"
@@ -115,7 +115,7 @@ void CalendarDialog::onInitView() {
     }
     focusMarker_ = CsbActMgr::getInstance()->createNode(kMarkerLayout);
     if (focusMarker_) focusMarker_->retain();
-    if (GameMgr::getInstance()->getWinSize().height < 1440.f)
+    if (GameHub::get()->getWinSize().height < 1440.f)
         for (const char* path : {"root/title", "root/btn_close"})
             if (eng::Node* node = csb->getSubNode(path)) node->setPositionY(567.f);
     updateView2();
@@ -396,10 +396,10 @@ void CalendarDialog::onEnterView() {
     exitOnClose_ = true;
     setCascadeOpacityEnabled(true);
     setOpacity(0);
-    runAction(eng::Sequence::create(
-        eng::FadeIn::create(0.32f),
-        eng::CallFunc::create([] { GameMgr::getInstance()->closeDialog("ChallengeSuccessDialog", nullptr); }),
-        nullptr));
+    runAction(eng::Sequence::create(eng::FadeIn::create(0.32f), eng::CallFunc::create([] {
+                                        GameHub::get()->closeDialog("ChallengeSuccessDialog", nullptr);
+                                    }),
+                                    nullptr));
 }
 
 void CalendarDialog::playChallengeFinishAnim(eng::Sprite* coin) {
@@ -454,6 +454,6 @@ void CalendarDialog::removeView() {
     BaseDialog::removeView();
     // Here, when the calendar closes itself, and not when it is destroyed: a teardown of every
     // dialog (a level starting, the editor) must not send the player back to the map.
-    if (toMap) GameMgr::getInstance()->exitGame(nullptr);
+    if (toMap) GameHub::get()->exitGame(nullptr);
     eng::NotificationCenter::getInstance()->postNotification("forbid_oprate_end");
 }

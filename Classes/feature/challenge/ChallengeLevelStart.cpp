@@ -1,11 +1,11 @@
 #include "feature/challenge/ChallengeLevelStart.h"
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "data/LevelData.h"
 #include "data/LevelDataMgr.h"
 #include "feature/challenge/ChallengeConfigMgr.h"
 #include "sdk/UtilsDelegate.h"
+#include "ui/base/GameHub.h"
 #include "utils/CStrinCfg.h"
 #include "utils/Global_Func.h"
 
@@ -23,7 +23,7 @@ LevelData* levelFor(int date) {
 
 void play(LevelData* level) {
     GameData::getInstance(false)->setLevelData(level);
-    GameMgr::getInstance()->startGame(true);
+    GameHub::get()->startGame(true);
 }
 
 void logStart(int date, const char* entry, const char* byVideo) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
@@ -21,6 +20,7 @@
 #include "feature/challenge/CalendarDialog.h"
 #include "feature/challenge/ChallengeConfigMgr.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/base/SpriteText.h"
 #include "utils/Audio.h"
 #include "utils/Global_Func.h"
@@ -56,7 +56,7 @@ ChallengeSuccessDialog::ChallengeSuccessDialog(int coinBalls) {
 void ChallengeSuccessDialog::onInitView() {
     BaseDialog::onInitView();
     Audio::getInstance()->stopBackgroundMusic();
-    GameMgr::getInstance()->forbidTouch(true);
+    GameHub::get()->forbidTouch(true);
     CsbNode* csb = getCsbNode();
     if (!csb) return;
     goldText_ = convertToSpriteText(csb->getSubNode("root/gold/num"), "res/common/img/fnt_gold/", "", -5.f);
@@ -125,7 +125,7 @@ void ChallengeSuccessDialog::onClaim() {
     }
     if (coinCount_ <= 0) {
         close();
-        GameMgr::getInstance()->exitGame(nullptr);
+        GameHub::get()->exitGame(nullptr);
         return;
     }
     logEventCoinSource(1, coinCount_, "pass_daily_challenge", levelId_);
@@ -143,8 +143,8 @@ void ChallengeSuccessDialog::onClaim() {
         if (event == "add_score") {
             if (goldText_) {
                 const eng::Size size = goldText_->getContentSize();
-                GameMgr::getInstance()->playAddGoldAnim(goldText_, coinCount_,
-                                                        eng::Vec2(size.width / 2.f, size.height / 2.f));
+                GameHub::get()->playAddGoldAnim(goldText_, coinCount_,
+                                                eng::Vec2(size.width / 2.f, size.height / 2.f));
             }
         } else if (event == "finish") {
             startCount();
@@ -168,7 +168,7 @@ void ChallengeSuccessDialog::openCalendar() {
     CalendarDialog* calendar = CalendarDialog::create();
     if (!calendar) {
         close();
-        GameMgr::getInstance()->exitGame(nullptr);
+        GameHub::get()->exitGame(nullptr);
         return;
     }
     calendar->removeCallback = [] {

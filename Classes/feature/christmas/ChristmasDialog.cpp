@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "data/LocalDay.h"
 #include "engine/actions/BezierTo.h"
@@ -38,6 +37,7 @@
 #include "sdk/AdsDelegate.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/base/SpriteText.h"
 #include "utils/Audio.h"
 #include "utils/CStrinCfg.h"
@@ -103,7 +103,7 @@ void ChristmasDialog::onInitView() {
     CsbNode* csb = getCsbNode();
     if (!csb) return;
     if (eng::Node* top = csb->getSubNode("root/top")) {
-        const float rise = (GameMgr::getInstance()->getWinSize().height - 1280.f) * 0.5f;
+        const float rise = (GameHub::get()->getWinSize().height - 1280.f) * 0.5f;
         top->setPositionY(top->getPositionY() + rise);
         sweetsText_ = convertToSpriteText(csb->getSubNode("num", top),
                                           "res/dialog/Christmas/img/fnt/sweets2/", "", -2.f);

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "GameMgr.h"
 #include "data/QZUserDefault.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/FadeIn.h"
@@ -15,6 +14,7 @@
 #include "feature/christmas/ChristmasMgr.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "utils/Audio.h"
 #include "utils/CsbActMgr.h"
 
@@ -68,7 +68,7 @@ void ChristmasGiftEarnDialog::onInitView() {
 
 void ChristmasGiftEarnDialog::onEnterView() {
     ClaimItemsDialog::onEnterView();
-    GameMgr::getInstance()->forbidTouch(true);
+    GameHub::get()->forbidTouch(true);
     // The star chests' own first dialog is no longer needed once the player has opened a gift.
     QZUserDefault::getInstance()->setBoolForKey("mUnlockStarBoxState", true);
     playStarBoxShowAnim();
@@ -116,7 +116,7 @@ void ChristmasGiftEarnDialog::onBtnClicked(eng::ui::Widget* button) {
         ClaimItemsDialog::onBtnClicked(button);  // closing may destroy this dialog: nothing after it
         return;
     }
-    GameMgr::getInstance()->forbidTouch(true);
+    GameHub::get()->forbidTouch(true);
     if (button->getTag() == kClaimTag)
         onBtnClaimClicked();
     else if (button->getTag() == kDoubleTag)

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "data/LocalDay.h"
 #include "data/QZUserDefault.h"
@@ -14,6 +13,7 @@
 #include "sdk/RewardedAd.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/base/SpriteText.h"
 #include "utils/Audio.h"
 #include "utils/CStrinCfg.h"
@@ -177,7 +177,7 @@ void DailybonusDialog::onEnterView() {
 }
 
 void DailybonusDialog::onExitView() {
-    GameMgr::getInstance()->forbidTouch(false);
+    GameHub::get()->forbidTouch(false);
     BaseEarnDialog::onExitView();
 }
 
@@ -186,7 +186,7 @@ void DailybonusDialog::onBtnClicked(eng::ui::Widget* button) {
     const int tag = button->getTag();
     // Only the dialog's own buttons hold touches; any other must not leave the game without them.
     if (tag != kClaimTag && tag != kDoubleTag && tag != kCloseTag && tag != kOkTag) return;
-    GameMgr* mgr = GameMgr::getInstance();
+    GameHub* mgr = GameHub::get();
     mgr->forbidTouch(true);
     if (tag == kCloseTag || tag == kOkTag) {
         playClose();
@@ -211,13 +211,13 @@ void DailybonusDialog::onBtnClicked(eng::ui::Widget* button) {
             multiple_ = 2;
             claim();
         },
-        [] { GameMgr::getInstance()->forbidTouch(false); }, tips);
+        [] { GameHub::get()->forbidTouch(false); }, tips);
 }
 
 void DailybonusDialog::claim() {
     if (dayIndex_ < 0 || dayIndex_ >= static_cast<int>(days_.size())) {
         // A table without today's day: nothing to give, and nothing is saved.
-        GameMgr::getInstance()->forbidTouch(false);
+        GameHub::get()->forbidTouch(false);
         return;
     }
     claimed_ = true;

@@ -1,6 +1,5 @@
 #include "feature/dailybonus/HomeBonusIcon.h"
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "data/LocalDay.h"
 #include "engine/layout/Timeline.h"
@@ -8,6 +7,7 @@
 #include "engine/ui/Widget.h"
 #include "feature/dailybonus/DailybonusDialog.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 
 HomeBonusIcon* HomeBonusIcon::create() {
     return eng::createAutoreleased<HomeBonusIcon>();
@@ -60,5 +60,5 @@ void HomeBonusIcon::paint(eng::Ref*) {
 
 void HomeBonusIcon::onBtnClicked(eng::ui::Widget* button) {
     if (!button || button->getTag() != kOpenTag) return;
-    if (DailybonusDialog* dialog = DailybonusDialog::create()) GameMgr::getInstance()->showDialog(dialog);
+    if (DailybonusDialog* dialog = DailybonusDialog::create()) GameHub::get()->showDialog(dialog);
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "GameMgr.h"
 #include "data/LocalDay.h"
 #include "engine/layout/Timeline.h"
 #include "engine/scene/Sprite.h"
@@ -18,6 +17,7 @@
 #include "sdk/RewardedAd.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/base/SpriteText.h"
 #include "utils/CStrinCfg.h"
 #include "utils/CsbActMgr.h"

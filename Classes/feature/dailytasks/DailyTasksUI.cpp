@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "GameMgr.h"
 #include "engine/layout/Timeline.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/LoadingBar.h"
@@ -11,6 +10,7 @@
 #include "feature/dailytasks/DailyTasksMgr.h"
 #include "feature/dailytasks/DailyText.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/base/SpriteText.h"
 
 DailyTasksUI* DailyTasksUI::create() {
@@ -107,5 +107,5 @@ void DailyTasksUI::refresh(eng::Ref*) {
 }
 
 void DailyTasksUI::onBtnClicked(eng::ui::Widget*) {
-    if (DailyTasksDialog* dialog = DailyTasksDialog::create()) GameMgr::getInstance()->showDialog(dialog);
+    if (DailyTasksDialog* dialog = DailyTasksDialog::create()) GameHub::get()->showDialog(dialog);
 }

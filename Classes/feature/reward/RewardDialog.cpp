@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
@@ -17,6 +16,7 @@
 #include "sdk/RewardedAd.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/base/SpriteText.h"
 #include "utils/CStrinCfg.h"
 #include "utils/Global_Func.h"
@@ -155,7 +155,7 @@ void RewardDialog::showDelayedClaimButton() {
 
 void RewardDialog::onBtnClicked(eng::ui::Widget* button) {
     if (!button || claimed_) return;
-    GameMgr::getInstance()->forbidTouch(true);
+    GameHub::get()->forbidTouch(true);
     switch (button->getTag()) {
         case kClaimTag:
             onBtnGetClicked();
@@ -165,11 +165,11 @@ void RewardDialog::onBtnClicked(eng::ui::Widget* button) {
             break;
         case kCloseTag:
             onBtnCloseClicked();
-            GameMgr::getInstance()->forbidTouch(false);
+            GameHub::get()->forbidTouch(false);
             break;
         default:
             // A button the dialog does not know must not leave the game without touches.
-            GameMgr::getInstance()->forbidTouch(false);
+            GameHub::get()->forbidTouch(false);
             break;
     }
 }
@@ -200,7 +200,7 @@ void RewardDialog::onBtnDoubleClicked() {
             }
             playMultipleAnim();
         },
-        [] { GameMgr::getInstance()->forbidTouch(false); });
+        [] { GameHub::get()->forbidTouch(false); });
 }
 
 void RewardDialog::playMultipleAnim() {
@@ -239,6 +239,6 @@ void RewardDialog::onEarnRewardsFinished() {
 }
 
 void RewardDialog::onExitView() {
-    GameMgr::getInstance()->forbidTouch(false);
+    GameHub::get()->forbidTouch(false);
     BaseEarnDialog::onExitView();
 }

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "data/LocalDay.h"
 #include "engine/events/NotificationCenter.h"
@@ -11,6 +10,7 @@
 #include "sdk/RewardedAd.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/base/SpriteText.h"
 #include "utils/CStrinCfg.h"
 #include "utils/Global_Func.h"
@@ -49,7 +49,7 @@ std::string EarnGoldUI::formatCountdown(int seconds) {
 }
 
 void EarnGoldUI::deliverFreeCoins() {
-    GameMgr* mgr = GameMgr::getInstance();
+    GameHub* mgr = GameHub::get();
     eng::Node* home = mgr->getHomeRootNode();
     if (home && home->isVisible() && !home->getChildren().empty()) {
         eng::NotificationCenter::getInstance()->postNotification("noti_earn_ads_gold");
@@ -180,12 +180,12 @@ void EarnGoldUI::tap() {
             if (!adPlaying_) return;  // none was ready: nothing was blocked or stopped
             adPlaying_ = false;
             updateView();
-            GameMgr::getInstance()->forbidTouch(false);
+            GameHub::get()->forbidTouch(false);
         },
         {},
         [this] {
             adPlaying_ = true;
-            GameMgr::getInstance()->forbidTouch(true);
+            GameHub::get()->forbidTouch(true);
             if (CsbNode* csb = getCsbNode()) csb->gotoFrame(0);
         });
 }
@@ -200,7 +200,7 @@ void EarnGoldUI::onAdWatched() {
     // it not, the button gives them back itself once that animation would be long over.
     deliverFreeCoins();
     updateView();
-    delay_func([] { GameMgr::getInstance()->forbidTouch(false); }, kTouchFallback, this);
+    delay_func([] { GameHub::get()->forbidTouch(false); }, kTouchFallback, this);
 }
 
 void EarnGoldUI::onExitView() {
@@ -209,5 +209,5 @@ void EarnGoldUI::onExitView() {
     // blocked for it are given back now.
     if (!adPlaying_) return;
     adPlaying_ = false;
-    GameMgr::getInstance()->forbidTouch(false);
+    GameHub::get()->forbidTouch(false);
 }

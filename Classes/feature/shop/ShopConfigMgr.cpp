@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "GameMgr.h"
 #include "data/DataFiles.h"
 #include "data/GameData.h"
 #include "data/LocalDay.h"
@@ -22,6 +21,7 @@
 #include "sdk/RemoteDataMgr.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/BaseDialog.h"
+#include "ui/base/GameHub.h"
 #include "utils/CStrinCfg.h"
 #include "utils/Global_Func.h"
 
@@ -233,7 +233,7 @@ void ShopConfigMgr::buy(const std::string& skuid) {
     };
     // A store that never answers must not leave the shop blocked: after a while, or when the player
     // cancels the wait, the shop is given back; an answer that still comes is handled as any other.
-    GameMgr::getInstance()->showLoading(true, getLocalString("shop_tip_loadmsg"), endWait);
+    GameHub::get()->showLoading(true, getLocalString("shop_tip_loadmsg"), endWait);
     if (eng::Scene* scene = eng::Director::getInstance()->getRunningScene())
         delay_func(endWait, kStoreTimeout, scene);
     PaySdk::purchase(skuid);
@@ -243,7 +243,7 @@ void ShopConfigMgr::onStoreWaitOver(int purchase) {
     if (purchase != purchaseSerial_ || waitingSku_.empty()) return;
     eng::log("ShopConfigMgr: no answer from the store to the purchase of %s", waitingSku_.c_str());
     waitingSku_.clear();
-    GameMgr::getInstance()->showLoading(false, "");
+    GameHub::get()->showLoading(false, "");
     showToast(getLocalString("shop_tip_timeout"));
     releaseShopTouches();
 }
@@ -285,7 +285,7 @@ std::string ShopConfigMgr::toastKeyOf(int code) {
 }
 
 void ShopConfigMgr::onPurchaseResult(int code, const std::string& msg) {
-    GameMgr::getInstance()->showLoading(false, "");
+    GameHub::get()->showLoading(false, "");
     waitingSku_.clear();
     if (code == 0) {
         onPaySuccess(parsePurchaseMessage(msg));
@@ -299,7 +299,7 @@ void ShopConfigMgr::onPurchaseResult(int code, const std::string& msg) {
 }
 
 void ShopConfigMgr::releaseShopTouches() {
-    if (BaseDialog* shop = GameMgr::getInstance()->getDialog("ShopDialog")) shop->forbidTouch(false);
+    if (BaseDialog* shop = GameHub::get()->getDialog("ShopDialog")) shop->forbidTouch(false);
 }
 
 bool ShopConfigMgr::isTokenGranted(const std::string& token) const {
@@ -356,7 +356,7 @@ void ShopConfigMgr::onPaySuccess(const ShopData& result) {
     RemoteDataMgr::getInstance()->autoSyncLocalToRemote();
     if (realToken(result.purchaseToken)) PaySdk::consume(result.purchaseToken);
 
-    GameMgr* mgr = GameMgr::getInstance();
+    GameHub* mgr = GameHub::get();
     if (auto* shop = dynamic_cast<ShopDialog*>(mgr->getDialog("ShopDialog"))) {
         shop->playExitAnim(rewards);
     } else if (!mgr->existDialog("RewardDialog")) {

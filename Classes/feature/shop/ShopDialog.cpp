@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "data/LocalDay.h"
 #include "engine/actions/CallFunc.h"
@@ -20,6 +19,7 @@
 #include "sdk/RewardedAd.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/base/SpriteText.h"
 #include "utils/CStrinCfg.h"
 #include "utils/Global_Func.h"
@@ -62,7 +62,7 @@ void ShopDialog::onInitView() {
     BaseDialog::onInitView();
     CsbNode* csb = getCsbNode();
     if (!csb) return;
-    const eng::Size win = GameMgr::getInstance()->getWinSize();
+    const eng::Size win = GameHub::get()->getWinSize();
     if (eng::Node* top = csb->getSubNode("top")) top->setPosition(0.f, win.height / 2.f);
     list_ = dynamic_cast<eng::ui::ListView*>(csb->getSubNode("list"));
     if (list_) {
@@ -91,7 +91,7 @@ void ShopDialog::onChangeLanguage(eng::Ref* object) {
 }
 
 void ShopDialog::onEnterView() {
-    const eng::Size win = GameMgr::getInstance()->getWinSize();
+    const eng::Size win = GameHub::get()->getWinSize();
     if (list_) list_->setContentSize(eng::Size(win.width, list_->getPositionY() + win.height / 2.f));
     AdsDelegate* ads = AdsDelegate::getInstance();
     if (ads->isBannerAdsLoaded()) ads->showBannerAds(false);
@@ -338,7 +338,7 @@ void ShopDialog::playExitAnim(std::vector<PropRewardInfo> rewards) {
 }
 
 void ShopDialog::finishExit() {
-    GameMgr* mgr = GameMgr::getInstance();
+    GameHub* mgr = GameHub::get();
     if (!exitRewards_.empty()) {
         // The catalogue granted these when the store confirmed them: the dialog only shows them.
         if (RewardDialog* dialog = RewardDialog::createGranted(exitRewards_, 1, false, 0)) {

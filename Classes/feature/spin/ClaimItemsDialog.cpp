@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-#include "GameMgr.h"
 #include "engine/scene/Sprite.h"
 #include "feature/reward/RewardItemNode.h"
 #include "sdk/RewardedAd.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/base/SpriteText.h"
 #include "utils/CStrinCfg.h"
 #include "utils/Global_Func.h"
@@ -35,11 +35,11 @@ void ClaimItemsDialog::buildRewardItems(const char* pictureFormat, float startY,
 void ClaimItemsDialog::showOprateBtn() {
     CsbNode* csb = getCsbNode();
     if (!csb || !csb->existAnim("show")) {
-        GameMgr::getInstance()->forbidTouch(false);
+        GameHub::get()->forbidTouch(false);
         return;
     }
     csb->play("show", false, [](const std::string& event) {
-        if (event == "finish") GameMgr::getInstance()->forbidTouch(false);
+        if (event == "finish") GameHub::get()->forbidTouch(false);
     });
 }
 
@@ -53,13 +53,13 @@ void ClaimItemsDialog::watchAdToDouble(const std::string& reason) {
         [this] {
             if (claimed) {  // claimed plainly meanwhile: the claim stands as it was
                 showToast(getLocalString("ads_reward_earn_fail"));
-                GameMgr::getInstance()->forbidTouch(false);
+                GameHub::get()->forbidTouch(false);
                 return;
             }
             multiple = 2;
             playMultipleAnim();
         },
-        [] { GameMgr::getInstance()->forbidTouch(false); });
+        [] { GameHub::get()->forbidTouch(false); });
 }
 
 void ClaimItemsDialog::playMultipleAnim() {
@@ -116,6 +116,6 @@ void ClaimItemsDialog::flyRewards() {
 }
 
 void ClaimItemsDialog::onExitView() {
-    GameMgr::getInstance()->forbidTouch(false);
+    GameHub::get()->forbidTouch(false);
     BaseEarnDialog::onExitView();
 }

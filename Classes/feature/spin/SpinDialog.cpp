@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/EaseOf.h"
@@ -17,6 +16,7 @@
 #include "feature/spin/SpinEarnDialog.h"
 #include "sdk/RewardedAd.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/base/SpriteText.h"
 #include "utils/Audio.h"
 #include "utils/CStrinCfg.h"
@@ -67,13 +67,13 @@ void SpinDialog::onInitView() {
     updateView();
     updateWaitlights(0.f);
     schedule(schedule_selector(SpinDialog::updateWaitlights), kIdleLightsInterval);
-    GameMgr::getInstance()->forbidTouch(true);
+    GameHub::get()->forbidTouch(true);
     if (csb->existAnim("join"))
         csb->play("join", false, [](const std::string& event) {
-            if (event == "finish") GameMgr::getInstance()->forbidTouch(false);
+            if (event == "finish") GameHub::get()->forbidTouch(false);
         });
     else
-        GameMgr::getInstance()->forbidTouch(false);
+        GameHub::get()->forbidTouch(false);
 }
 
 void SpinDialog::updateView() {
@@ -116,13 +116,13 @@ void SpinDialog::updateWaitlights(float) {
 
 void SpinDialog::onBtnClicked(eng::ui::Widget* button) {
     if (!button) return;
-    GameMgr::getInstance()->forbidTouch(true);
+    GameHub::get()->forbidTouch(true);
     if (button->getTag() == kSpinTag)
         onSpinBtnClicked();
     else if (button->getTag() == kCloseTag || button->getName() == "btn_close")
         close();
     else
-        GameMgr::getInstance()->forbidTouch(false);
+        GameHub::get()->forbidTouch(false);
 }
 
 void SpinDialog::onSpinBtnClicked() {
@@ -132,17 +132,17 @@ void SpinDialog::onSpinBtnClicked() {
     }
     if (mode_ == 0) {
         showToast(getLocalString("not_spin_times"));
-        GameMgr::getInstance()->forbidTouch(false);
+        GameHub::get()->forbidTouch(false);
         return;
     }
     showRewardedAd(
-        this, "wheel_times", [this] { playSpinAnim(); }, [] { GameMgr::getInstance()->forbidTouch(false); });
+        this, "wheel_times", [this] { playSpinAnim(); }, [] { GameHub::get()->forbidTouch(false); });
 }
 
 void SpinDialog::playSpinAnim() {
     const int index = SpinConfigMgr::getInstance(false)->drawIndex();
     if (index < 0 || index >= static_cast<int>(rows_.size()) || !wheel_) {
-        GameMgr::getInstance()->forbidTouch(false);
+        GameHub::get()->forbidTouch(false);
         return;
     }
     unschedule(schedule_selector(SpinDialog::updateWaitlights));
@@ -192,6 +192,6 @@ void SpinDialog::showReward(int index) {
 }
 
 void SpinDialog::onExitView() {
-    GameMgr::getInstance()->forbidTouch(false);
+    GameHub::get()->forbidTouch(false);
     BaseEarnDialog::onExitView();
 }

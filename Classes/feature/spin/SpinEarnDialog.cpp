@@ -1,12 +1,12 @@
 #include "feature/spin/SpinEarnDialog.h"
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
 #include "feature/spin/SpinConfigMgr.h"
 #include "sdk/AdsDelegate.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "utils/Global_Func.h"
 
 SpinEarnDialog* SpinEarnDialog::create(int spinId) {
@@ -46,11 +46,11 @@ void SpinEarnDialog::onBtnClicked(eng::ui::Widget* button) {
     if (!button || claimed) return;
     switch (button->getTag()) {
         case kGetTag:
-            GameMgr::getInstance()->forbidTouch(true);
+            GameHub::get()->forbidTouch(true);
             onBtnGetClicked(button);
             break;
         case kDoubleTag:
-            GameMgr::getInstance()->forbidTouch(true);
+            GameHub::get()->forbidTouch(true);
             onBtnDoubleClicked(button);
             break;
         default:

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
@@ -16,6 +15,7 @@
 #include "sdk/RewardedAd.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/base/SpriteText.h"
 #include "utils/Audio.h"
 #include "utils/CStrinCfg.h"
@@ -94,10 +94,10 @@ void SatrBoxEarnDialog::showRewards() {
         CsbNode* csb = getCsbNode();
         if (csb && csb->existAnim("show"))
             csb->play("show", false, [](const std::string& event) {
-                if (event == "finish") GameMgr::getInstance()->forbidTouch(false);
+                if (event == "finish") GameHub::get()->forbidTouch(false);
             });
         else
-            GameMgr::getInstance()->forbidTouch(false);
+            GameHub::get()->forbidTouch(false);
     };
     if (n == 0) buttonsIn();
     for (const auto& [id, count] : rewardCounts) {
@@ -118,13 +118,13 @@ void SatrBoxEarnDialog::showRewards() {
 
 void SatrBoxEarnDialog::onEnterView() {
     BaseEarnDialog::onEnterView();
-    GameMgr::getInstance()->forbidTouch(true);
+    GameHub::get()->forbidTouch(true);
     StarBoxDataMgr::getInstance(false)->setUnlockStarBoxState(true);
 }
 
 void SatrBoxEarnDialog::onBtnClicked(eng::ui::Widget* button) {
     if (!button || claimed_) return;
-    GameMgr::getInstance()->forbidTouch(true);
+    GameHub::get()->forbidTouch(true);
     if (isCloseButton(button)) {
         BaseEarnDialog::onBtnClicked(button);  // closes; the chest stays to be opened
         return;
@@ -135,7 +135,7 @@ void SatrBoxEarnDialog::onBtnClicked(eng::ui::Widget* button) {
     } else if (button->getTag() == kDoubleTag) {
         onDoubleClicked();
     } else {
-        GameMgr::getInstance()->forbidTouch(false);
+        GameHub::get()->forbidTouch(false);
     }
 }
 
@@ -159,7 +159,7 @@ void SatrBoxEarnDialog::onDoubleClicked() {
             runAction(eng::Sequence::create(eng::DelayTime::create(2.f),
                                             eng::CallFunc::create([this] { earnRewards(); }), nullptr));
         },
-        [] { GameMgr::getInstance()->forbidTouch(false); });
+        [] { GameHub::get()->forbidTouch(false); });
 }
 
 void SatrBoxEarnDialog::earnRewards() {
@@ -208,6 +208,6 @@ void SatrBoxEarnDialog::onEarnRewardsFinished() {
 }
 
 void SatrBoxEarnDialog::onExitView() {
-    GameMgr::getInstance()->forbidTouch(false);
+    GameHub::get()->forbidTouch(false);
     BaseEarnDialog::onExitView();
 }

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "GameMgr.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
@@ -10,6 +9,7 @@
 #include "feature/reward/RewardItemNode.h"
 #include "feature/starbox/StarBoxDataMgr.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/base/SpriteText.h"
 #include "utils/CStrinCfg.h"
 
@@ -85,14 +85,14 @@ void StarBoxPreviewDialog::onEnter() {
     BaseDialog::onEnter();
     CsbNode* csb = getCsbNode();
     if (!csb || !csb->existAnim("show")) return;
-    GameMgr::getInstance()->forbidTouch(true);
+    GameHub::get()->forbidTouch(true);
     csb->play("show", false, [](const std::string& event) {
-        if (event == "finish") GameMgr::getInstance()->forbidTouch(false);
+        if (event == "finish") GameHub::get()->forbidTouch(false);
     });
 }
 
 void StarBoxPreviewDialog::onExitView() {
-    GameMgr::getInstance()->forbidTouch(false);  // closed before its entrance ended
+    GameHub::get()->forbidTouch(false);  // closed before its entrance ended
     BaseDialog::onExitView();
 }
 

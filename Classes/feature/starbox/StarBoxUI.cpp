@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "GameMgr.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
@@ -11,6 +10,7 @@
 #include "feature/starbox/StarBoxDataMgr.h"
 #include "feature/starbox/StarBoxPreviewDialog.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/base/SpriteText.h"
 
 StarBoxUI* StarBoxUI::create() {
@@ -44,11 +44,11 @@ void StarBoxUI::onInitListners() {
 
 void StarBoxUI::onEnter() {
     BaseView::onEnter();
-    GameMgr::getInstance()->setStarBoxUI(this);
+    GameHub::get()->setStarBoxUI(this);
 }
 
 void StarBoxUI::onExit() {
-    if (GameMgr::getInstance()->getStarBoxUI() == this) GameMgr::getInstance()->setStarBoxUI(nullptr);
+    if (GameHub::get()->getStarBoxUI() == this) GameHub::get()->setStarBoxUI(nullptr);
     BaseView::onExit();
 }
 

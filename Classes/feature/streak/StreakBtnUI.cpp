@@ -1,10 +1,10 @@
 #include "feature/streak/StreakBtnUI.h"
 
-#include "GameMgr.h"
 #include "data/LocalDay.h"
 #include "feature/streak/StreakConfig.h"
 #include "feature/streak/StreakDialog.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/base/SpriteText.h"
 
 namespace {
@@ -71,11 +71,11 @@ void StreakBtnUI::tick(float) {
     if (StreakConfig::getIntance(false)->isChange()) {
         if (StreakDialog* dialog = StreakDialog::create()) {
             dialog->setAutoClose(true);
-            GameMgr::getInstance()->showDialog(dialog);
+            GameHub::get()->showDialog(dialog);
         }
     }
 }
 
 void StreakBtnUI::onBtnClicked(eng::ui::Widget*) {
-    if (StreakDialog* dialog = StreakDialog::create()) GameMgr::getInstance()->showDialog(dialog);
+    if (StreakDialog* dialog = StreakDialog::create()) GameHub::get()->showDialog(dialog);
 }

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "GameMgr.h"
 #include "data/LocalDay.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
@@ -14,6 +13,7 @@
 #include "feature/streak/StreakConfig.h"
 #include "feature/streak/StreakHelpDialog.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/base/SpriteText.h"
 #include "utils/Global_Func.h"
 
@@ -110,8 +110,7 @@ void StreakDialog::onEnterView() {
     checkClock();
     delay_func([this] { updateView(); }, 0.5f, this);
     streakConfig()->setForceUnlockState(false);
-    if (autoTip_)
-        delay_func([] { GameMgr::getInstance()->showDialog(StreakHelpDialog::create()); }, 1.0f, this);
+    if (autoTip_) delay_func([] { GameHub::get()->showDialog(StreakHelpDialog::create()); }, 1.0f, this);
 }
 
 void StreakDialog::updateView() {
@@ -231,7 +230,7 @@ void StreakDialog::clockTick(float) {
 void StreakDialog::onBtnClicked(eng::ui::Widget* button) {
     if (autoClose_ || !button) return;
     if (button->getName() == "btn_tip") {
-        GameMgr::getInstance()->showDialog(StreakHelpDialog::create());
+        GameHub::get()->showDialog(StreakHelpDialog::create());
         return;
     }
     BaseDialog::onBtnClicked(button);

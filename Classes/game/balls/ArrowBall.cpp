@@ -1,9 +1,9 @@
 #include "game/balls/ArrowBall.h"
 
-#include "GameMgr.h"
 #include "engine/actions/Actions.h"
 #include "game/board/GameBoard.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 
 ArrowBall::ArrowBall() {
     csbPath = "res/game/ui/Animation/ball/anim127_Arrowlaserball.csb";
@@ -38,5 +38,5 @@ void ArrowBall::updateValue() {
 }
 
 void ArrowBall::onBallDestroy() {
-    if (GameBoard* board = GameMgr::getInstance()->getGameBoard()) board->addDirectClearBalls(pos, ballValue);
+    if (GameBoard* board = GameHub::get()->getGameBoard()) board->addDirectClearBalls(pos, ballValue);
 }

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/scene/Sprite.h"
@@ -11,6 +10,7 @@
 #include "game/board/GameBoard.h"
 #include "game/board/KnotStateRootUI.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "utils/Audio.h"
 #include "utils/Global_Func.h"
 
@@ -28,7 +28,7 @@ bool colourBlind() {
 }
 
 GameBoard* currentBoard() {
-    return GameMgr::getInstance()->getGameBoard();
+    return GameHub::get()->getGameBoard();
 }
 
 void setFrame(eng::Node* node, const std::string& name) {

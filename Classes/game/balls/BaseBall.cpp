@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Geometry.h"
@@ -21,6 +20,7 @@
 #include "game/board/GameBoard.h"
 #include "ui/base/BaseView.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/game/PowerSlotView.h"
 #include "ui/game/ScoreUI.h"
 #include "utils/Audio.h"
@@ -352,7 +352,7 @@ bool coinsLevel(GameData* data) {
 }
 
 PowerSlotView* boardSlot() {
-    GameBoard* board = GameMgr::getInstance()->getGameBoard();
+    GameBoard* board = GameHub::get()->getGameBoard();
     return board ? board->getPowerSlotView() : nullptr;
 }
 
@@ -522,7 +522,7 @@ void BaseBall::playClearBallAnim() {
         if (kindType == KIND_COLOR && causeKindType == KIND_PROP_CLEAR_COLOR) clearAnimType = 8;
         playClearScore();
         Audio::getInstance()->playEffect(clearSound);
-        if (GameAnimUI* effects = GameMgr::getInstance()->getGameAnimUI()) {
+        if (GameAnimUI* effects = GameHub::get()->getGameAnimUI()) {
             effects->setClearColor(ballColorTable[colourIndex()]);
             effects->playClearAnim(this, clearAnimType, nullptr);
         }
@@ -628,7 +628,7 @@ void BaseBall::onDropLanded() {
                                             ball->retain();
                                             if (coinsLevel(ball->getGameData())) {
                                                 if (ball->kindType == KIND_GOLD_SMALL)
-                                                    GameMgr::getInstance()->addScore(1);
+                                                    GameHub::get()->addScore(1);
                                             } else {
                                                 ball->playAddScoreAnim(100, nullptr, true);
                                             }
@@ -639,7 +639,7 @@ void BaseBall::onDropLanded() {
                                                 "game_sub_drop_ball", ball);
                                             ball->release();
                                         };
-                                        if (GameBoard* board = GameMgr::getInstance()->getGameBoard())
+                                        if (GameBoard* board = GameHub::get()->getGameBoard())
                                             board->playAbsorbBallAnim(this, absorbed);
                                         else
                                             absorbed();
@@ -659,7 +659,7 @@ void BaseBall::playSettleAnim() {
     if (ballSprite) ballSprite->setVisible(false);
     if (!coinsLevel(getGameData())) playAddScoreAnim(settleScore, nullptr, false);
 
-    GameAnimUI* effects = GameMgr::getInstance()->getGameAnimUI();
+    GameAnimUI* effects = GameHub::get()->getGameAnimUI();
     CsbNode* node = effects ? effects->getAnimNodeByType(clearAnimType) : nullptr;
     if (effects && !node) {
         node = CsbNode::create(kDefaultClearAnim, false);
@@ -691,7 +691,7 @@ void BaseBall::playSettleAnim() {
         if (event != "finish") return;
         BaseBall* ball = self;
         CsbNode* n = weakNode;
-        GameAnimUI* fx = GameMgr::getInstance()->getGameAnimUI();
+        GameAnimUI* fx = GameHub::get()->getGameAnimUI();
         if (n && fx && n->getParent() == fx) fx->recoveryAnimNodeByType(n, type);
         if (!ball) return;
         eng::NotificationCenter::getInstance()->postNotification("game_clear_settle_ball", ball);
@@ -702,7 +702,7 @@ void BaseBall::playSettleAnim() {
 void BaseBall::playAddScoreAnim(int score, std::function<void()>, bool drop) {
     if (kindType > 22) return;
     const int font = kindType == KIND_COLOR ? ballValue : getGameData()->getShooterColorIdx();
-    if (auto* board = GameMgr::getInstance()->getGameBoard()) {
+    if (auto* board = GameHub::get()->getGameBoard()) {
         if (auto* scores = board->getScoreUI()) scores->playAddScoreAnim(this, score, font, drop);
     }
 }

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "engine/actions/Actions.h"
 #include "engine/events/NotificationCenter.h"
@@ -16,6 +15,7 @@
 #include "game/board/BallKindMgr.h"
 #include "ui/base/BaseView.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/game/TopView.h"
 #include "utils/Audio.h"
 #include "utils/Global_Func.h"
@@ -177,7 +177,7 @@ void ColorBall::playSaveLoongAnim() {
     DailyTasksMgr* daily = DailyTasksMgr::getInstance();
     daily->addOneRecord(daily->getDailySaveLoongCnt());
     setLoongState(0);
-    TopView* top = GameMgr::getInstance()->getTopView();
+    TopView* top = GameHub::get()->getTopView();
     if (!top) return;
     CsbNode* dragon = CsbNode::create(kFlyLoongCsb, true);
     if (!dragon) return;
@@ -206,7 +206,7 @@ void ColorBall::playFlyeLoongAnim(CsbNode* dragon) {
 }
 
 void ColorBall::flyLoongToGoal(CsbNode* dragon, const eng::Color3B& trailColour) {
-    TopView* top = GameMgr::getInstance()->getTopView();
+    TopView* top = GameHub::get()->getTopView();
     eng::Node* icon = top ? top->getTaskIcon() : nullptr;
     eng::Node* parent = dragon ? dragon->getParent() : nullptr;
     if (!dragon || !icon || !parent || !icon->getParent()) {

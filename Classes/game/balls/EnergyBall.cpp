@@ -1,6 +1,5 @@
 #include "game/balls/EnergyBall.h"
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "data/LevelData.h"
 #include "engine/actions/Actions.h"
@@ -8,6 +7,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/board/GameBoard.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "utils/Audio.h"
 #include "utils/Global_Func.h"
 
@@ -21,7 +21,7 @@ EnergyBall::EnergyBall() {
 
 void EnergyBall::playSettleAnim() {
     auto* nc = eng::NotificationCenter::getInstance();
-    GameBoard* board = GameMgr::getInstance()->getGameBoard();
+    GameBoard* board = GameHub::get()->getGameBoard();
     CsbNode* blast = board ? CsbNode::create(kSettleCsb, false) : nullptr;
     if (blast) {
         addChild(blast);

@@ -1,11 +1,11 @@
 #include "game/balls/ForceBall.h"
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "engine/platform/Random.h"
 #include "game/board/BallKindMgr.h"
 #include "game/board/BoardGeometry.h"
 #include "game/board/GameBoard.h"
+#include "ui/base/GameHub.h"
 #include "ui/game/ShooterView.h"
 
 ForceBall::ForceBall() {
@@ -40,7 +40,7 @@ std::vector<_Pos> ForceBall::aroundPosVec(_Pos centre, int radius) {
 
 int ForceBall::pickColour() {
     std::vector<int> colours;
-    if (ShooterView* shooter = GameMgr::getInstance()->getShooterView())
+    if (ShooterView* shooter = GameHub::get()->getShooterView())
         for (BaseBall* b : shooter->getBallVec()) {
             if (!b || b->getKindType() != KIND_COLOR) continue;
             colours.push_back(b->getBallValue());
@@ -52,7 +52,7 @@ int ForceBall::pickColour() {
 }
 
 void ForceBall::playClearBallAnim() {
-    if (GameBoard* board = GameMgr::getInstance()->getGameBoard()) {
+    if (GameBoard* board = GameHub::get()->getGameBoard()) {
         std::vector<_Pos> cells = aroundPosVec(pos, 2);
         const std::vector<_Pos> inner = aroundPosVec(pos, 1);
         cells.insert(cells.end(), inner.begin(), inner.end());

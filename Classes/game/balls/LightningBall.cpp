@@ -1,10 +1,10 @@
 #include "game/balls/LightningBall.h"
 
-#include "GameMgr.h"
 #include "engine/actions/Actions.h"
 #include "game/board/EffectUI.h"
 #include "game/board/GameBoard.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "utils/Audio.h"
 
 LightningBall::LightningBall() {
@@ -20,7 +20,7 @@ void LightningBall::playClearBallAnim() {
 }
 
 void LightningBall::playSceneLightning(BaseBall* ball, const char* csbPath) {
-    GameBoard* board = GameMgr::getInstance()->getGameBoard();
+    GameBoard* board = GameHub::get()->getGameBoard();
     eng::Node* layer = board ? board->getEffectUI() : nullptr;
     if (layer && ball->getParent()) {
         const eng::Vec2 at =

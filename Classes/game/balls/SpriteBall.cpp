@@ -1,10 +1,10 @@
 #include "game/balls/SpriteBall.h"
 
-#include "GameMgr.h"
 #include "engine/actions/Actions.h"
 #include "engine/events/NotificationCenter.h"
 #include "game/board/GameBoard.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 
 SpriteBall::SpriteBall() {
     csbPath = "res/game/ui/Animation/ball/SpriteBall.csb";
@@ -36,7 +36,7 @@ void SpriteBall::playDropBallAnim() {
 }
 
 void SpriteBall::onBallDestroy() {
-    GameBoard* board = GameMgr::getInstance()->getGameBoard();
+    GameBoard* board = GameHub::get()->getGameBoard();
     eng::Node* layer = board ? board->getBallParent() : nullptr;
     if (!layer || !getParent()) return;
     CsbNode* spirit = CsbNode::create(kSpiritCsb, false);

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Geometry.h"
@@ -28,6 +27,7 @@
 #include "sdk/AdsDelegate.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/dialog/GameFailDialogN.h"
 #include "ui/dialog/NormalGameOverDialog.h"
 #include "ui/dialog/ReviveDialog.h"
@@ -58,13 +58,13 @@ eng::NotificationCenter* noti() {
 
 void BoardLevelEnd::onGameOver() {
     if (levelEnded_) return;  // one level end, however many paths announce it
-    endLevel(board_.decidesLevel(GameMgr::getInstance()->getRetainTaskBall()));
+    endLevel(board_.decidesLevel(GameHub::get()->getRetainTaskBall()));
 }
 
 void BoardLevelEnd::onOneKeyPass() {
     // Before the shooter has come in there is no play to end.
     if (levelEnded_ || !board_.hasOpened()) return;
-    GameMgr::getInstance()->setRetainTaskBall(0);
+    GameHub::get()->setRetainTaskBall(0);
     noti()->postNotification("game_game_task_finish");
     if (board_.getDropCount() < 1 && board_.getDropQueue().empty() && board_.isClearBallsFinish())
         noti()->postNotification("game_game_over\t");
@@ -86,7 +86,7 @@ void BoardLevelEnd::endLevel(bool won) {
     if (won) {
         if (board_.getPowerSlotView()) board_.getPowerSlotView()->hideSlot();
         if (board_.getShooterView()) board_.getShooterView()->switchToNormalBall();
-        if (PropView* bar = GameMgr::getInstance()->getPropView()) bar->hide();
+        if (PropView* bar = GameHub::get()->getPropView()) bar->hide();
         board_.sideControls().hideSideButtons();
         ChristmasMgr* christmas = ChristmasMgr::getInstance();
         if (!isChallengeLevel(board_.getTargetType()) &&
@@ -114,7 +114,7 @@ bool BoardLevelEnd::allowRevive() const {
 
 void BoardLevelEnd::decideLevelEnd() {
     GameData* data = GameData::getInstance();
-    GameMgr* mgr = GameMgr::getInstance();
+    GameHub* mgr = GameHub::get();
     if (board_.decidesLevel(mgr->getRetainTaskBall())) {
         if (!data->getAlreadyGameState()) data->setAlreadyGameState(true);
         if (CheckUI* check = board_.getCheckUI()) check->hide();
@@ -144,11 +144,11 @@ void BoardLevelEnd::onReviveFinish() {
     if (board_.getShooterView()) board_.getShooterView()->setOprateState(true);
     board_.startClearBalls();
     noti()->postNotification("forbid_oprate_end");
-    GameMgr::getInstance()->forbidTouch(false);
+    GameHub::get()->forbidTouch(false);
 }
 
 void BoardLevelEnd::showFailDialog() {
-    GameMgr* mgr = GameMgr::getInstance();
+    GameHub* mgr = GameHub::get();
     if (isChallengeLevel(board_.getTargetType())) {
         UtilsDelegate::getInstance()->logEventNameIII(
             "challenge_fail", "date", ChallengeConfigMgr::getInstance()->getCurDate(), "left_lines",
@@ -157,7 +157,7 @@ void BoardLevelEnd::showFailDialog() {
         // Leaving the level destroys this board: it happens on the next frame, from the scene,
         // never inside the board's own call.
         if (eng::Scene* scene = eng::Director::getInstance()->getRunningScene())
-            delay_func([]() { GameMgr::getInstance()->exitGame(nullptr); }, 0.f, scene);
+            delay_func([]() { GameHub::get()->exitGame(nullptr); }, 0.f, scene);
     } else if (!mgr->existDialog("GameFailDialogN")) {
         mgr->showDialog(GameFailDialogN::create());
     }
@@ -293,12 +293,12 @@ void BoardLevelEnd::onSkipWinAnim() {
     if (isChallengeLevel(board_.getTargetType())) return;
     for (int i = 0; i < n; ++i) {
         bonusScore_ += kBonusScoreStep;
-        GameMgr::getInstance()->addScore(bonusScore_);
+        GameHub::get()->addScore(bonusScore_);
     }
 }
 
 void BoardLevelEnd::settleShooterBallFinish() {
-    GameMgr::getInstance()->hideTopView();
+    GameHub::get()->hideTopView();
     board_.hideShooter();
     if (eng::Node* balls = board_.getBallParent()) balls->setVisible(false);
     noti()->postNotification("noti_game_hide_skip_btn");
@@ -307,7 +307,7 @@ void BoardLevelEnd::settleShooterBallFinish() {
     const int coinBalls = board_.getSmallGoldAllCnt();
     AdsDelegate::getInstance()->showInterstitialAds(
         [levelId, challenge, coinBalls](int, const std::string&) {
-            GameMgr* mgr = GameMgr::getInstance();
+            GameHub* mgr = GameHub::get();
             if (challenge) {
                 if (mgr->existDialog("ChallengeSuccessDialog")) return;
                 mgr->showDialog(ChallengeSuccessDialog::create(coinBalls));

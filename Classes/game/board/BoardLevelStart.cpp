@@ -5,7 +5,6 @@
 #include <cmath>
 #include <string>
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "data/LevelData.h"
 #include "engine/actions/Actions.h"
@@ -27,6 +26,7 @@
 #include "game/board/NyanGoal.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/dialog/CourseDialog.h"
 #include "ui/game/PowerSlotView.h"
 #include "ui/game/PropView.h"
@@ -103,7 +103,7 @@ void BoardLevelStart::playGameBroadLoadAnim() {
 
 void BoardLevelStart::addSpeedListener() {
     if (speedListener_) return;
-    eng::Node* speedNode = GameMgr::getInstance()->getFastSpeedNode();
+    eng::Node* speedNode = GameHub::get()->getFastSpeedNode();
     if (!speedNode) return;
     auto* listener = eng::EventListenerTouchOneByOne::create();
     listener->setSwallowTouches(false);
@@ -130,7 +130,7 @@ void BoardLevelStart::onBallsMapMoveFinish() {
     board_.updateRetain();
     eng::Node* balls = board_.getBallParent();
     board_.setBallParentOrginPosition(balls->getPosition());
-    GameMgr* mgr = GameMgr::getInstance();
+    GameHub* mgr = GameHub::get();
     mgr->showTopView();
     if (TopView* top = mgr->getTopView()) {
         if (board_.getTargetType() == 1) {
@@ -207,7 +207,7 @@ void BoardLevelStart::placeWithoutSlide() {
     board_.setRollPositionY(y);
     board_.setBallParentOrginPosition(eng::Vec2(0.f, y));
     board_.updateRetain();
-    GameMgr* mgr = GameMgr::getInstance();
+    GameHub* mgr = GameHub::get();
     mgr->showTopView();
     if (TopView* top = mgr->getTopView()) {
         const bool loong = board_.getTargetType() == 1;
@@ -223,7 +223,7 @@ void BoardLevelStart::onTargetTypeAnimFinish() {
     showShooter();
     playVortexAnim();
     addPowerSlotView();
-    GameMgr* mgr = GameMgr::getInstance();
+    GameHub* mgr = GameHub::get();
     if (CheckUI* check = board_.getCheckUI()) check->show();
     if (PropView* bar = mgr->getPropView()) bar->show();
     if (PowerSlotView* slot = board_.getPowerSlotView(); slot && slot->isVisible())
@@ -262,7 +262,7 @@ void BoardLevelStart::showShooter() {
                                                  }
                                              })));
     board_.addChild(shooter, kShooterDepth);
-    GameMgr::getInstance()->setShooterView(shooter);
+    GameHub::get()->setShooterView(shooter);
 }
 
 void BoardLevelStart::hideShooter() {

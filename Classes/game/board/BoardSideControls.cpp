@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <string>
 
-#include "GameMgr.h"
 #include "engine/actions/Actions.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListenerTouchOneByOne.h"
@@ -22,6 +21,7 @@
 #include "sdk/RewardedAd.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/game/PowerSlotView.h"
 #include "ui/game/PropView.h"
 #include "ui/game/ShooterView.h"
@@ -109,7 +109,7 @@ void BoardSideControls::onWatchAllBallsOn() {
     listener->onTouchCancelled = listener->onTouchEnded;
     dispatcher()->addEventListenerWithSceneGraphPriority(listener, layer);
     eng::NotificationCenter::getInstance()->postNotification("noti_game_black_mask_on");
-    GameMgr* mgr = GameMgr::getInstance();
+    GameHub* mgr = GameHub::get();
     if (PropView* bar = mgr->getPropView()) bar->hide();
     mgr->hideTopView();
     if (ShooterView* shooter = board_.getShooterView()) shooter->setVisible(false);
@@ -126,7 +126,7 @@ void BoardSideControls::onWatchAllBallsOff() {
     if (eng::Node* balls = board_.getBallParent()) balls->setPositionY(latest);
     board_.setBallParentOrginPosition(eng::Vec2(0.f, latest));
     eng::NotificationCenter::getInstance()->postNotification("noti_game_black_mask_off");
-    GameMgr* mgr = GameMgr::getInstance();
+    GameHub* mgr = GameHub::get();
     if (PropView* bar = mgr->getPropView()) bar->show();
     mgr->showTopView();
     if (ShooterView* shooter = board_.getShooterView()) shooter->setVisible(true);

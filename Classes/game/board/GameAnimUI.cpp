@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "GameMgr.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Ref.h"
 #include "engine/events/NotificationCenter.h"
@@ -13,6 +12,7 @@
 #include "game/board/BoardGeometry.h"
 #include "game/board/GameBoard.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "utils/Audio.h"
 
 const char* const GameAnimUI::kAnimPaths[12] = {
@@ -149,7 +149,7 @@ void GameAnimUI::playBigGoldLightAnim(CsbNode* node) {
     if (eng::Node* con = coin->getChildByName("con")) {
         const eng::Vec2 origin = con->getPosition();
         con->setOnPositionChanged([origin](float x, float y) {
-            GameBoard* board = GameMgr::getInstance()->getGameBoard();
+            GameBoard* board = GameHub::get()->getGameBoard();
             if (board && board->bigGoldOffsetHandler)
                 board->bigGoldOffsetHandler(eng::Vec2(std::trunc(x) - origin.x, std::trunc(y) - origin.y));
         });

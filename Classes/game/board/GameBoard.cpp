@@ -2,7 +2,6 @@
 
 #include <ctime>
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "data/LevelData.h"
 #include "engine/actions/Actions.h"
@@ -31,6 +30,7 @@
 #include "game/board/TipBallsRootUI.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/game/PowerSlotView.h"
 #include "ui/game/ScoreUI.h"
 #include "ui/game/ShooterView.h"
@@ -394,7 +394,7 @@ void GameBoard::onInitView() {
     BallParent->addChild(TipBallsRootUI_, kTipBallsZ);
     GameAnimUI_ = GameAnimUI::create();
     BallParent->addChild(GameAnimUI_, kGameAnimZ);
-    GameMgr::getInstance()->setGameAnimUI(GameAnimUI_);
+    GameHub::get()->setGameAnimUI(GameAnimUI_);
 
     EffectUI_ = EffectUI::create();
     addChild(EffectUI_, 1000002);
@@ -469,7 +469,7 @@ void GameBoard::onChangeLanguage(eng::Ref* object) {
 void GameBoard::onEnterView() {
     BaseView::onEnterView();
     BallKindMgr::getInstance()->setGameBoard(this);
-    delay_func([]() { GameMgr::getInstance()->removeLoadingView(); }, 0.1f, this);
+    delay_func([]() { GameHub::get()->removeLoadingView(); }, 0.1f, this);
 }
 
 void GameBoard::onExitView() {
@@ -482,8 +482,7 @@ void GameBoard::onExitView() {
         unschedule(kMapScrollKey);
         mapMoving = false;
     }
-    if (GameMgr::getInstance()->getShooterView() == ShooterView_)
-        GameMgr::getInstance()->setShooterView(nullptr);
+    if (GameHub::get()->getShooterView() == ShooterView_) GameHub::get()->setShooterView(nullptr);
     BaseView::onExitView();
 }
 
@@ -575,16 +574,16 @@ void GameBoard::updateRetain() {
         }
     switch (targetType) {
         case 0:
-            GameMgr::getInstance()->updateRetain(BallNum);
+            GameHub::get()->updateRetain(BallNum);
             break;
         case 1:
-            GameMgr::getInstance()->updateRetain(LoongNum);
+            GameHub::get()->updateRetain(LoongNum);
             break;
         case 2:
-            GameMgr::getInstance()->updateRetain(NyanPos.row);
+            GameHub::get()->updateRetain(NyanPos.row);
             break;
         case 3:
-            GameMgr::getInstance()->updateRetain(BigGoldNum);
+            GameHub::get()->updateRetain(BigGoldNum);
             break;
         default:
             break;
@@ -592,7 +591,7 @@ void GameBoard::updateRetain() {
 }
 
 bool GameBoard::isTaskFinish() const {
-    return GameMgr::getInstance()->getRetainTaskBall() == 0 || (targetType == 1 && BallNum == LoongNum);
+    return GameHub::get()->getRetainTaskBall() == 0 || (targetType == 1 && BallNum == LoongNum);
 }
 
 float GameBoard::getLatestMapPositionY() {

@@ -49,18 +49,18 @@ void GameBoard::updateLaserLineRedian(float angle) {
         if (cell.row >= 0) {
             placeLandingTip(cell);
             aimDistance = (cellCentre(cell.row, cell.col) - origin).length() - kBallRadius;
-            GameMgr::getInstance()->updateLaserLineLength(aimDistance);
+            GameHub::get()->updateLaserLineLength(aimDistance);
             showClearRangeTipBalls();
             if (ExistTipBall) return;
         }
-        GameMgr::getInstance()->updateLaserLineLength((p - origin).length() - kBallRadius);
+        GameHub::get()->updateLaserLineLength((p - origin).length() - kBallRadius);
         ShooterView_->setNotShooter(true);
         return;
     }
     contactBall = nullptr;
     const bool found = checkImpact(angle, 0.f);
     if (!found) clearClearRangeTipBalls();
-    if (ball->getKindType() == BaseBall::KIND_PROP_LASER) GameMgr::getInstance()->updateLaserLineLength(-1.f);
+    if (ball->getKindType() == BaseBall::KIND_PROP_LASER) GameHub::get()->updateLaserLineLength(-1.f);
 }
 
 bool GameBoard::checkImpact(float angle, float originX) {
@@ -91,7 +91,7 @@ void GameBoard::applyAim(const AimResult& r) {
     aimBounced = r.bounced;
     if (r.lengthSent) {
         aimDistance = r.distance;
-        GameMgr::getInstance()->updateLaserLineLength(r.distance);
+        GameHub::get()->updateLaserLineLength(r.distance);
     }
     contactBall = getBall(r.contact);
     if (!r.landed) {

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "data/LevelData.h"
 #include "engine/actions/Actions.h"
@@ -46,6 +45,7 @@
 #include "sdk/AdsDelegate.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/game/PowerSlotView.h"
 #include "ui/game/ScoreUI.h"
 #include "ui/game/ShooterView.h"

@@ -82,7 +82,7 @@ void GameBoard::onRemoveDropBall(eng::Ref*) {
         propClearPending = false;
         noti()->postNotification("noti_prop_clear_finish");
     }
-    const int g = GameMgr::getInstance()->getRetainTaskBall();
+    const int g = GameHub::get()->getRetainTaskBall();
     const bool noShots = ShooterView_ && ShooterView_->getRetainCount() < 1;
     const bool waitingEnergy = ShooterView_ && ShooterView_->getWaitInsertEnergy();
     if ((noShots && !waitingEnergy) || g == 0 || (targetType == 1 && BallNum == LoongNum)) {
@@ -287,7 +287,7 @@ void GameBoard::onSecondClearFinish() {
     if (turnActive) noti()->postNotification("map_parent_position_finish");
     resetClearTipInfoMap();
     GameData* data = GameData::getInstance();
-    const int g = GameMgr::getInstance()->getRetainTaskBall();
+    const int g = GameHub::get()->getRetainTaskBall();
     if (!decidesLevel(g)) {
         const bool noShots = !ShooterView_ || ShooterView_->getRetainCount() < 1;
         if (noShots) {
@@ -343,7 +343,7 @@ void GameBoard::postNextBall() {
     nextBallPending = false;
     noti()->postNotification("shooter_create_next_ball");
     if (ShooterView_) ShooterView_->setOprateState(true);
-    if (GameMgr::getInstance()->getRetainTaskBall() > 0) noti()->postNotification("forbid_oprate_end");
+    if (GameHub::get()->getRetainTaskBall() > 0) noti()->postNotification("forbid_oprate_end");
 }
 
 void GameBoard::startMoveMap() {

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "GameMgr.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Geometry.h"
 #include "engine/events/NotificationCenter.h"
@@ -17,6 +16,7 @@
 #include "game/board/GameBoard.h"
 #include "game/board/NyanPath.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "utils/CardinalSplineToEx.h"
 
 using namespace board;
@@ -81,7 +81,7 @@ void NyanGoal::build(int mapRows) {
         nyanNode_->setPosition(nyanStartPos_);
         layer->addChild(nyanNode_);
     }
-    GameMgr::getInstance()->updateRetain(mapRows);
+    GameHub::get()->updateRetain(mapRows);
     playNyanWaitAnim();
 }
 
@@ -241,7 +241,7 @@ void NyanGoal::squeezeBelowNyan(eng::Node* nyan) {
                               board_.getLoadStartY() - kRowPitch * 3.f, board_.getLowestMapY()});
     if (eng::Node* balls = board_.getBallParent(); balls && balls->getPositionY() > d)
         board_.setMapPosition(d);
-    GameMgr::getInstance()->updateRetain(s - kSqueezeBelow);
+    GameHub::get()->updateRetain(s - kSqueezeBelow);
 }
 
 void NyanGoal::onWaitSqueezingLightRemoved(float dt) {

@@ -1,6 +1,5 @@
 #include "ui/base/BaseDialog.h"
 
-#include "GameMgr.h"
 #include "data/QZUserDefault.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
@@ -13,6 +12,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widget.h"
 #include "ui/base/DialogResMgr.h"
+#include "ui/base/GameHub.h"
 #include "ui/base/TouchBind.h"
 #include "utils/CStrinCfg.h"
 #include "utils/Global_Func.h"
@@ -114,7 +114,7 @@ void BaseDialog::onClickClose() {
 }
 
 void BaseDialog::close() {
-    GameMgr::getInstance()->closeDialog(this, nullptr);
+    GameHub::get()->closeDialog(this, nullptr);
 }
 
 void BaseDialog::setMaskOpacity(int opacity) {
@@ -122,7 +122,7 @@ void BaseDialog::setMaskOpacity(int opacity) {
     maskOpacity_ = opacity;
     // Only an open dialog sets the shared mask: a dialog still being built (or refused as a
     // duplicate) must not change the darkness of the dialogs already shown.
-    GameMgr* mgr = GameMgr::getInstance();
+    GameHub* mgr = GameHub::get();
     eng::Node* mask = mgr->getDialogMask();
     if (mask && mgr->existDialog(this)) mask->setOpacity(static_cast<uint8_t>(opacity & 0xFF));
 }

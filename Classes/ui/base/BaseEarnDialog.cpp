@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "engine/actions/BezierTo.h"
 #include "engine/actions/CallFunc.h"
@@ -22,6 +21,7 @@
 #include "engine/ui/Widget.h"
 #include "feature/shop/ShopDialog.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/base/SpriteText.h"
 #include "utils/Audio.h"
 #include "utils/CsbActMgr.h"
@@ -47,7 +47,7 @@ void BaseEarnDialog::onInitView() {
     addChild(top);
     // Over the home screen the bar stands exactly on the home bar's own counter, so one counter shows;
     // over a level it hangs below the level's top bar.
-    GameMgr* mgr = GameMgr::getInstance();
+    GameHub* mgr = GameHub::get();
     eng::Node* home = mgr->getHomeRootNode();
     eng::Node* level = mgr->getGameRootNode();
     const bool overHome = home && !home->getChildren().empty() && (!level || level->getChildren().empty());
@@ -225,8 +225,7 @@ void BaseEarnDialog::playAddItemAnim(int itemId, int amount) {
     countStep_ = goldToCount_ >= 50 ? goldToCount_ / 50 : 1;
     if (goldText_) {
         const eng::Size size = goldText_->getContentSize();
-        GameMgr::getInstance()->playAddGoldAnim(goldText_, amount,
-                                                eng::Vec2(size.width / 2.f, size.height / 2.f));
+        GameHub::get()->playAddGoldAnim(goldText_, amount, eng::Vec2(size.width / 2.f, size.height / 2.f));
     }
     if (!counting_) {
         counting_ = true;

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <iterator>
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "engine/base/Log.h"
 #include "engine/base/MissRecorder.h"
@@ -22,6 +21,7 @@
 #include "sdk/AdsDelegate.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/base/SpriteText.h"
 #include "utils/CStrinCfg.h"
 #include "utils/CsbActMgr.h"
@@ -40,7 +40,7 @@ BaseView::BaseView() {
 }
 
 BaseView::~BaseView() {
-    GameMgr::forgetView(this);
+    GameHub::forgetView(this);
     UtilsDelegate::getInstance()->crashlyticsLog("~" + className_);
 }
 
@@ -322,7 +322,7 @@ void BaseView::postNoti(const std::string& name, eng::Ref* object) {
 }
 
 void BaseView::showDialog(BaseDialog* dialog) {
-    GameMgr::getInstance()->showDialog(dialog);
+    GameHub::get()->showDialog(dialog);
 }
 
 eng::SpriteFrame* get_sprite_frame(const char* format, ...) {

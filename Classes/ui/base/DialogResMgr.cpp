@@ -1,6 +1,5 @@
 #include "ui/base/DialogResMgr.h"
 
-#include "GameMgr.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/Sequence.h"
@@ -8,6 +7,7 @@
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
 #include "ui/base/BaseDialog.h"
+#include "ui/base/GameHub.h"
 #include "utils/ResMgr.h"
 
 DialogResMgr* DialogResMgr::getInstance() {
@@ -50,19 +50,19 @@ void DialogResMgr::addReleaseCallBack(BaseDialog* dialog) {
 void DialogResMgr::scheduleUnload(GameDialogType type) const {
     eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
     if (!scene) return;
-    scene->runAction(eng::Sequence::create(
-        eng::DelayTime::create(0.01f), eng::CallFunc::create([type] {
-            // Kinds 5, 6 and 12 cover two dialogs each: a sibling still open keeps the sheets it shows.
-            for (BaseDialog* open : GameMgr::getInstance()->getDialogStack())
-                if (open->getDialogType() == type) return;
-            const std::vector<ResInfo>* list = DialogResMgr::getInstance()->resourcesOf(type);
-            if (!list) return;
-            for (const ResInfo& info : *list) {
-                if (info.kind == ResInfo::kPicture)
-                    ResMgr::getInstance()->delImageRes(info.path);
-                else if (info.kind == ResInfo::kSheet)
-                    ResMgr::getInstance()->delPlistRes(info.path);
-            }
-        }),
-        nullptr));
+    auto unload = [type] {
+        // Kinds 5, 6 and 12 cover two dialogs each: a sibling still open keeps the sheets it shows.
+        for (BaseDialog* open : GameHub::get()->getDialogStack())
+            if (open->getDialogType() == type) return;
+        const std::vector<ResInfo>* list = DialogResMgr::getInstance()->resourcesOf(type);
+        if (!list) return;
+        for (const ResInfo& info : *list) {
+            if (info.kind == ResInfo::kPicture)
+                ResMgr::getInstance()->delImageRes(info.path);
+            else if (info.kind == ResInfo::kSheet)
+                ResMgr::getInstance()->delPlistRes(info.path);
+        }
+    };
+    scene->runAction(
+        eng::Sequence::create(eng::DelayTime::create(0.01f), eng::CallFunc::create(unload), nullptr));
 }

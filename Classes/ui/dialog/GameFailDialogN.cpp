@@ -1,6 +1,5 @@
 #include "ui/dialog/GameFailDialogN.h"
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "data/LevelData.h"
 #include "data/LocalDay.h"
@@ -16,6 +15,7 @@
 #include "sdk/RewardedAd.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/dialog/NextLevelDialog.h"
 #include "utils/Audio.h"
 #include "utils/Global_Func.h"
@@ -162,7 +162,7 @@ void GameFailDialogN::startGame() {
     data->setPropAdsAdd5UseState(adExtraBalls_ > 0);
     data->setCurLevelId(nextLevelId_);
     setMaskFadeOut(false);
-    GameMgr* mgr = GameMgr::getInstance();
+    GameHub* mgr = GameHub::get();
     close();
     mgr->startGame(true);
 }
@@ -210,7 +210,7 @@ void GameFailDialogN::onClickClose(eng::Ref*) {
             utils->logEventNameIIIS("revival_level", "level", level->id, "revival_times", count, "passed", 0,
                                     "revival_reason", reason);
     }
-    GameMgr* mgr = GameMgr::getInstance();
+    GameHub* mgr = GameHub::get();
     mgr->exitGame(nullptr);
     close();
 }

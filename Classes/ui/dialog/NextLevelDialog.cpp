@@ -1,6 +1,5 @@
 #include "ui/dialog/NextLevelDialog.h"
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "data/LevelData.h"
 #include "data/LevelDataMgr.h"
@@ -13,6 +12,7 @@
 #include "sdk/RewardedAd.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/dialog/LevelDialogText.h"
 #include "utils/Audio.h"
 #include "utils/CStrinCfg.h"
@@ -161,7 +161,7 @@ void NextLevelDialog::onClickPlay(eng::Ref*) {
     setMaskFadeOut(false);
     // Closed before the level starts: starting the level rebuilds the screens under the dialogs.
     close();
-    GameMgr::getInstance()->startGame(true);
+    GameHub::get()->startGame(true);
 }
 
 void NextLevelDialog::onClickAds(eng::Ref*) {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "data/ItemId.h"
 #include "engine/scene/Sprite.h"
@@ -10,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/dialog/CCInt.h"
 #include "ui/dialog/LevelDialogText.h"
 #include "ui/game/PropConfig.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "data/LevelData.h"
 #include "data/LocalDay.h"
@@ -21,6 +20,7 @@
 #include "sdk/AdsDelegate.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/dialog/GetUI.h"
 #include "ui/dialog/LevelDialogText.h"
 #include "ui/game/ShooterView.h"
@@ -34,13 +34,13 @@ constexpr float kCountInterval = 1.f / 60.f;
 constexpr const char* kCommonSheet = "res/common/plist/common";
 
 int shooterShotsLeft() {
-    ShooterView* shooter = GameMgr::getInstance()->getShooterView();
+    ShooterView* shooter = GameHub::get()->getShooterView();
     return shooter ? shooter->getRetainCount() : 0;
 }
 
 // The shots that were left when the board began the win bonus (it has flown them by now).
 int shooterShotsLeftAtWin() {
-    ShooterView* shooter = GameMgr::getInstance()->getShooterView();
+    ShooterView* shooter = GameHub::get()->getShooterView();
     return shooter ? shooter->getLeftBalls() : 0;
 }
 
@@ -86,7 +86,7 @@ void NormalGameOverDialog::onInitView() {
     for (int i = newStars_ + 1; i <= 3; ++i)
         if (eng::Node* star = node("Node_6/success_node/stars/star_" + std::to_string(i)))
             star->setVisible(false);
-    GameMgr::getInstance()->forbidTouch(true);
+    GameHub::get()->forbidTouch(true);
     nextButton_ = node("Node_6/success_node/btn_next");
     if (nextButton_) {
         nextButton_->setVisible(false);
@@ -141,7 +141,7 @@ void NormalGameOverDialog::onEnterView() {
 }
 
 void NormalGameOverDialog::onExitView() {
-    GameMgr::getInstance()->forbidTouch(false);
+    GameHub::get()->forbidTouch(false);
 }
 
 void NormalGameOverDialog::onEnterAnimFinish() {
@@ -230,7 +230,7 @@ void NormalGameOverDialog::showBtnCliaim() {
     if (pendingCoins_ > 0 && claimBar_ && !claimBar_->isLayoutMissing() &&
         levelId_ >= UtilsDelegate::getInstance()->getRemoteInteger("reward_double_level")) {
         claimBar_->setVisible(true);
-        claimBar_->shownCallback = [] { GameMgr::getInstance()->forbidTouch(false); };
+        claimBar_->shownCallback = [] { GameHub::get()->forbidTouch(false); };
         claimBar_->show();
         return;
     }
@@ -250,7 +250,7 @@ void NormalGameOverDialog::showBtnCliaim() {
                               eng::DelayTime::create(0.1f), eng::CallFunc::create([button] {
                                   if (auto* w = dynamic_cast<eng::ui::Widget*>(button))
                                       w->setTouchEnabled(true);
-                                  GameMgr::getInstance()->forbidTouch(false);
+                                  GameHub::get()->forbidTouch(false);
                               }),
                               nullptr));
 }
@@ -264,7 +264,7 @@ void NormalGameOverDialog::onBtnClicked(eng::ui::Widget* button) {
     if (!button) return;
     if (button == nextButton_) {
         UtilsDelegate::getInstance()->crashlyticsLog("NormalGameOverDialog::onBtnClicked");
-        GameMgr::getInstance()->forbidTouch(true);
+        GameHub::get()->forbidTouch(true);
         onClickBtnCliaim(button);
         return;
     }
@@ -292,8 +292,8 @@ void NormalGameOverDialog::onClickBtnCliaim(eng::Ref*) {
     auto onFly = [this](const std::string& event) {
         if (event == "add_score" && goldLabel_) {
             const eng::Size size = goldLabel_->getContentSize();
-            GameMgr::getInstance()->playAddGoldAnim(goldLabel_, pendingCoins_,
-                                                    eng::Vec2(size.width / 2.f, size.height / 2.f));
+            GameHub::get()->playAddGoldAnim(goldLabel_, pendingCoins_,
+                                            eng::Vec2(size.width / 2.f, size.height / 2.f));
         } else if (event == "finish") {
             goldStep_ = std::max(1, pendingCoins_ / 10);
             schedule(schedule_selector(NormalGameOverDialog::onUpdateGold), kCountInterval);
@@ -337,7 +337,7 @@ void NormalGameOverDialog::endReport(int ballFinish) {
 void NormalGameOverDialog::leaveToMap(bool collectStars) {
     if (leaving_) return;
     leaving_ = true;
-    GameMgr* mgr = GameMgr::getInstance();
+    GameHub* mgr = GameHub::get();
     mgr->exitGame(nullptr);
     if (collectStars) postNoti("map_collect_stars");
     close();  // last: the dialog may be gone once it has closed

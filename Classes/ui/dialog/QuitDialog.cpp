@@ -1,10 +1,10 @@
 #include "ui/dialog/QuitDialog.h"
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "data/LevelData.h"
 #include "feature/dailytasks/DailyTasksMgr.h"
 #include "sdk/UtilsDelegate.h"
+#include "ui/base/GameHub.h"
 #include "ui/game/ShooterView.h"
 
 QuitDialog* QuitDialog::create() {
@@ -23,7 +23,7 @@ void QuitDialog::onYes() {
 void QuitDialog::onInterstitialDone() {
     const LevelData* level = GameData::getInstance(false)->getLevelData();
     if (level && level->targetType != LEVEL_TARGET_COINS) {
-        ShooterView* shooter = GameMgr::getInstance()->getShooterView();
+        ShooterView* shooter = GameHub::get()->getShooterView();
         auto* utils = UtilsDelegate::getInstance();
         utils->logEventNameIII("finish_level", "level", level->id, "ball_finish",
                                shooter ? shooter->getRetainCount() : 0, "passed", -1);
@@ -31,6 +31,6 @@ void QuitDialog::onInterstitialDone() {
             utils->logEventNameIIIS("revival_level", "level", level->id, "revival_times", count, "passed", -1,
                                     "revival_reason", reason);
     }
-    GameMgr::getInstance()->exitGame(nullptr);
+    GameHub::get()->exitGame(nullptr);
     close();
 }

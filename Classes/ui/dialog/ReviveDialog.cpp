@@ -1,6 +1,5 @@
 #include "ui/dialog/ReviveDialog.h"
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "data/LevelData.h"
 #include "engine/events/NotificationCenter.h"
@@ -11,6 +10,7 @@
 #include "sdk/RewardedAd.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/dialog/LevelDialogText.h"
 #include "utils/Global_Func.h"
 

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
@@ -11,6 +10,7 @@
 #include "sdk/GDPRSdk.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/dialog/LangaugeDialog.h"
 #include "ui/dialog/RateDialog.h"
 #include "ui/dialog/SyncDataDialog.h"
@@ -105,7 +105,7 @@ void SetDialog::onClickColor(eng::Ref*) {
 
 void SetDialog::onBtnClicked(eng::ui::Widget* button) {
     if (!button) return;
-    GameMgr* mgr = GameMgr::getInstance();
+    GameHub* mgr = GameHub::get();
     switch (button->getTag()) {
         case kClose:
             close();
@@ -157,7 +157,7 @@ void SetDialog::onBtnClicked(eng::ui::Widget* button) {
             // A consent form that never answers must not lock the dialog for good.
             delay_func([this] { forbidTouch(false); }, kConsentTimeout, this);
             mgr->showLoading(true, "");
-            delay_func([] { GameMgr::getInstance()->showLoading(false, ""); }, 0.5f, nullptr);
+            delay_func([] { GameHub::get()->showLoading(false, ""); }, 0.5f, nullptr);
             return;
         }
         default:

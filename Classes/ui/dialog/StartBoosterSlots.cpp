@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "data/LevelData.h"
 #include "data/LocalDay.h"
@@ -25,6 +24,7 @@
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/BaseDialog.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/base/SpriteText.h"
 #include "ui/dialog/CCInt.h"
 #include "ui/dialog/LevelDialogText.h"
@@ -320,8 +320,7 @@ void StartBoosterSlots::onSlotTap(eng::Node* slot, int propId) {
             showUnlockTip(slot);
             return;
         case Tap::Shop:
-            if (NextShopDialog* shop = NextShopDialog::create(propId))
-                GameMgr::getInstance()->showDialog(shop);
+            if (NextShopDialog* shop = NextShopDialog::create(propId)) GameHub::get()->showDialog(shop);
             return;
         case Tap::InvalidTip:
             showInvalidTip(slot);
@@ -342,11 +341,11 @@ void StartBoosterSlots::showTipHand(eng::Node* slot, bool show) {
         slot->removeChildByName("tip_hand");
         if (handBlocking_) {
             handBlocking_ = false;
-            GameMgr::getInstance()->forbidTouch(false);
+            GameHub::get()->forbidTouch(false);
         }
         return;
     }
-    GameMgr::getInstance()->forbidTouch(true);
+    GameHub::get()->forbidTouch(true);
     handBlocking_ = true;
     slot->setLocalZOrder(100);
     auto* mask =
@@ -354,7 +353,7 @@ void StartBoosterSlots::showTipHand(eng::Node* slot, bool show) {
     CsbNode* hand = CsbNode::create(kHandPath, false);
     if (!mask || !hand) {
         handBlocking_ = false;
-        GameMgr::getInstance()->forbidTouch(false);
+        GameHub::get()->forbidTouch(false);
         return;
     }
     mask->setName("tip_mask");
@@ -377,7 +376,7 @@ void StartBoosterSlots::showTipHand(eng::Node* slot, bool show) {
                                                       hand->play(0, true);
                                                       if (handBlocking_) {
                                                           handBlocking_ = false;
-                                                          GameMgr::getInstance()->forbidTouch(false);
+                                                          GameHub::get()->forbidTouch(false);
                                                       }
                                                   }),
                                                   nullptr));
@@ -388,7 +387,7 @@ void StartBoosterSlots::showTipHand(eng::Node* slot, bool show) {
 void StartBoosterSlots::onExit() {
     if (handBlocking_) {
         handBlocking_ = false;
-        GameMgr::getInstance()->forbidTouch(false);
+        GameHub::get()->forbidTouch(false);
     }
 }
 

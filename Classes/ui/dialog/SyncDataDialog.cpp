@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "data/QZUserDefault.h"
 #include "engine/platform/HttpClient.h"
@@ -14,6 +13,7 @@
 #include "sdk/RemoteDataMgr.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/base/TipsDialog.h"
 #include "utils/CStrinCfg.h"
 #include "utils/Global_Func.h"
@@ -299,14 +299,14 @@ void SyncDataDialog::login(bool google) {
 
 void SyncDataDialog::upload() {
     RemoteDataMgr* cloud = RemoteDataMgr::getInstance();
-    GameMgr::getInstance()->showLoading2(true, [] {
+    GameHub::get()->showLoading2(true, [] {
         RemoteDataMgr::getInstance()->setUserCancel(true);
-        GameMgr::getInstance()->showLoading2(false, nullptr);
+        GameHub::get()->showLoading2(false, nullptr);
     });
     std::shared_ptr<bool> alive = alive_;
     cloud->syncRemoteInfo([this, alive](int code) {
         RemoteDataMgr::getInstance()->setOprating(false);
-        GameMgr::getInstance()->showLoading2(false, nullptr);
+        GameHub::get()->showLoading2(false, nullptr);
         if (!*alive) return;
         if (code != kSyncSuccess)
             showToast(getLocalString("savedata_link_fail"));
@@ -320,15 +320,15 @@ void SyncDataDialog::restore() {
     const std::string platform = cloud->getLoginType();
     const std::string user = cloud->getLoginId();
     utils()->logEventNameIISS("savedata_sync", "code", 0, "value", 0, "platform", platform, "user_id", user);
-    GameMgr::getInstance()->showLoading2(true, [] {
+    GameHub::get()->showLoading2(true, [] {
         RemoteDataMgr::getInstance()->setUserCancel(true);
         eng::HttpClient::getInstance()->clearResponseAndRequestQueue();
-        GameMgr::getInstance()->showLoading2(false, nullptr);
+        GameHub::get()->showLoading2(false, nullptr);
     });
     std::shared_ptr<bool> alive = alive_;
     cloud->syncRemoteToLocal([this, alive, platform, user](int code) {
         RemoteDataMgr::getInstance()->setOprating(false);
-        GameMgr::getInstance()->showLoading2(false, nullptr);
+        GameHub::get()->showLoading2(false, nullptr);
         if (!*alive) return;
         if (code != kSyncSuccess) {
             statusKind_ = kRestoreFail;
@@ -346,7 +346,7 @@ void SyncDataDialog::restore() {
 void SyncDataDialog::restartHome() {
     statusKind_ = kNone;
     close();
-    GameMgr* mgr = GameMgr::getInstance();
+    GameHub* mgr = GameHub::get();
     mgr->setReloadConfig(true);
     mgr->closeAllDialogs();
     mgr->startLobby(true);
@@ -363,7 +363,7 @@ void SyncDataDialog::logout() {
                 // the erased progress would play on and be written back key by key.
                 QZUserDefault::getInstance()->clearCaches();
                 GameData::getInstance(true);
-                GameMgr::getInstance()->showLoadingView();
+                GameHub::get()->showLoadingView();
             });
         },
         nullptr);

@@ -1,10 +1,10 @@
 #include "ui/dialog/restartDialog.h"
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "data/LevelData.h"
 #include "feature/dailytasks/DailyTasksMgr.h"
 #include "sdk/UtilsDelegate.h"
+#include "ui/base/GameHub.h"
 #include "ui/dialog/NextLevelDialog.h"
 #include "utils/Audio.h"
 
@@ -29,11 +29,11 @@ void restartDialog::onInterstitialDone() {
                                                      "challenge");
         setMaskFadeOut(false);
         close();
-        GameMgr::getInstance()->startGame(true);
+        GameHub::get()->startGame(true);
     } else {
         close();
         UtilsDelegate::getInstance()->logEventNameIS("level_retry", "now_level", levelId, "game_type",
                                                      "normal");
-        GameMgr::getInstance()->showDialog(NextLevelDialog::create(levelId, 0, 0));
+        GameHub::get()->showDialog(NextLevelDialog::create(levelId, 0, 0));
     }
 }

@@ -2,7 +2,6 @@
 
 #include <ctime>
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "data/LocalDay.h"
 #include "data/QZUserDefault.h"
@@ -14,6 +13,7 @@
 #include "sdk/AdsDelegate.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/game/PropView.h"
 #include "ui/game/TopView.h"
 #include "utils/Audio.h"
@@ -44,7 +44,7 @@ GameView::GameView() {
     data->setFreePropLightingCount(1);
     data->setFreePropClearColorCount(1);
     data->setFreePropLaserCount(1);
-    GameMgr::getInstance()->setPropView(nullptr);
+    GameHub::get()->setPropView(nullptr);
 }
 
 GameView::~GameView() {
@@ -53,7 +53,7 @@ GameView::~GameView() {
 
 void GameView::onInitView() {
     BaseView::onInitView();
-    GameMgr* mgr = GameMgr::getInstance();
+    GameHub* mgr = GameHub::get();
     GameData* data = GameData::getInstance(false);
     background_ = ResMgr::backgroundPicture(UtilsDelegate::getInstance()->getRemoteString("bg_img"),
                                             data->getCurLevelId());
@@ -130,14 +130,13 @@ void GameView::onEnterView() {
     updatePropViewPosition();
     // The board takes the start-up screen away when it enters; until it does the play screen does,
     // so a first level never sits under the loading screen.
-    GameMgr::getInstance()->removeLoadingView();
+    GameHub::get()->removeLoadingView();
 }
 
 void GameView::updatePropViewPosition() {
     float y = -eng::Director::getInstance()->getWinSize().height / 2.f;
-    if (AdsDelegate::getInstance()->isBannerAdsLoaded())
-        y += GameMgr::getInstance()->getBannerHeight() - kBannerGap;
-    if (PropView* bar = GameMgr::getInstance()->getPropView()) bar->setPositionY(y);
+    if (AdsDelegate::getInstance()->isBannerAdsLoaded()) y += GameHub::get()->getBannerHeight() - kBannerGap;
+    if (PropView* bar = GameHub::get()->getPropView()) bar->setPositionY(y);
 }
 
 void GameView::onPropSelected(eng::Ref*) {
@@ -166,9 +165,9 @@ void GameView::onBannerShow(eng::Ref*) {
 }
 
 void GameView::onShowSkipBtn(eng::Ref*) {
-    GameMgr::getInstance()->showSkipBtn(true);
+    GameHub::get()->showSkipBtn(true);
 }
 
 void GameView::onHideSkipBtn(eng::Ref*) {
-    GameMgr::getInstance()->showSkipBtn(false);
+    GameHub::get()->showSkipBtn(false);
 }

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "engine/base/Geometry.h"
 #include "engine/events/NotificationCenter.h"
@@ -18,6 +17,7 @@
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/BaseView.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/game/TopView.h"
 
 namespace {
@@ -136,8 +136,8 @@ void LaserLine::initView() {
 
 void LaserLine::setVisible(bool visible) {
     eng::Node::setVisible(visible);
-    if (TopView* top = GameMgr::getInstance()->getTopView()) top->showAlpha(visible);
-    if (GameBoard* board = GameMgr::getInstance()->getGameBoard()) board->showAlphaBtns(visible);
+    if (TopView* top = GameHub::get()->getTopView()) top->showAlpha(visible);
+    if (GameBoard* board = GameHub::get()->getGameBoard()) board->showAlphaBtns(visible);
     updateView();
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Geometry.h"
@@ -17,6 +16,7 @@
 #include "game/board/GameBoard.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/base/TouchBind.h"
 #include "ui/game/ShooterView.h"
 #include "utils/Audio.h"
@@ -49,7 +49,7 @@ constexpr int kDropScore = 100;
 constexpr int kGoalHitCoins = 3;
 
 bool coinLevel() {
-    GameBoard* board = GameMgr::getInstance()->getGameBoard();
+    GameBoard* board = GameHub::get()->getGameBoard();
     return board && board->getTargetType() == kGoalHitCoins;
 }
 
@@ -243,8 +243,7 @@ bool PowerSlotView::hasSwallow(float amount) {
         return false;
     committedEnergy_ += amount;
     if (committedEnergy_ >= kFull) {
-        if (ShooterView* shooter = GameMgr::getInstance()->getShooterView())
-            shooter->setWaitInsertEnergy(true);
+        if (ShooterView* shooter = GameHub::get()->getShooterView()) shooter->setWaitInsertEnergy(true);
         postState();
     }
     return true;
@@ -315,7 +314,7 @@ void PowerSlotView::chargeFullPower() {
     pendingCharge_ = 0.f;
     shownEnergy_ = kFull;
     updateFill();
-    if (ShooterView* shooter = GameMgr::getInstance()->getShooterView()) shooter->setWaitInsertEnergy(true);
+    if (ShooterView* shooter = GameHub::get()->getShooterView()) shooter->setWaitInsertEnergy(true);
     addEnergyBalling_ = true;
     playFullAnim();
 }
@@ -323,7 +322,7 @@ void PowerSlotView::chargeFullPower() {
 void PowerSlotView::playFullAnim() {
     if (fullAnimRunning_ || !fullNode_) return;
     fullAnimRunning_ = true;
-    GameMgr::getInstance()->forbidTouch(true);
+    GameHub::get()->forbidTouch(true);
     postNoti("game_add_drop_ball", this);
     fullNode_->setVisible(true);
     Audio::getInstance()->playEffect("audio/p_EnergyBallGet");
@@ -347,9 +346,9 @@ void PowerSlotView::onFullAnimFinish() {
         fullNode_->gotoFrame(0);
     }
     --wait_;
-    ShooterView* shooter = GameMgr::getInstance()->getShooterView();
+    ShooterView* shooter = GameHub::get()->getShooterView();
     // The level-start sequence keeps its own block until its extra shots are in.
-    if (!shooter || !shooter->isStartPropAnimPending()) GameMgr::getInstance()->forbidTouch(false);
+    if (!shooter || !shooter->isStartPropAnimPending()) GameHub::get()->forbidTouch(false);
     BaseBall* ball = shooter ? BallFactory::createBall(BaseBall::KIND_ENERGY) : nullptr;
     if (!ball) {
         // No shooter to take it (the level is being torn down): the slot lets go of the turn.
@@ -369,10 +368,10 @@ void PowerSlotView::onAddEngeryBallFinish() {
 }
 
 void PowerSlotView::onSlotTapped() {
-    ShooterView* shooter = GameMgr::getInstance()->getShooterView();
+    ShooterView* shooter = GameHub::get()->getShooterView();
     if (!shooter || shooter->getShooterState() != ShooterView::STATE_READY) return;
     GameData::getInstance(false)->setAlreadyRandom(false);
-    if (GameBoard* board = GameMgr::getInstance()->getGameBoard()) board->setAlreadySwicthBallState(false);
+    if (GameBoard* board = GameHub::get()->getGameBoard()) board->setAlreadySwicthBallState(false);
     if (isVisible() && committedEnergy_ < kFull) postNoti("slot_request_shooter_ball");
 }
 
@@ -437,13 +436,13 @@ void PowerSlotView::onSwallowDropBall(eng::Ref* object) {
         eng::Spawn::create(eng::MoveTo::create(0.2f, eng::Vec2::ZERO), eng::ScaleTo::create(0.2f, 0.5f)),
         eng::CallFunc::create([this, ball] {
             if (eng::Node* tail = ball->getChildByName(kTailName)) tail->removeFromParent();
-            if (!coinLevel()) GameMgr::getInstance()->addScore(kDropScore);
+            if (!coinLevel()) GameHub::get()->addScore(kDropScore);
             flashLight();
             pendingCharge_ += 2.f;
             startCharge();
             --dotsInFlight_;
             postNoti("game_sub_drop_ball", this);
-            if (GameBoard* board = GameMgr::getInstance()->getGameBoard())
+            if (GameBoard* board = GameHub::get()->getGameBoard())
                 board->pushDropBall(ball);
             else
                 ball->removeFromParent();
@@ -476,7 +475,7 @@ void PowerSlotView::onSwallowShooterBall(eng::Ref* object) {
 }
 
 void PowerSlotView::onReviveFinish(eng::Ref*) {
-    ShooterView* shooter = GameMgr::getInstance()->getShooterView();
+    ShooterView* shooter = GameHub::get()->getShooterView();
     if (shooter && shooter->canOprate()) showHandIfOneFeedFills(shownEnergy_);
 }
 

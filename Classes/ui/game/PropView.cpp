@@ -4,7 +4,6 @@
 #include <climits>
 #include <memory>
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "data/LevelData.h"
 #include "engine/base/Log.h"
@@ -17,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/base/SpriteText.h"
 #include "ui/dialog/CCInt.h"
 #include "ui/dialog/LevelDialogText.h"
@@ -252,7 +252,7 @@ void PropView::setPropEnable(bool enabled) {
 }
 
 void PropView::onBtnClicked(eng::ui::Widget* button) {
-    ShooterView* shooter = GameMgr::getInstance()->getShooterView();
+    ShooterView* shooter = GameHub::get()->getShooterView();
     // The bar stands before the board brings in the shooter: no shooter, no booster.
     if (!button || !shooter || !shooter->canOprate()) return;
     const int tag = button->getTag();

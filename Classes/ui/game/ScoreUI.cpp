@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "engine/layout/LayoutLoader.h"
 #include "engine/layout/Timeline.h"
 #include "engine/platform/Random.h"
 #include "sdk/UtilsDelegate.h"
+#include "ui/base/GameHub.h"
 #include "ui/base/SpriteText.h"
 #include "utils/Global_Func.h"
 
@@ -105,7 +105,7 @@ void ScoreUI::playAddScoreAnim(const eng::Vec2& position, int score, int fontInd
     // The score counts whether or not a label can be shown: a broken score layout costs the look,
     // never the player's stars.
     const LevelData* level = GameData::getInstance(false)->getLevelData();
-    if (!(level && level->targetType == LEVEL_TARGET_COINS)) GameMgr::getInstance()->addScore(score);
+    if (!(level && level->targetType == LEVEL_TARGET_COINS)) GameHub::get()->addScore(score);
     eng::Node* label = pop();
     if (!label) label = addScoreNode();
     if (!label) return;

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "GameMgr.h"
 #include "engine/base/Geometry.h"
 #include "game/board/GameBoard.h"
+#include "ui/base/GameHub.h"
 #include "ui/game/LaserLine.h"
 #include "ui/game/ShooterView.h"
 
@@ -67,7 +67,7 @@ void ShooterAim::step() {
             if (board) board->clearClearRangeTipBalls();
         }
     }
-    GameMgr::getInstance()->updateLaserLineRedian(lastRadian_);
+    GameHub::get()->updateLaserLineRedian(lastRadian_);
 }
 
 void ShooterAim::redraw() {
@@ -124,5 +124,5 @@ void ShooterAim::forget() {
     radianHistory_.clear();
     touchHistory_.clear();
     if (GameBoard* board = shooter_.getGameBoard()) board->resetClearTipInfoMap();
-    GameMgr::getInstance()->updateLaserLineRedian(0.f);  // the board forgets the aim
+    GameHub::get()->updateLaserLineRedian(0.f);  // the board forgets the aim
 }

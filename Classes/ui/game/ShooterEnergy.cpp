@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "GameMgr.h"
 #include "engine/actions/Actions.h"
 #include "engine/base/Log.h"
 #include "game/board/BallKindMgr.h"
+#include "ui/base/GameHub.h"
 #include "ui/game/PowerSlotView.h"
 #include "ui/game/ShooterView.h"
 #include "utils/Global_Func.h"
@@ -35,12 +35,12 @@ void ShooterEnergy::addEnergyBall(BaseBall* ball) {
 }
 
 void ShooterEnergy::playAddEnergyBallAnim(BaseBall* ball) {
-    GameMgr::getInstance()->forbidTouch(true);
+    GameHub::get()->forbidTouch(true);
     ShooterView* shooter = &shooter_;
     // The level-start sequence keeps its own block until its extra shots are in.
     delay_func(
         [shooter] {
-            if (!shooter->isStartPropAnimPending()) GameMgr::getInstance()->forbidTouch(false);
+            if (!shooter->isStartPropAnimPending()) GameHub::get()->forbidTouch(false);
         },
         0.5f, shooter);
     ball->setVisible(true);

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "engine/actions/Actions.h"
 #include "engine/events/EventDispatcher.h"
@@ -16,6 +15,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Text.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/base/SpriteText.h"
 #include "ui/game/PowerSlotView.h"
 #include "ui/game/PropConfig.h"
@@ -62,7 +62,7 @@ void ShooterExtras::playStartPropAnim() {
     if (startPropAnimPending_ > 0) return;
     GameData* data = GameData::getInstance(false);
     const int level = data->getCurLevelId();
-    GameMgr::getInstance()->forbidTouch(true);
+    GameHub::get()->forbidTouch(true);
     startPropAnimLeft_ = 0;
     startPropAnimPending_ = 0;
     startPropFlyIndex_ = 0;
@@ -204,11 +204,11 @@ void ShooterExtras::addRingPlace() {
 // --- extra shots ----------------------------------------------------------------------------------
 
 void ShooterExtras::playAddPropAdsAdd5BallsAnim() {
-    GameMgr::getInstance()->forbidTouch(true);
+    GameHub::get()->forbidTouch(true);
     const int count = (adsAdd5Use ? 5 : 0) + (add3Use ? 3 : 0) + (add5Use ? 5 : 0);
     adsAdd5Use = add3Use = add5Use = false;
     if (count < 1) {
-        GameMgr::getInstance()->forbidTouch(false);
+        GameHub::get()->forbidTouch(false);
         shooter_.postNoti("noti_shooter_ready_finish");
         shooter_.postNoti("forbid_oprate_end");
         return;
@@ -275,7 +275,7 @@ void ShooterExtras::flyExtraShots(eng::Node* label, int count) {
                 dropFlyTrail(ball);
                 ball->removeFromParent();
                 if (++*arrived < count) return;
-                GameMgr::getInstance()->forbidTouch(false);
+                GameHub::get()->forbidTouch(false);
                 shooter_.postNoti("noti_shooter_ready_finish");
                 if (startPropAnimPending_ > 0) --startPropAnimPending_;
                 shooter_.postNoti("forbid_oprate_end");

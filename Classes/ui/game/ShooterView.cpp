@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Log.h"
@@ -19,6 +18,7 @@
 #include "game/board/GameBoard.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/base/SpriteText.h"
 #include "ui/base/TipsDialog.h"
 #include "ui/game/LaserLine.h"
@@ -149,7 +149,7 @@ void ShooterView::onInitListners() {
 
 void ShooterView::onEnterView() {
     BaseView::onEnterView();
-    if (!gameBoard) gameBoard = GameMgr::getInstance()->getGameBoard();
+    if (!gameBoard) gameBoard = GameHub::get()->getGameBoard();
     BallKindMgr::getInstance()->setShooterView(this);
     initBalls();
     const LevelData* level = GameData::getInstance(false)->getLevelData();
@@ -257,7 +257,7 @@ void ShooterView::onCheckOprateState(float) {
 }
 
 void ShooterView::setPropBarEnabled(bool enabled) {
-    if (PropView* bar = GameMgr::getInstance()->getPropView()) bar->setPropEnable(enabled);
+    if (PropView* bar = GameHub::get()->getPropView()) bar->setPropEnable(enabled);
 }
 
 // --- aiming --------------------------------------------------------------------------------------

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "engine/actions/Actions.h"
 #include "engine/actions/Animate.h"
@@ -18,6 +17,7 @@
 #include "engine/ui/LoadingBar.h"
 #include "game/board/GameBoard.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/base/SpriteText.h"
 #include "ui/dialog/PauseDialog.h"
 #include "utils/Audio.h"
@@ -214,7 +214,7 @@ void TopView::onScoreTick(float) {
     }
     const float v = static_cast<float>(shownScore_);
     if (targetType() == LEVEL_TARGET_COINS) {
-        GameBoard* board = GameMgr::getInstance()->getGameBoard();
+        GameBoard* board = GameHub::get()->getGameBoard();
         const int coins = board ? board->getSmallGoldAllCnt() : 0;
         if (bar_) bar_->setPercent(coins > 0 ? v * 100.f / static_cast<float>(coins) : 0.f);
     } else {
@@ -328,7 +328,7 @@ void TopView::onCoinCleared(eng::Ref* object) {
         eng::Spawn::create(eng::BezierTo::create(duration, path), eng::ScaleTo::create(duration, kCoinScale)),
         eng::CallFunc::create([this, t] {
             playGoldLightAnim(t);
-            GameMgr::getInstance()->addScore(1);
+            GameHub::get()->addScore(1);
         }),
         eng::RemoveSelf::create()));
 }
@@ -348,7 +348,7 @@ void TopView::playGoldLightAnim(const eng::Vec2& position) {
 }
 
 void TopView::onSaveOneLoong(eng::Ref*) {
-    if (GameBoard* board = GameMgr::getInstance()->getGameBoard()) board->updateRetain();
+    if (GameBoard* board = GameHub::get()->getGameBoard()) board->updateRetain();
 }
 
 void TopView::updateRetain(int count) {
@@ -409,7 +409,7 @@ void TopView::showAlpha(bool shown) {
 void TopView::onBtnClicked(eng::ui::Widget* button) {
     if (!button || button->getTag() != kPauseTag) return;
     if (GameData::getInstance(false)->getIsGameOver()) return;
-    GameBoard* board = GameMgr::getInstance()->getGameBoard();
+    GameBoard* board = GameHub::get()->getGameBoard();
     if (board && !board->isDropBallsFinish()) return;  // balls still falling or clearing
     showDialog(PauseDialog::create());
 }

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <string>
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "data/LevelConfigMgr.h"
 #include "engine/actions/MoveTo.h"
 #include "engine/ui/Widget.h"
 #include "sdk/AdsDelegate.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/base/SpriteText.h"
 #include "ui/dialog/SetDialog.h"
 #include "ui/home/HomeView.h"
@@ -71,7 +71,7 @@ void HomeButtomView::placeAtRest(eng::Ref*) {
     // The bar's wooden strip stands on the layout's origin: with a banner loaded the whole bar rests
     // on the banner's top edge, so no tap meant for Settings or Play lands on the ad.
     restPosition_ = AdsDelegate::getInstance()->isBannerAdsLoaded()
-                        ? eng::Vec2(0.f, GameMgr::getInstance()->getBannerHeight())
+                        ? eng::Vec2(0.f, GameHub::get()->getBannerHeight())
                         : eng::Vec2::ZERO;
     if (CsbNode* layout = getCsbNode()) {
         layout->stopAllActions();

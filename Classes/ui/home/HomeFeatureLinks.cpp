@@ -1,6 +1,5 @@
 #include "ui/home/HomeFeatureLinks.h"
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "data/LocalDay.h"
 #include "feature/challenge/ChallengeConfigMgr.h"
@@ -25,6 +24,7 @@
 #include "feature/streak/StreakConfig.h"
 #include "feature/streak/StreakDialog.h"
 #include "sdk/AdsDelegate.h"
+#include "ui/base/GameHub.h"
 #include "ui/dialog/NextLevelDialog.h"
 #include "ui/dialog/RateDialog.h"
 #include "ui/home/ArchiveUI.h"
@@ -157,12 +157,12 @@ BaseDialog* makeNextLevelDialog(int level) {
 }
 
 eng::Node* starBoxButton() {
-    return GameMgr::getInstance()->getStarBoxUI();
+    return GameHub::get()->getStarBoxUI();
 }
 
 void starBoxUpdateStatus(bool last) {
     // Each star before the last adds one to the chest's count; the last one settles it on the saved stars.
-    if (StarBoxUI* chest = GameMgr::getInstance()->getStarBoxUI()) chest->updateStatus(last);
+    if (StarBoxUI* chest = GameHub::get()->getStarBoxUI()) chest->updateStatus(last);
 }
 
 int waitingSweetState() {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "data/QZUserDefault.h"
 #include "engine/actions/BezierTo.h"
@@ -21,6 +20,7 @@
 #include "sdk/RemoteDataMgr.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/base/SpriteText.h"
 #include "ui/base/TouchBind.h"
 #include "ui/home/HomeFeatureLinks.h"
@@ -48,7 +48,7 @@ HomeTopView* HomeTopView::create() {
 HomeTopView::HomeTopView() {
     setClassName("HomeTopView");
     // The star-chest reference points into the top bar: the old bar is gone.
-    GameMgr::getInstance()->setStarBoxUI(nullptr);
+    GameHub::get()->setStarBoxUI(nullptr);
 }
 
 eng::Vec2 HomeTopView::columnPosition(bool left, int i, bool slidOut) {
@@ -89,7 +89,7 @@ void HomeTopView::onInitView() {
     if (eng::Node* bag = layout->getSubNode("bag")) bag->setVisible(false);
     goldNode_ = layout->getSubNode("gold");
     if (goldNode_) {
-        GameMgr::getInstance()->setHomeIconNode(goldNode_);
+        GameHub::get()->setHomeIconNode(goldNode_);
         goldLabel_ =
             convertToSpriteText(layout->getSubNode("num", goldNode_), "res/common/img/fnt_gold/", "", -3.f);
         goldIcon_ = layout->getSubNode("ico", goldNode_);
@@ -263,7 +263,7 @@ void HomeTopView::earnGold(int amount) {
     GoldCount = data->getCurGold();
     pendingGold_ += amount;
 
-    GameMgr* mgr = GameMgr::getInstance();
+    GameHub* mgr = GameHub::get();
     mgr->forbidTouch(true);
     const eng::Vec2 centre =
         convertToNodeSpace(mgr->getHomeRootNode()->convertToWorldSpace(eng::Vec2(0.f, 200.f)));
@@ -282,7 +282,7 @@ void HomeTopView::earnGold(int amount) {
         if (event == "earn") flyCoins(centre);
         if (event == "finish") {
             burst->runAction(eng::RemoveSelf::create());
-            GameMgr::getInstance()->forbidTouch(false);
+            GameHub::get()->forbidTouch(false);
         }
     });
 }
@@ -330,7 +330,7 @@ void HomeTopView::onCoinArrived(int j, const eng::Vec2& target) {
     }
     if (j != kFlyingCoins || pendingGold_ <= 0) return;
     countStep_ = pendingGold_ < 50 ? 1 : pendingGold_ / 50;
-    if (goldLabel_) GameMgr::getInstance()->playAddGoldAnim(goldLabel_, pendingGold_, eng::Vec2::ZERO);
+    if (goldLabel_) GameHub::get()->playAddGoldAnim(goldLabel_, pendingGold_, eng::Vec2::ZERO);
     if (!counting_) {
         counting_ = true;
         countSoundId_ = Audio::getInstance()->playEffect("audio/scoreUpdate");

@@ -1,6 +1,5 @@
 #include "ui/home/HomeView.h"
 
-#include "GameMgr.h"
 #include "data/QZUserDefault.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
@@ -8,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/TextureCache.h"
 #include "sdk/UtilsDelegate.h"
+#include "ui/base/GameHub.h"
 #include "ui/home/HomeButtomView.h"
 #include "ui/home/HomeTopView.h"
 #include "ui/home/MapView.h"
@@ -31,7 +31,7 @@ void HomeView::setNextLevelId(int id) {
 
 void HomeView::onInitView() {
     BaseView::onInitView();
-    const eng::Size win = GameMgr::getInstance()->getWinSize();
+    const eng::Size win = GameHub::get()->getWinSize();
     MapView_ = MapView::create();
     if (MapView_) addChild(MapView_);
     HomeButtomView_ = HomeButtomView::create();

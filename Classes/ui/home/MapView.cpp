@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "GameMgr.h"
 #include "data/GameData.h"
 #include "data/LevelConfigMgr.h"
 #include "data/QZUserDefault.h"
@@ -27,6 +26,7 @@
 #include "sdk/RemoteDataMgr.h"
 #include "ui/base/BaseDialog.h"
 #include "ui/base/CsbNode.h"
+#include "ui/base/GameHub.h"
 #include "ui/base/SpriteText.h"
 #include "ui/home/HomeFeatureLinks.h"
 #include "ui/home/HomeTopView.h"
@@ -102,7 +102,7 @@ void MapView::onInitView() {
     if (!layout) return;
     scroll_ = dynamic_cast<eng::ui::ScrollView*>(layout->getSubNode("scrol"));
     if (!scroll_) return;
-    const eng::Size win = GameMgr::getInstance()->getWinSize();
+    const eng::Size win = GameHub::get()->getWinSize();
     const float viewHeight = win.width > 0.f ? kMapWidth * win.height / win.width : win.height;
     scroll_->setContentSize(eng::Size(scroll_->getContentSize().width, viewHeight));
     scroll_->setPosition(eng::Vec2(-scroll_->getContentSize().width / 2.f, -viewHeight / 2.f));
@@ -380,8 +380,8 @@ void MapView::onEnterView() {
     if (addedStars_ == 0 || mapBest_ > curLevel_) playLocationAnim();
     runAction(eng::Sequence::create(eng::DelayTime::create(kCollectDelay),
                                     eng::CallFunc::create([this] { onCollectStars(); }), nullptr));
-    GameMgr::getInstance()->load_ads(0);
-    GameMgr::getInstance()->removeLoadingView();
+    GameHub::get()->load_ads(0);
+    GameHub::get()->removeLoadingView();
 }
 
 void MapView::onCollectStars() {
@@ -627,7 +627,7 @@ void MapView::runEntryQueue() {
 }
 
 void MapView::onReadyFinish(eng::Ref*) {
-    GameMgr* mgr = GameMgr::getInstance();
+    GameHub* mgr = GameHub::get();
     if (mgr->existDialog("CalendarDialog")) return;
     if (home_links::waitingSweetState() != 0) {
         // Only the Christmas button collects a waiting sweet; without it on the map the flag would
