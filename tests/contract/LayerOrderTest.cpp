@@ -1,0 +1,255 @@
+// The game module stands in layers, bottom first, as the build declares them (layers/order.txt in
+// the build folder): a file of Classes/ includes headers of its own layer and of the layers below,
+// never one above. The build already refuses most such includes; this check also catches the ones
+// a compiler would find anyway (a header of the same name beside the file, a path that climbs out
+// of its folder) and says which file and which line break the order.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Layer {
+    std::string name;
+    std::vector<std::string> folders;  // relative to Classes/; "." is the files of Classes/ itself
+};
+
+// One layer a line: its name, then its folders.
+std::vector<Layer> readOrder(const fs::path& file) {
+    std::vector<Layer> order;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        Layer layer;
+        if (!(words >> layer.name)) continue;
+        for (std::string folder; words >> folder;) layer.folders.push_back(folder);
+        order.push_back(layer);
+    }
+    return order;
+}
+
+// The layer of a path relative to Classes/ (its deepest folder that a layer names), or -1.
+int layerOf(const std::vector<Layer>& order, const std::string& rel) {
+    int best = -1;
+    size_t bestLength = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        for (const auto& folder : order[i].folders) {
+            bool inside = folder == "." ? rel.find('/') == std::string::npos
+                                        : rel.compare(0, folder.size() + 1, folder + "/") == 0;
+            size_t length = folder == "." ? 0 : folder.size();
+            if (inside && (best < 0 || length > bestLength)) {
+                best = static_cast<int>(i);
+                bestLength = length;
+            }
+        }
+    }
+    return best;
+}
+
+std::string relativeTo(const fs::path& root, const fs::path& p) {
+    return p.lexically_normal().lexically_relative(root.lexically_normal()).generic_string();
+}
+
+struct Arrow {
+    std::string file;  // the including file, relative to Classes/
+    int line = 0;
+    std::string include;   // the header it reaches, relative to Classes/
+    std::string from, to;  // their layers
+};
+
+// The header an include line reaches inside `root`, relative to it, or empty for one outside the
+// module (the engine, the standard library, a system header). A quoted include is looked for
+// beside the including file first, as the compiler does; a header that the build generates (the
+// message classes) is placed by its path alone.
+std::string reachedHeader(const fs::path& root, const fs::path& file, const std::string& written, bool quoted,
+                          const std::vector<Layer>& order) {
+    if (written.rfind("engine/", 0) == 0) return {};
+    if (quoted) {
+        fs::path beside = (file.parent_path() / written).lexically_normal();
+        if (fs::exists(beside)) {
+            std::string rel = relativeTo(root, beside);
+            return rel.rfind("..", 0) == 0 ? std::string() : rel;
+        }
+    }
+    fs::path fromRoot = (root / written).lexically_normal();
+    std::string rel = relativeTo(root, fromRoot);
+    if (rel.rfind("..", 0) == 0) return {};
+    if (fs::exists(fromRoot)) return rel;
+    return rel.find('/') != std::string::npos && layerOf(order, rel) >= 0 ? rel : std::string();
+}
+
+struct Scan {
+    std::vector<Arrow> against;         // includes of a layer above the file's own
+    std::vector<std::string> unplaced;  // source files that no layer holds
+};
+
+Scan scanModule(const fs::path& root, const std::vector<Layer>& order) {
+    static const std::regex includeLine(R"(^\s*#\s*include\s*([<"])([^">]+)[">])");
+    Scan scan;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        auto ext = entry.path().extension();
+        if (entry.is_regular_file() && (ext == ".h" || ext == ".cpp")) files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        std::string rel = relativeTo(root, file);
+        int from = layerOf(order, rel);
+        if (from < 0) {
+            scan.unplaced.push_back(rel);
+            continue;
+        }
+        std::ifstream in(file);
+        std::string text;
+        for (int number = 1; std::getline(in, text); ++number) {
+            std::smatch m;
+            if (!std::regex_search(text, m, includeLine)) continue;
+            std::string header = reachedHeader(root, file, m[2], m[1] == "\"", order);
+            int to = header.empty() ? -1 : layerOf(order, header);
+            if (to > from) scan.against.push_back({rel, number, header, order[from].name, order[to].name});
+        }
+    }
+    return scan;
+}
+
+std::string describe(const Arrow& a) {
+    return a.file + ":" + std::to_string(a.line) + " (" + a.from + ") includes " + a.include + " (" + a.to +
+           ")";
+}
+
+// Includes against the order that are still open, each with what it is for: a file (or every file
+// of a folder, for a name ending in "/") and the header it may still include. The list only
+// shrinks: an entry that no include uses any more fails the check until it leaves the list.
+const std::vector<std::pair<std::string, std::string>> kOpenArrows = {
+    // The host's crash log, analytics and remote configuration, called from below the bridges.
+    {"data/LevelDataMgr.cpp", "sdk/UtilsDelegate.h"},
+    {"utils/Audio.cpp", "sdk/UtilsDelegate.h"},
+    {"utils/Global_Func.cpp", "sdk/UtilsDelegate.h"},
+    {"utils/ResMgr.cpp", "sdk/UtilsDelegate.h"},
+    {"ui/base/BaseView.cpp", "sdk/UtilsDelegate.h"},
+    // The level files' manager rebuilds the star-chest table and reads the challenge calendar.
+    {"data/LevelDataMgr.cpp", "feature/challenge/ChallengeConfigMgr.h"},
+    {"data/LevelDataMgr.cpp", "feature/starbox/StarBoxDataMgr.h"},
+    // A reward dialog's coin counter opens the shop.
+    {"ui/base/BaseEarnDialog.cpp", "feature/shop/ShopDialog.h"},
+    // The board and its balls drive the play screen's views.
+    {"game/balls/", "ui/game/PowerSlotView.h"},
+    {"game/balls/", "ui/game/ScoreUI.h"},
+    {"game/balls/", "ui/game/ShooterView.h"},
+    {"game/balls/", "ui/game/TopView.h"},
+    {"game/board/", "ui/game/PowerSlotView.h"},
+    {"game/board/", "ui/game/PropView.h"},
+    {"game/board/", "ui/game/ScoreUI.h"},
+    {"game/board/", "ui/game/ShooterView.h"},
+    {"game/board/", "ui/game/TopView.h"},
+    // The balls and the board count daily tasks and the Christmas event's sweets.
+    {"game/balls/", "feature/dailytasks/DailyTasksMgr.h"},
+    {"game/board/", "feature/dailytasks/DailyTasksMgr.h"},
+    {"game/board/", "feature/christmas/ChristmasMgr.h"},
+    // The board's level start and end open the tutorial, revive, fail and challenge dialogs.
+    {"game/board/", "feature/challenge/CalendarDialog.h"},
+    {"game/board/", "feature/challenge/ChallengeConfigMgr.h"},
+    {"game/board/", "feature/challenge/ChallengeSuccessDialog.h"},
+    {"game/board/", "ui/dialog/CourseDialog.h"},
+    {"game/board/", "ui/dialog/GameFailDialogN.h"},
+    {"game/board/", "ui/dialog/NormalGameOverDialog.h"},
+    {"game/board/", "ui/dialog/ReviveDialog.h"},
+};
+
+// The open entry that excuses an include, or null.
+const std::pair<std::string, std::string>* openEntryFor(const Arrow& arrow) {
+    for (const auto& entry : kOpenArrows) {
+        bool folder = !entry.first.empty() && entry.first.back() == '/';
+        bool file = folder ? arrow.file.rfind(entry.first, 0) == 0 : arrow.file == entry.first;
+        if (file && arrow.include == entry.second) return &entry;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(GameLayers, EverySourceFileIsInALayer) {
+    auto order = readOrder(PLOMBARO_LAYER_ORDER);
+    ASSERT_GE(order.size(), 2u) << "no layer order at " << PLOMBARO_LAYER_ORDER;
+    auto scan = scanModule(PLOMBARO_CLASSES, order);
+    for (const auto& rel : scan.unplaced) ADD_FAILURE() << rel << " is in no layer of the game module";
+}
+
+TEST(GameLayers, NoIncludeRunsAgainstTheOrder) {
+    auto order = readOrder(PLOMBARO_LAYER_ORDER);
+    auto scan = scanModule(PLOMBARO_CLASSES, order);
+    std::set<const std::pair<std::string, std::string>*> used;
+    for (const auto& arrow : scan.against) {
+        if (const auto* entry = openEntryFor(arrow))
+            used.insert(entry);
+        else
+            ADD_FAILURE() << describe(arrow);
+    }
+    for (const auto& entry : kOpenArrows)
+        if (!used.count(&entry))
+            ADD_FAILURE() << entry.first << " no longer includes " << entry.second
+                          << " against the order: take it off the open list";
+}
+
+// A small module of three layers with one wrong include planted at a time.
+struct Planted {
+    const char* file;
+    const char* line;
+    bool against;
+};
+
+class PlantedInclude : public ::testing::TestWithParam<Planted> {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() /
+                ("plombaro_layers_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                 "_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+        for (const char* rel : {"data/Save.h", "data/Save.cpp", "ui/home/Map.h", "ui/base/View.h", "Hub.h"}) {
+            fs::create_directories((root_ / rel).parent_path());
+            std::ofstream(root_ / rel) << "#pragma once\n";
+        }
+        order_ = {{"data", {"data"}}, {"ui_base", {"ui/base"}}, {"ui", {"ui/home"}}, {"top", {"."}}};
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    fs::path root_;
+    std::vector<Layer> order_;
+};
+
+TEST_P(PlantedInclude, IsFoundOnlyWhenItRunsUpwards) {
+    const auto& c = GetParam();
+    std::ofstream(root_ / c.file, std::ios::app) << c.line << "\n";
+    auto scan = scanModule(root_, order_);
+    EXPECT_TRUE(scan.unplaced.empty());
+    EXPECT_EQ(scan.against.size(), c.against ? 1u : 0u) << c.file << ": " << c.line;
+    if (c.against && scan.against.size() == 1) {
+        EXPECT_EQ(scan.against[0].file, c.file);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, PlantedInclude,
+                         ::testing::Values(Planted{"data/Save.cpp", R"(#include "ui/home/Map.h")", true},
+                                           Planted{"data/Save.cpp", R"(#include "../ui/home/Map.h")", true},
+                                           Planted{"data/Save.cpp", R"(  #  include <ui/base/View.h>)", true},
+                                           Planted{"data/Save.h", R"(#include "Hub.h")", true},
+                                           Planted{"ui/base/View.h", R"(#include "ui/home/Map.h")", true},
+                                           Planted{"ui/home/Map.h", R"(#include "ui/base/View.h")", false},
+                                           Planted{"data/Save.cpp", R"(#include "Save.h")", false},
+                                           Planted{"data/Save.cpp", R"(#include "data/proto/usr_data.pb.h")",
+                                                   false},
+                                           Planted{"data/Save.cpp", R"(#include "engine/base/Ref.h")", false},
+                                           Planted{"data/Save.cpp", R"(#include <vector>)", false},
+                                           Planted{"data/Save.cpp", R"(// #include "ui/home/Map.h")", false},
+                                           Planted{"Hub.h", R"(#include "ui/home/Map.h")", false}));
