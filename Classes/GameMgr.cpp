@@ -40,6 +40,7 @@
 #include "feature/dailybonus/DailyRewardConfig.h"
 #include "feature/dailytasks/DailyTasksMgr.h"
 #include "feature/shop/ShopConfigMgr.h"
+#include "feature/shop/ShopDialog.h"
 #include "feature/spin/SpinConfigMgr.h"
 #include "feature/starbox/StarBoxDataMgr.h"
 #include "feature/streak/StreakConfig.h"
@@ -404,6 +405,10 @@ void GameMgr::clearDialogRoot() {
 
 void GameMgr::closeAllDialogs() {
     clearDialogRoot();
+}
+
+void GameMgr::showShopDialog() {
+    showDialog(ShopDialog::create());
 }
 
 // --- screens ----------------------------------------------------------------------------------

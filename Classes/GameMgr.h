@@ -133,6 +133,7 @@ public:
     bool existDialog(const std::string& className) const override;
     bool existDialog(BaseDialog* dialog) const override;
     void closeAllDialogs() override;
+    void showShopDialog() override;
     void addDialogMask(int opacity);
     void removeDialogMask(bool visible);
     const std::vector<BaseDialog*>& getDialogStack() const override { return dialogs_; }

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "data/DataFiles.h"
+#include "data/FeatureTables.h"
 #include "data/GameData.h"
 #include "data/LevelConfigMgr.h"
 #include "data/QZUserDefault.h"
@@ -14,9 +15,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Singleton.h"
 #include "engine/platform/FileUtils.h"
-#include "feature/challenge/ChallengeConfigMgr.h"
-#include "feature/starbox/StarBoxDataMgr.h"
-#include "sdk/UtilsDelegate.h"
+#include "utils/HostServices.h"
 
 namespace {
 
@@ -99,7 +98,7 @@ void LevelDataMgr::setUsingLevelId(int id) {
 
 void LevelDataMgr::init() {
     LevelConfigMgr::getInstance(false)->init(nullptr);
-    StarBoxDataMgr::getInstance(false)->init(nullptr);
+    init_star_chest_table();
 }
 
 std::string LevelDataMgr::findFile(const std::string& relative) const {
@@ -160,7 +159,7 @@ std::string LevelDataMgr::savedFileProblem(int id, bool challenge, std::string* 
 }
 
 void LevelDataMgr::readRemoteTestIds() {
-    std::string list = UtilsDelegate::getInstance()->getRemoteString("level_test");
+    std::string list = HostServices::get()->getRemoteString("level_test");
     // Asked on every request, since the remote value may arrive or change during the run; a text
     // already read adds nothing new, so it is split only when it changes.
     if (list.empty() || list == levelTestText) return;
@@ -276,12 +275,12 @@ std::unique_ptr<LevelData> LevelDataMgr::getLevelDataFromPB(const std::string& b
 }
 
 LevelData* LevelDataMgr::getLevelDataByDate(int yyyymmdd) {
-    const ChallengeConfig* entry = ChallengeConfigMgr::getInstance(false)->getConfig(yyyymmdd);
-    if (!entry) return nullptr;
-    LevelData* level = getLevelData(entry->id, true);
-    level->bg = entry->bg;
-    level->bubbles = entry->bubbles;
-    level->logic = entry->logic;
+    ChallengeDay entry;
+    if (!challenge_day_of(yyyymmdd, entry)) return nullptr;
+    LevelData* level = getLevelData(entry.id, true);
+    level->bg = entry.bg;
+    level->bubbles = entry.bubbles;
+    level->logic = entry.logic;
     return level;
 }
 

@@ -16,6 +16,7 @@
 #include "sdk/UtilsDelegate.h"
 #include "utils/CStrinCfg.h"
 #include "utils/Global_Func.h"
+#include "utils/HostServices.h"
 
 namespace {
 
@@ -234,6 +235,10 @@ void AdsDelegate::addRewardAdsClosedListener(AdsResultCallback callback, eng::Re
         rewardClosed_.set(std::move(callback), owner);
     else
         rewardClosed_.cancel(owner);
+}
+
+void HostServices::cancelAdCallbacksOf(eng::Ref* owner) {
+    AdsDelegate::cancelCallbacksOf(owner);
 }
 
 void AdsDelegate::cancelCallbacksOf(eng::Ref* owner) {

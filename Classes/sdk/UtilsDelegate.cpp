@@ -33,6 +33,10 @@ std::string eventSignature(const char* letters) {
 
 }  // namespace
 
+HostServices* HostServices::get() {
+    return UtilsDelegate::getInstance();
+}
+
 UtilsDelegate* UtilsDelegate::getInstance() {
     return eng::Singleton<UtilsDelegate>::get();
 }

@@ -4,11 +4,12 @@
 #include <string>
 
 #include "engine/base/Singleton.h"
+#include "utils/HostServices.h"
 
 // The one bridge to the host application's utility class: analytics, remote configuration, mail,
 // share, rating, links and device queries. A missing host method does nothing and answers its
 // default.
-class UtilsDelegate {
+class UtilsDelegate : public HostServices {
 public:
     static UtilsDelegate* getInstance();
 
@@ -28,10 +29,10 @@ public:
                            int v2, const std::string& k3, int v3, const std::string& k4, int v4,
                            const std::string& k5, int v5);
     void logEventNameIIS(const std::string& name, const std::string& k1, int v1, const std::string& k2,
-                         int v2, const std::string& k3, const std::string& v3);
+                         int v2, const std::string& k3, const std::string& v3) override;
     void logEventNameIIIS(const std::string& name, const std::string& k1, int v1, const std::string& k2,
                           int v2, const std::string& k3, int v3, const std::string& k4,
-                          const std::string& v4);
+                          const std::string& v4) override;
     void logEventNameIISS(const std::string& name, const std::string& k1, int v1, const std::string& k2,
                           int v2, const std::string& k3, const std::string& v3, const std::string& k4,
                           const std::string& v4);
@@ -41,10 +42,10 @@ public:
     void logEventAdsReward(const std::string& rewardKey, double amount);
 
     void setPlacement(const std::string& name);
-    std::string getAppVersion();     // "null" when the host has no answer
-    std::string getAppEnvInfo();     // "null" when the host has no answer
-    std::string getCurThreadName();  // "null" when the host has no answer
-    std::string getMemoryInfo();     // "null" when the host has no answer
+    std::string getAppVersion();           // "null" when the host has no answer
+    std::string getAppEnvInfo();           // "null" when the host has no answer
+    std::string getCurThreadName();        // "null" when the host has no answer
+    std::string getMemoryInfo() override;  // "null" when the host has no answer
     void logDebug(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void doAlert(const std::string& text);
     void sendEmail(const std::string& address, const std::string& subject, const std::string& body);
@@ -54,16 +55,16 @@ public:
     void openWebUrl(const std::string& address);
     void clearLogFile();
     void initRemoteConfig();
-    bool isLowEndPhone();                                  // asks the host, always answers false
-    std::string getRemoteString(const std::string& key);   // "" when missing
-    int getRemoteInteger(const std::string& key);          // 0 when missing
-    void deleteLocalUserData(std::function<void()> done);  // done runs at once, even with no host
+    bool isLowEndPhone();                                          // asks the host, always answers false
+    std::string getRemoteString(const std::string& key) override;  // "" when missing
+    int getRemoteInteger(const std::string& key);                  // 0 when missing
+    void deleteLocalUserData(std::function<void()> done);          // done runs at once, even with no host
 
     float getSafeAreaTopHeight() { return 0.f; }
     float getSafeAreaBottomHeight() { return 0.f; }
     std::string getCacheDir() { return ""; }
     bool isRemoteMode() { return false; }
-    void crashlyticsLog(const std::string&) {}
+    void crashlyticsLog(const std::string&) override {}
 
     static constexpr size_t kMaxDebugLine = 1023;
 

@@ -4,7 +4,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Singleton.h"
 #include "engine/platform/Random.h"
-#include "sdk/UtilsDelegate.h"
+#include "utils/HostServices.h"
 
 using eng::AudioEngine;
 
@@ -108,7 +108,7 @@ void Audio::setMusicVolume(float volume) {
 int Audio::playEffect(const std::string& name) {
     if (name.empty() || !SoundCanPlay) return -1;
     const std::string file = name + kSuffix;
-    UtilsDelegate::getInstance()->crashlyticsLog("Audio::playEffect:" + file);
+    HostServices::get()->crashlyticsLog("Audio::playEffect:" + file);
     const int id = AudioEngine::play(file, false);
     if (id < 0) return id;
     AudioEngine::setVolume(id, musicVolume_);

@@ -18,7 +18,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Widget.h"
-#include "sdk/UtilsDelegate.h"
+#include "utils/HostServices.h"
 
 namespace {
 
@@ -166,24 +166,23 @@ void widget_click_anim(eng::ui::Widget* widget) {
 
 void logEventCoinSource(int itemId, int quantity, const std::string& source, int level) {
     if (itemId != 1 || quantity <= 0 || source.empty()) return;
-    UtilsDelegate::getInstance()->logEventNameIIS("coins_get", "level", level, "quantity", quantity,
-                                                  "coins_source", source);
+    HostServices::get()->logEventNameIIS("coins_get", "level", level, "quantity", quantity, "coins_source",
+                                         source);
 }
 
 void logEventCostCoinSource(int itemId, int quantity, const std::string& consume, int level) {
     if (itemId != 1 || quantity <= 0 || consume.empty()) return;
-    UtilsDelegate::getInstance()->logEventNameIIS("coins_use", "level", level, "quantity", quantity,
-                                                  "coins_consume", consume);
+    HostServices::get()->logEventNameIIS("coins_use", "level", level, "quantity", quantity, "coins_consume",
+                                         consume);
 }
 
 void logEventUseProp(int itemId, int quantity, const std::string& item, int level) {
     if (itemId <= 0 || quantity <= 0 || item.empty()) return;
-    UtilsDelegate::getInstance()->logEventNameIIS("item_use", "level", level, "quantity", quantity, "item",
-                                                  item);
+    HostServices::get()->logEventNameIIS("item_use", "level", level, "quantity", quantity, "item", item);
 }
 
 void logEventStartLevel(int level, int ballsLeft, int retry, const std::string& retryWay) {
     if (level <= 0 || ballsLeft <= 0 || retry < 0 || retryWay.empty()) return;
-    UtilsDelegate::getInstance()->logEventNameIIIS("start_level", "level", level, "ball_left", ballsLeft,
-                                                   "retry", retry, "retry_way", retryWay);
+    HostServices::get()->logEventNameIIIS("start_level", "level", level, "ball_left", ballsLeft, "retry",
+                                          retry, "retry_way", retryWay);
 }

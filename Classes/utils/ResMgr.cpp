@@ -13,8 +13,8 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "sdk/UtilsDelegate.h"
 #include "utils/Audio.h"
+#include "utils/HostServices.h"
 #include "utils/MultiLanguageManager.h"
 
 namespace {
@@ -171,8 +171,8 @@ std::vector<ResMgr::ResInfo> ResMgr::levelGameRes() const {
     GameData* data = GameData::getInstance(false);
     const LevelData* level = data->getLevelData();
     if (level && level->targetType == LEVEL_TARGET_NYAN) list = join(list, nyanGroup());
-    list.push_back({kPicture, backgroundPicture(UtilsDelegate::getInstance()->getRemoteString("bg_img"),
-                                                data->getCurLevelId())});
+    list.push_back(
+        {kPicture, backgroundPicture(HostServices::get()->getRemoteString("bg_img"), data->getCurLevelId())});
     return list;
 }
 
@@ -246,8 +246,7 @@ void ResMgr::loadRes(float) {
         }
         return;
     }
-    eng::logDebug("ResMgr: resources loaded, memory %s",
-                  UtilsDelegate::getInstance()->getMemoryInfo().c_str());
+    eng::logDebug("ResMgr: resources loaded, memory %s", HostServices::get()->getMemoryInfo().c_str());
     if (QZUserDefault::getInstance()->getBoolForKey("debug_mode", false))
         eng::log("%s", eng::TextureCache::getInstance()->getCachedTextureInfo().c_str());
     scheduler()->unschedule(schedule_selector(ResMgr::loadRes), this);

@@ -133,17 +133,6 @@ std::string describe(const Arrow& a) {
 // of a folder, for a name ending in "/") and the header it may still include. The list only
 // shrinks: an entry that no include uses any more fails the check until it leaves the list.
 const std::vector<std::pair<std::string, std::string>> kOpenArrows = {
-    // The host's crash log, analytics and remote configuration, called from below the bridges.
-    {"data/LevelDataMgr.cpp", "sdk/UtilsDelegate.h"},
-    {"utils/Audio.cpp", "sdk/UtilsDelegate.h"},
-    {"utils/Global_Func.cpp", "sdk/UtilsDelegate.h"},
-    {"utils/ResMgr.cpp", "sdk/UtilsDelegate.h"},
-    {"ui/base/BaseView.cpp", "sdk/UtilsDelegate.h"},
-    // The level files' manager rebuilds the star-chest table and reads the challenge calendar.
-    {"data/LevelDataMgr.cpp", "feature/challenge/ChallengeConfigMgr.h"},
-    {"data/LevelDataMgr.cpp", "feature/starbox/StarBoxDataMgr.h"},
-    // A reward dialog's coin counter opens the shop.
-    {"ui/base/BaseEarnDialog.cpp", "feature/shop/ShopDialog.h"},
     // The board and its balls drive the play screen's views.
     {"game/balls/", "ui/game/PowerSlotView.h"},
     {"game/balls/", "ui/game/ScoreUI.h"},

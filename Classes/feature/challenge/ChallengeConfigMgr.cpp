@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "data/DataFiles.h"
+#include "data/FeatureTables.h"
 #include "data/LocalDay.h"
 #include "data/QZUserDefault.h"
 #include "engine/base/JsonParse.h"
@@ -144,4 +145,14 @@ void ChallengeConfigMgr::setCurDate(int date) {
     if (date == curDate) return;
     curDate = date;
     store()->setIntegerForKey("mCurDate", date);
+}
+
+bool challenge_day_of(int yyyymmdd, ChallengeDay& day) {
+    const ChallengeConfig* entry = ChallengeConfigMgr::getInstance(false)->getConfig(yyyymmdd);
+    if (!entry) return false;
+    day.id = entry->id;
+    day.bg = entry->bg;
+    day.logic = entry->logic;
+    day.bubbles = entry->bubbles;
+    return true;
 }

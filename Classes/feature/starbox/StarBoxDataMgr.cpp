@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "data/DataFiles.h"
+#include "data/FeatureTables.h"
 #include "data/GameData.h"
 #include "data/QZUserDefault.h"
 #include "engine/base/JsonParse.h"
@@ -106,4 +107,8 @@ StarBoxProgress StarBoxDataMgr::computeProgress(int counted) const {
     // A saved last chest beyond the stars counted (an older save) leaves nothing to open, not less.
     p.earnable = std::max(0, p.full - p.last);
     return p;
+}
+
+void init_star_chest_table() {
+    StarBoxDataMgr::getInstance(false)->init(nullptr);
 }

@@ -19,7 +19,6 @@
 #include "engine/layout/Timeline.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Widget.h"
-#include "feature/shop/ShopDialog.h"
 #include "ui/base/CsbNode.h"
 #include "ui/base/GameHub.h"
 #include "ui/base/SpriteText.h"
@@ -82,7 +81,7 @@ void BaseEarnDialog::onInitListners() {
 }
 
 void BaseEarnDialog::onAddBtnClicked(eng::Ref*) {
-    showDialog(ShopDialog::create());
+    GameHub::get()->showShopDialog();
 }
 
 void BaseEarnDialog::onUpdateTopInfo(eng::Ref*) {

@@ -18,13 +18,12 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/ui/Text.h"
-#include "sdk/AdsDelegate.h"
-#include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
 #include "ui/base/GameHub.h"
 #include "ui/base/SpriteText.h"
 #include "utils/CStrinCfg.h"
 #include "utils/CsbActMgr.h"
+#include "utils/HostServices.h"
 #include "utils/MultiLanguageManager.h"
 
 namespace {
@@ -36,12 +35,12 @@ eng::EventDispatcher* dispatcher() {
 }  // namespace
 
 BaseView::BaseView() {
-    UtilsDelegate::getInstance()->crashlyticsLog(className_);
+    HostServices::get()->crashlyticsLog(className_);
 }
 
 BaseView::~BaseView() {
     GameHub::forgetView(this);
-    UtilsDelegate::getInstance()->crashlyticsLog("~" + className_);
+    HostServices::get()->crashlyticsLog("~" + className_);
 }
 
 GameData* BaseView::getGameData() const {
@@ -82,7 +81,7 @@ void BaseView::onExit() {
     eng::NotificationCenter::getInstance()->removeAllObservers(this);
     unscheduleAllCallbacks();
     // An ad this view waits on no longer reaches it once it has left.
-    AdsDelegate::cancelCallbacksOf(this);
+    HostServices::cancelAdCallbacksOf(this);
     onExitView();
     eng::Node::onExit();
 }

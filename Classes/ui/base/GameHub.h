@@ -74,6 +74,7 @@ public:
     virtual bool existDialog(const std::string& className) const = 0;
     virtual bool existDialog(BaseDialog* dialog) const = 0;
     virtual void closeAllDialogs() = 0;
+    virtual void showShopDialog() = 0;  // the shop, opened from a reward dialog's coin counter
     virtual const std::vector<BaseDialog*>& getDialogStack() const = 0;
 
     // --- touch and overlays -----------------------------------------------------------------
