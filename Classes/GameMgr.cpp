@@ -18,6 +18,7 @@
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Show.h"
 #include "engine/base/Log.h"
+#include "engine/base/MissRecorder.h"
 #include "engine/base/Singleton.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventKeyboard.h"
@@ -61,6 +62,7 @@
 #include "utils/Audio.h"
 #include "utils/CStrinCfg.h"
 #include "utils/Global_Func.h"
+#include "utils/MultiLanguageManager.h"
 #include "utils/ResMgr.h"
 
 namespace {
@@ -675,6 +677,33 @@ void revealCancelLater(eng::ui::Widget* cancel) {
         eng::DelayTime::create(GameMgr::kLoadingCloseDelay), eng::Show::create(), eng::FadeIn::create(0.25f),
         eng::CallFunc::create([cancel] { cancel->setTouchEnabled(true); }), nullptr));
 }
+
+constexpr float kCancelLabelX = 120.f, kCancelLabelY = 45.f;  // the middle of the button's face
+
+// A wait's cancel button says "Cancel" in the player's language, with the language picture the
+// booster bar's Cancel uses, on the plain red button.
+void labelCancel(eng::ui::Widget* cancel) {
+    auto* label = dynamic_cast<eng::Sprite*>(cancel->getChildByName("sig"));
+    if (!label) {
+        label = eng::Sprite::create();
+        if (!label) return;
+        label->setName("sig");
+        label->setPosition(kCancelLabelX, kCancelLabelY);
+        cancel->addChild(label);
+    }
+    // The player's language, else English, as every language picture falls back.
+    const std::string lang = MultiLanguageManager::getInstance()->getCurLanguageString();
+    eng::SpriteFrame* frame = get_sprite_frame("res/common/img/lan/%s/label_btn_cancel.png", lang.c_str());
+    if (!frame)
+        frame = get_sprite_frame("res/common/img/lan/%s/label_btn_cancel.png",
+                                 MultiLanguageManager::toString(0).c_str());
+    if (frame)
+        label->setSpriteFrame(frame);
+    else
+        eng::MissRecorder::getInstance()->report(eng::MissRecorder::Kind::Frame,
+                                                 "res/common/img/lan/" + lang + "/label_btn_cancel.png",
+                                                 "GameMgr");
+}
 }  // namespace
 
 void GameMgr::showLoading(bool show, const std::string& text, std::function<void()> onClose) {
@@ -718,6 +747,7 @@ void GameMgr::showLoading(bool show, const std::string& text, std::function<void
             if (cancel) {
                 cancel->setName("btnCancel");
                 cancel->setPosition(eng::Vec2(0.f, -490.f));
+                labelCancel(cancel);
                 revealCancelLater(cancel);
                 cancel->addClickEventListener([this, onClose](eng::Ref*) {
                     showLoading(false, "");
@@ -744,8 +774,10 @@ void GameMgr::showLoading2(bool show, std::function<void()> cancelCallback) {
         if (eng::Node* bg = layout->getSubNode("bg")) bg->setOpacity(200);
         if (auto* tip = dynamic_cast<eng::ui::Text*>(layout->getSubNode("tip")))
             tip->setString(getLocalString("tip_connecting"));
-        if (auto* cancel = dynamic_cast<eng::ui::Widget*>(layout->getSubNode("btnCancel")))
+        if (auto* cancel = dynamic_cast<eng::ui::Widget*>(layout->getSubNode("btnCancel"))) {
+            labelCancel(cancel);
             revealCancelLater(cancel);
+        }
         layout->clickCallback = [cancelCallback](eng::ui::Widget*) {
             if (cancelCallback) cancelCallback();
         };

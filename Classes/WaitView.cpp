@@ -11,6 +11,7 @@
 #include "engine/platform/Random.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/Text.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
 #include "utils/ResMgr.h"
@@ -43,6 +44,8 @@ void WaitView::onInitView() {
     if (CsbNode* layout = getCsbNode()) {
         if (auto* drawing = dynamic_cast<eng::Sprite*>(layout->getSubNode("root/drawing")))
             drawing->setTexture(picturePath(pictureIndex_));
+        lanTextMap["loading"] = dynamic_cast<eng::ui::Text*>(layout->getSubNode("root/txt"));
+        onChangeLanguage(nullptr);
     }
     forbidTouch(true);
 }

@@ -6,10 +6,16 @@
 #include "data/LevelDataMgr.h"
 #include "editor/EditView.h"
 #include "engine/events/EventKeyboard.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "engine/ui/Text.h"
 #include "ui/base/BaseDialog.h"
+#include "ui/base/CsbNode.h"
 #include "ui/game/GameView.h"
 #include "ui/game/TopView.h"
 #include "ui/home/HomeView.h"
+#include "utils/MultiLanguageManager.h"
 
 namespace {
 
@@ -137,6 +143,58 @@ TEST_F(ScreenSwitchTest, TheBusyOverlaysShareOneNode) {
     mgr()->showLoading2(false, nullptr);
     EXPECT_EQ(gameScene()->getChildByName("lading_icon"), nullptr);
 }
+
+// The wait card's word and the store waits' Cancel come from the player's language.
+struct WaitWordsCase {
+    LanguageType code;
+    const char* name;
+    const char* loading;
+};
+class WaitWords : public ScreenSwitchTest, public ::testing::WithParamInterface<WaitWordsCase> {
+protected:
+    void TearDown() override {
+        mgr()->showLoading(false, "");
+        MultiLanguageManager::getInstance()->loadLanguage(LANGUAGE_ENGLISH, false);
+        ScreenSwitchTest::TearDown();
+    }
+};
+TEST_P(WaitWords, ComeFromTheLanguagesTables) {
+    const WaitWordsCase c = GetParam();
+    MultiLanguageManager::getInstance()->init("db/language_support.json");  // the shipped languages
+    MultiLanguageManager::getInstance()->loadLanguage(c.code, false);
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(std::string("res/common/plist/lan/") +
+                                                                  c.name + ".plist");
+    WaitView* wait = WaitView::create();
+    ASSERT_NE(wait, nullptr);
+    auto* word = dynamic_cast<eng::ui::Text*>(wait->getCsbNode()->getSubNode("root/txt"));
+    ASSERT_NE(word, nullptr);
+    EXPECT_EQ(word->getString(), c.loading);
+
+    const eng::SpriteFrame* cancel = eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(
+        std::string("res/common/img/lan/") + c.name + "/label_btn_cancel.png");
+    ASSERT_NE(cancel, nullptr);
+    for (int overlay = 1; overlay <= 2; ++overlay) {
+        if (overlay == 1)
+            mgr()->showLoading(true, "", [] {});
+        else
+            mgr()->showLoading2(true, [] {});
+        auto* layout = dynamic_cast<CsbNode*>(gameScene()->getChildByName("lading_icon"));
+        ASSERT_NE(layout, nullptr);
+        eng::Node* button =
+            overlay == 1 ? layout->getChildByName("btnCancel") : layout->getSubNode("btnCancel");
+        ASSERT_NE(button, nullptr) << overlay;
+        auto* label = dynamic_cast<eng::Sprite*>(button->getChildByName("sig"));
+        ASSERT_NE(label, nullptr) << overlay;
+        EXPECT_EQ(label->getTexture(), cancel->getTexture()) << overlay;
+        EXPECT_EQ(label->getContentSize().width, cancel->getRect().size.width) << overlay;
+        mgr()->showLoading(false, "");
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Shipped, WaitWords,
+                         ::testing::Values(WaitWordsCase{LANGUAGE_ENGLISH, "english", "Loading..."},
+                                           WaitWordsCase{LANGUAGE_FRENCH, "french", "Chargement..."},
+                                           WaitWordsCase{LANGUAGE_GERMAN, "german", "Lädt..."},
+                                           WaitWordsCase{LANGUAGE_SPANISH, "spanish", "Cargando..."}));
 
 TEST_F(ScreenSwitchTest, ForwardingWithoutViewsDoesNothing) {
     mgr()->addScore(10);

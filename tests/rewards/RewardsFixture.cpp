@@ -29,6 +29,8 @@ void RewardsFixture::SetUp() {
 void RewardsFixture::loadSheets() {
     loadCommonSheet();
     eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/dialog/stars/plist/reward.plist");
+    // The language pictures the game loads with its common list (a wait's "Cancel" among them).
+    eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/common/plist/lan/english.plist");
 }
 
 void RewardsFixture::TearDown() {
