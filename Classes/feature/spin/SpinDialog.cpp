@@ -26,7 +26,6 @@
 namespace {
 
 constexpr int kSpinTag = 10002;
-constexpr int kCloseTag = 10001;
 
 }  // namespace
 
