@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <string>
+
 #include "data/LevelDataMgr.h"
+#include "data/LocalDay.h"
 #include "engine/events/NotificationCenter.h"
 #include "engine/platform/Scheduler.h"
+#include "feature/christmas/ChristmasMgr.h"
 #include "game/board/GameBoard.h"
 #include "tests/app/AppFixture.h"
 #include "ui/dialog/GameFailDialogN.h"
@@ -10,16 +15,24 @@
 #include "ui/dialog/ReviveDialog.h"
 #include "ui/game/ShooterView.h"
 
-// The end of level 1 entered as the player enters it: a win with its leftover-ball bonus (flown or
-// skipped) up to the win dialog, and a loss through the revive offer or straight to the fail dialog.
+// The end of a level (level 1 unless a test enters another) entered as the player enters it: a win with its
+// leftover-ball bonus (flown or skipped) up to the win dialog, and a loss through the revive offer or
+// straight to the fail dialog.
 class LevelEnd : public AppFixture {
 protected:
     void SetUp() override {
         AppFixture::SetUp();
+        enterLevel(1);
+    }
+    void TearDown() override {
+        setGameClock(nullptr);
+        AppFixture::TearDown();
+    }
+    void enterLevel(int id) {
         LevelDataMgr::getInstance()->init();
         GameData* data = GameData::getInstance(false);
-        data->setCurLevelId(1);
-        data->setLevelData(LevelDataMgr::getInstance()->getLevelData(1, false));
+        data->setCurLevelId(id);
+        data->setLevelData(LevelDataMgr::getInstance()->getLevelData(id, false));
         mgr()->joinGame(nullptr);
         for (int i = 0; i < 240 && !ready(); ++i) step();
         ASSERT_TRUE(ready());
@@ -41,6 +54,16 @@ protected:
         EXPECT_FLOAT_EQ(eng::Director::getInstance()->getScheduler()->getTimeScale(), 1.f);
         EXPECT_EQ(gameScene()->getChildByName("invalid_touch_node"), nullptr);
         EXPECT_GE(countOf("forbid_oprate_end"), 1);
+    }
+
+    static std::time_t localNoon(int year, int month, int day) {
+        std::tm tm{};
+        tm.tm_year = year - 1900;
+        tm.tm_mon = month - 1;
+        tm.tm_mday = day;
+        tm.tm_hour = 12;
+        tm.tm_isdst = -1;
+        return std::mktime(&tm);
     }
 
     GameBoard* board = nullptr;
@@ -176,4 +199,31 @@ TEST_F(LevelEnd, TheDeveloperFailWithTheGoalReachedEndsAsAWin) {
     post("noti_tool_one_key_fail");
     ASSERT_TRUE(waitDialog("NormalGameOverDialog", 1200));
     EXPECT_FALSE(mgr()->existDialog("ReviveDialog"));
+}
+
+TEST_F(LevelEnd, AWinLeavesAChristmasSweetOnlyOnTheNewestLevelFromThirtyOneWhileTheEventIsOpen) {
+    struct Case {
+        int level, newest;
+        bool open, sweet;
+    };
+    const std::time_t inSeason = localNoon(2026, 12, 20), offSeason = localNoon(2026, 3, 14);
+    for (const Case c : {Case{31, 31, true, true}, Case{30, 30, true, false}, Case{31, 32, true, false},
+                         Case{31, 31, false, false}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + " newest " + std::to_string(c.newest) +
+                     (c.open ? " in season" : " off season"));
+        TearDown();
+        AppFixture::SetUp();
+        const std::time_t now = c.open ? inSeason : offSeason;
+        setGameClock([now] { return now; });
+        ChristmasMgr* christmas = ChristmasMgr::getInstance(true);
+        ASSERT_EQ(christmas->isOpen(), c.open);
+        GameData* data = GameData::getInstance(false);
+        for (int id = 1; id < c.newest; ++id) data->setStarNum(id, 3);
+        ASSERT_EQ(data->getBestNewLevelId(), c.newest);
+        enterLevel(c.level);
+        post("tool_one_key_pass");
+        stepFrames(2);
+        ASSERT_TRUE(board->getLevelEnded());
+        EXPECT_EQ(christmas->getWaitGetSweetState(), c.sweet);
+    }
 }

@@ -132,6 +132,8 @@ std::string describe(const Arrow& a) {
 // Includes against the order that are still open, each with what it is for: a file (or every file
 // of a folder, for a name ending in "/") and the header it may still include. The list only
 // shrinks: an entry that no include uses any more fails the check until it leaves the list.
+// One entry a line, so that each leaves the list on its own.
+// clang-format off
 const std::vector<std::pair<std::string, std::string>> kOpenArrows = {
     // The board and its balls drive the play screen's views.
     {"game/balls/", "ui/game/PowerSlotView.h"},
@@ -143,19 +145,8 @@ const std::vector<std::pair<std::string, std::string>> kOpenArrows = {
     {"game/board/", "ui/game/ScoreUI.h"},
     {"game/board/", "ui/game/ShooterView.h"},
     {"game/board/", "ui/game/TopView.h"},
-    // The balls and the board count daily tasks and the Christmas event's sweets.
-    {"game/balls/", "feature/dailytasks/DailyTasksMgr.h"},
-    {"game/board/", "feature/dailytasks/DailyTasksMgr.h"},
-    {"game/board/", "feature/christmas/ChristmasMgr.h"},
-    // The board's level start and end open the tutorial, revive, fail and challenge dialogs.
-    {"game/board/", "feature/challenge/CalendarDialog.h"},
-    {"game/board/", "feature/challenge/ChallengeConfigMgr.h"},
-    {"game/board/", "feature/challenge/ChallengeSuccessDialog.h"},
-    {"game/board/", "ui/dialog/CourseDialog.h"},
-    {"game/board/", "ui/dialog/GameFailDialogN.h"},
-    {"game/board/", "ui/dialog/NormalGameOverDialog.h"},
-    {"game/board/", "ui/dialog/ReviveDialog.h"},
 };
+// clang-format on
 
 // The open entry that excuses an include, or null.
 const std::pair<std::string, std::string>* openEntryFor(const Arrow& arrow) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DailyFixture.h"
 #include "data/LevelData.h"
+#include "engine/events/NotificationCenter.h"
 #include "engine/platform/Random.h"
 #include "feature/dailytasks/DailyTasksMgr.h"
 #include "game/balls/BallClearedInfo.h"
@@ -327,6 +329,14 @@ TEST_F(DailyTasks, EachClearedBallMovesTheTasksOfItsKindAndColourAndNothingElse)
     ++expected[DAILY_TASK_DROP_ALL - 1];
     postBallClearedInfo("game_ball_dropped", BaseBall::KIND_COLOR, COLOR_RED);
     EXPECT_EQ(liveCounts(mgr), expected);
+    // A saved dragon and a shot that bounced off a wall count for their own task alone.
+    for (const auto& [name, type] : {std::pair<const char*, int>{"game_loong_saved", DAILY_TASK_SAVE_LOONG},
+                                     std::pair<const char*, int>{"game_shot_bounced", DAILY_TASK_BOUNCE}}) {
+        expected = liveCounts(mgr);
+        ++expected[type - 1];
+        eng::NotificationCenter::getInstance()->postNotification(name);
+        EXPECT_EQ(liveCounts(mgr), expected) << name;
+    }
 }
 
 TEST_F(DailyTasks, ARebuiltManagerCountsEachClearedBallOnce) {
@@ -335,8 +345,10 @@ TEST_F(DailyTasks, ARebuiltManagerCountsEachClearedBallOnce) {
     auto* mgr = load();  // the first one is gone and must hear nothing more
     postBallClearedInfo("game_ball_cleared", BaseBall::KIND_COLOR, COLOR_RED);
     postBallClearedInfo("game_ball_dropped", BaseBall::KIND_COLOR, COLOR_RED);
+    eng::NotificationCenter::getInstance()->postNotification("game_shot_bounced");
     EXPECT_EQ(mgr->getTaskFinishCnt(DAILY_TASK_CLEAR_ALL), 1);
     EXPECT_EQ(mgr->getTaskFinishCnt(DAILY_TASK_DROP_ALL), 1);
+    EXPECT_EQ(mgr->getTaskFinishCnt(DAILY_TASK_BOUNCE), 1);
 }
 
 TEST_F(DailyTasks, ACoinsLevelCountsNothingAndDebugModeCountsTen) {

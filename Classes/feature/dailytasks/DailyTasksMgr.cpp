@@ -67,6 +67,10 @@ DailyTasksMgr::DailyTasksMgr() {
         "game_ball_cleared");
     nc->addObserver(
         &ballCounter_, [this](eng::Ref*) { countDroppedBall(); }, "game_ball_dropped");
+    nc->addObserver(
+        &ballCounter_, [this](eng::Ref*) { addOneRecord(DAILY_TASK_SAVE_LOONG); }, "game_loong_saved");
+    nc->addObserver(
+        &ballCounter_, [this](eng::Ref*) { addOneRecord(DAILY_TASK_BOUNCE); }, "game_shot_bounced");
     auto* store = QZUserDefault::getInstance();
     for (int type = 1; type <= kDailyTaskTypeCount; ++type) {
         saved_[type] = store->getIntegerForKey(savedKey(type), 0);

@@ -103,6 +103,8 @@ public:
     void addDailyUsePropLightCnt();
     // The board's balls, told by "game_ball_cleared" and "game_ball_dropped": a cleared ball moves
     // the counters of its kind (and a colour ball those of its colour), a dropped one the drop count.
+    // "game_loong_saved" (a colour ball saved its dragon) and "game_shot_bounced" (a shot that
+    // touched a wall reached the board) move the dragon and bounce counters.
     void countClearedBall(int kindType, int colour);
     void countDroppedBall();
 

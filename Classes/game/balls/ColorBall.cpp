@@ -11,7 +11,6 @@
 #include "engine/platform/Random.h"
 #include "engine/scene/MotionStreak.h"
 #include "engine/scene/Sprite.h"
-#include "feature/dailytasks/DailyTasksMgr.h"
 #include "game/board/BallKindMgr.h"
 #include "ui/base/BaseView.h"
 #include "ui/base/CsbNode.h"
@@ -174,8 +173,8 @@ void ColorBall::onMapPositionFinish(eng::Ref* object) {
 }
 
 void ColorBall::playSaveLoongAnim() {
-    DailyTasksMgr* daily = DailyTasksMgr::getInstance();
-    daily->addOneRecord(daily->getDailySaveLoongCnt());
+    // The daily tasks count the saved dragon.
+    eng::NotificationCenter::getInstance()->postNotification("game_loong_saved");
     setLoongState(0);
     TopView* top = GameHub::get()->getTopView();
     if (!top) return;

@@ -14,23 +14,17 @@
 #include "engine/platform/Random.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "feature/challenge/CalendarDialog.h"
-#include "feature/challenge/ChallengeConfigMgr.h"
-#include "feature/challenge/ChallengeSuccessDialog.h"
-#include "feature/christmas/ChristmasMgr.h"
 #include "game/balls/BaseBall.h"
 #include "game/board/BoardGeometry.h"
 #include "game/board/BoardGrid.h"
 #include "game/board/BoardSideControls.h"
 #include "game/board/CheckUI.h"
 #include "game/board/GameBoard.h"
+#include "game/board/LevelDialogs.h"
 #include "sdk/AdsDelegate.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
 #include "ui/base/GameHub.h"
-#include "ui/dialog/GameFailDialogN.h"
-#include "ui/dialog/NormalGameOverDialog.h"
-#include "ui/dialog/ReviveDialog.h"
 #include "ui/game/PowerSlotView.h"
 #include "ui/game/PropView.h"
 #include "ui/game/ShooterView.h"
@@ -88,11 +82,11 @@ void BoardLevelEnd::endLevel(bool won) {
         if (board_.getShooterView()) board_.getShooterView()->switchToNormalBall();
         if (PropView* bar = GameHub::get()->getPropView()) bar->hide();
         board_.sideControls().hideSideButtons();
-        ChristmasMgr* christmas = ChristmasMgr::getInstance();
+        LevelDialogs* events = LevelDialogs::get();
         if (!isChallengeLevel(board_.getTargetType()) &&
             board_.getCurLevelId() == data->getBestNewLevelId() && board_.getCurLevelId() >= 31 &&
-            christmas->isOpen())
-            christmas->setWaitGetSweetState(true);
+            events->isChristmasOpen())
+            events->setWaitGetSweetState(true);
     }
     int balls = 0;
     for (int r = 0; r < board_.grid().rowCount(); ++r)
@@ -124,7 +118,7 @@ void BoardLevelEnd::decideLevelEnd() {
     if (allowRevive()) {
         if (board_.getWaitReviveState()) return;
         board_.setWaitReviveState(true);
-        mgr->showDialog(ReviveDialog::create());
+        mgr->showDialog(LevelDialogs::get()->createReviveDialog());
         noti()->postNotification("forbid_oprate_end");
         mgr->forbidTouch(false);
         return;
@@ -151,15 +145,15 @@ void BoardLevelEnd::showFailDialog() {
     GameHub* mgr = GameHub::get();
     if (isChallengeLevel(board_.getTargetType())) {
         UtilsDelegate::getInstance()->logEventNameIII(
-            "challenge_fail", "date", ChallengeConfigMgr::getInstance()->getCurDate(), "left_lines",
+            "challenge_fail", "date", LevelDialogs::get()->getChallengeCalendarDate(), "left_lines",
             board_.grid().rowCount(), "revive_times", GameData::getInstance()->getCurGameReviveCnt());
-        mgr->showDialog(CalendarDialog::create());
+        mgr->showDialog(LevelDialogs::get()->createCalendarDialog());
         // Leaving the level destroys this board: it happens on the next frame, from the scene,
         // never inside the board's own call.
         if (eng::Scene* scene = eng::Director::getInstance()->getRunningScene())
             delay_func([]() { GameHub::get()->exitGame(nullptr); }, 0.f, scene);
     } else if (!mgr->existDialog("GameFailDialogN")) {
-        mgr->showDialog(GameFailDialogN::create());
+        mgr->showDialog(LevelDialogs::get()->createGameFailDialog());
     }
     noti()->postNotification("forbid_oprate_end");
     mgr->forbidTouch(false);
@@ -194,7 +188,7 @@ void BoardLevelEnd::playYouWinAnim() {
     Audio::getInstance()->playEffect("audio/e_Win");
     if (isChallengeLevel(board_.getTargetType()))
         UtilsDelegate::getInstance()->logEventNameIII(
-            "challenge_success", "date", ChallengeConfigMgr::getInstance()->getCurDate(), "surplus_balls",
+            "challenge_success", "date", LevelDialogs::get()->getChallengeCalendarDate(), "surplus_balls",
             shotsLeft, "revive_times", GameData::getInstance()->getCurGameReviveCnt());
 }
 
@@ -310,7 +304,7 @@ void BoardLevelEnd::settleShooterBallFinish() {
             GameHub* mgr = GameHub::get();
             if (challenge) {
                 if (mgr->existDialog("ChallengeSuccessDialog")) return;
-                mgr->showDialog(ChallengeSuccessDialog::create(coinBalls));
+                mgr->showDialog(LevelDialogs::get()->createChallengeSuccessDialog(coinBalls));
                 eng::NotificationCenter::getInstance()->postNotification("forbid_oprate_end");
                 mgr->forbidTouch(false);
                 return;
@@ -318,7 +312,7 @@ void BoardLevelEnd::settleShooterBallFinish() {
             if (mgr->existDialog("NormalGameOverDialog")) return;
             GameData* data = GameData::getInstance();
             if (data->getMaxPassLevelId() + 1 == levelId) data->setTryCnt(0);
-            mgr->showDialog(NormalGameOverDialog::create());
+            mgr->showDialog(LevelDialogs::get()->createNormalGameOverDialog());
             eng::NotificationCenter::getInstance()->postNotification("forbid_oprate_end");
             mgr->forbidTouch(false);
         },

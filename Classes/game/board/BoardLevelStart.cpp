@@ -18,16 +18,15 @@
 #include "engine/scene/ParticleSystemQuad.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Text.h"
-#include "feature/challenge/ChallengeConfigMgr.h"
 #include "game/balls/BaseBall.h"
 #include "game/board/BoardGeometry.h"
 #include "game/board/CheckUI.h"
 #include "game/board/GameBoard.h"
+#include "game/board/LevelDialogs.h"
 #include "game/board/NyanGoal.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
 #include "ui/base/GameHub.h"
-#include "ui/dialog/CourseDialog.h"
 #include "ui/game/PowerSlotView.h"
 #include "ui/game/PropView.h"
 #include "ui/game/ShooterView.h"
@@ -152,17 +151,17 @@ void BoardLevelStart::playTargetTypeAnim() {
         board_.trackLanguageText(titleKey, nullptr);
         const LevelData* level = board_.getLevelData();
         const std::string course = level ? level->course : std::string();
-        CourseDialog* card = course.empty() ? nullptr : CourseDialog::create(course);
+        eng::WeakRef<GameBoard> self(&board_);
+        BaseDialog* card =
+            course.empty() ? nullptr : LevelDialogs::get()->createCourseDialog(course, [self]() {
+                if (GameBoard* board = self) board->onTargetTypeAnimFinish();
+            });
         if (!card) {
             onTargetTypeAnimFinish();
             return;
         }
         // The touch block ends while the card is open, so its button can be pressed.
         post("forbid_oprate_end");
-        eng::WeakRef<GameBoard> self(&board_);
-        card->callback = [self]() {
-            if (GameBoard* board = self) board->onTargetTypeAnimFinish();
-        };
         board_.showDialog(card);
     };
     if (!banner) {
@@ -232,8 +231,8 @@ void BoardLevelStart::onTargetTypeAnimFinish() {
     const int targetType = board_.getTargetType();
     const int curLevelId = board_.getCurLevelId();
     if (targetType == LEVEL_TARGET_COINS) {
-        utils->logEventNameIS("game_start", "level", ChallengeConfigMgr::getInstance()->getCurChallengeDate(),
-                              "typ", "challenge");
+        utils->logEventNameIS("game_start", "level", LevelDialogs::get()->getCurChallengeDate(), "typ",
+                              "challenge");
     } else {
         utils->logEventNameIS("level_start", "now_level", curLevelId, "level_start", "level_start");
         utils->logEventNameIS("game_start", "level", curLevelId, "typ", "level");

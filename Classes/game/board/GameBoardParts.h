@@ -20,7 +20,6 @@
 #include "engine/platform/Random.h"
 #include "engine/platform/Scheduler.h"
 #include "engine/ui/Text.h"
-#include "feature/dailytasks/DailyTasksMgr.h"
 #include "game/balls/ArrowBall.h"
 #include "game/balls/BallFactory.h"
 #include "game/balls/BlackHoleBall.h"

@@ -43,7 +43,7 @@ void GameBoard::beginShooterBall(BaseBall* ball) {
     setAlreadySwicthBallState(false);
     if (aimBounced) {
         aimBounced = false;
-        DailyTasksMgr::getInstance()->addOneRecord(DailyTasksMgr::getInstance()->getDailyBounceCnt());
+        noti()->postNotification("game_shot_bounced");  // the daily tasks count the bounce
     }
     noti()->postNotification("game_update_balls_life");
     noti()->postNotification("game_add_clear_ball");
