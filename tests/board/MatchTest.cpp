@@ -56,6 +56,39 @@ TEST_F(Match, WavesClearOneStepAtATime) {
     EXPECT_NE(board_->getBall(0, 10), nullptr);
 }
 
+TEST_F(Match, TwoHitsRunTheirWavesSideBySide) {
+    makeBoard({"R R R . . . . B B B B"}, 0, {}, false);
+    board_->clearBalls(board_->getBall(0, 0));
+    board_->clearBalls(board_->getBall(0, 10));
+    std::vector<size_t> sizes;
+    for (const auto& w : board_->getColorWaves()) sizes.push_back(w.size());
+    EXPECT_EQ(sizes, (std::vector<size_t>{2, 2, 2, 1}));  // wave i of each hit in step i
+    runSteps(1);
+    EXPECT_EQ(board_->getBall(0, 0), nullptr);
+    EXPECT_EQ(board_->getBall(0, 10), nullptr);
+    EXPECT_NE(board_->getBall(0, 1), nullptr);
+}
+
+TEST_F(Match, AnEmptiedCellLeavesTheWavesAndAFallIsQueuedOnce) {
+    makeBoard({"R R R . . . . . . . .", " B . . . . . . . . ."}, 0, {}, false);
+    board_->clearBalls(board_->getBall(0, 0));
+    board_->resetBall({0, 1}, true);
+    ASSERT_EQ(board_->getColorWaves().size(), 3u);
+    EXPECT_EQ(board_->getColorWaves()[1], (GameBoard::Wave{nullptr}));
+
+    BaseBall* hanging = board_->getBall(1, 0);
+    const unsigned refs = hanging->getReferenceCount();
+    board_->resetBall({1, 0}, true);
+    board_->queueDropBall(hanging);
+    board_->queueDropBall(hanging);
+    EXPECT_EQ(board_->getDropQueue().size(), 1u);
+    runSteps(3);  // the fall starts in the next step and lets the ball go
+    EXPECT_TRUE(board_->getDropQueue().empty());
+    EXPECT_EQ(hanging->getReferenceCount(), refs);
+    EXPECT_EQ(board_->getBall(0, 2), nullptr);
+    settle();
+}
+
 TEST_F(Match, AHitThatIsNotTheShotClearsEvenAGroupOfOne) {
     makeBoard({"R B . . . . . . . . ."}, 0, {}, false);
     board_->clearBalls(board_->getBall(0, 0));

@@ -57,6 +57,7 @@ GameBoard* GameBoard::create() {
 
 GameBoard::GameBoard()
     : grid_(std::make_unique<BoardGrid>()),
+      match_(std::make_unique<BoardMatch>(*this)),
       side_(std::make_unique<BoardSideControls>(*this)),
       start_(std::make_unique<BoardLevelStart>(*this)),
       end_(std::make_unique<BoardLevelEnd>(*this)),
@@ -97,7 +98,6 @@ GameBoard::GameBoard()
 
 GameBoard::~GameBoard() {
     UtilsDelegate::getInstance()->crashlyticsLog("~GameBoard");
-    for (BaseBall* b : dropQueue) b->release();
 }
 
 PowerSlotView* GameBoard::getPowerSlotView() const {
@@ -498,10 +498,7 @@ bool GameBoard::validPos3(int row, int col) const {
 
 void GameBoard::resetBall(_Pos pos, bool clearStates) {
     if (pos.row >= 0 && pos.col >= 0 && pos.col <= 10) setMapBall(pos, nullptr, true);
-    for (Waves* q : {&colorWaves, &powerWaves})
-        for (Wave& w : *q)
-            for (BaseBall*& b : w)
-                if (b && b->getPos() == pos) b = nullptr;
+    match_->forgetCell(pos);
     if (clearStates && pos.row >= 0 && pos.col >= 0) {
         BaseStateRootUI* layers[] = {ColorStateRootUI_, RandomStateRootUI_, DefStateRootUI_,
                                      IceStateRootUI_,   KnotStateRootUI_,   CloudStateRootUI_};
@@ -650,7 +647,7 @@ BaseBall* GameBoard::popDropBall(int kind) {
 void GameBoard::clearAllBalls(_Pos centre) {
     const int m = grid_->rowCount() < 12 ? 11 : grid_->rowCount();
     for (int radius = 1; radius <= m; ++radius) {
-        while (static_cast<int>(powerWaves.size()) < radius) powerWaves.emplace_back();
+        match_->openPowerWaves(static_cast<size_t>(radius));
         for (const _Pos& p : getRingPosVec(centre, radius)) {
             BaseBall* b = grid_->at(p.row, p.col);
             if (!b || b->getLife() <= 0 || b->getInvincible()) continue;
@@ -658,7 +655,7 @@ void GameBoard::clearAllBalls(_Pos centre) {
             b->setPropHit(true);
             b->setSeckillState(true);
             b->setDieOprate(true);
-            powerWaves[radius - 1].push_back(b);
+            match_->addToPowerWave(static_cast<size_t>(radius - 1), b);
         }
     }
 }
@@ -694,4 +691,64 @@ void GameBoard::removeMapLine(int row) {
 
 void GameBoard::setRollPositionY(float y) {
     for (eng::Node* l : scrollLayers) l->setPositionY(y);
+}
+
+// --- the match and drop resolution: the calls balls, boosters and the turn make on the board -----
+
+void GameBoard::clearBalls(BaseBall* ball) {
+    match_->clearBalls(ball);
+}
+GameBoard::Waves GameBoard::getWillClearColorBallsVec(BaseBall* ball, int threshold, bool resetChecks) {
+    return match_->getWillClearColorBallsVec(ball, threshold, resetChecks);
+}
+GameBoard::Waves GameBoard::getWillClearPowerBallsVec(BaseBall* ball, bool takeAll) {
+    return match_->getWillClearPowerBallsVec(ball, takeAll);
+}
+std::vector<std::vector<_Pos>> GameBoard::getSameColorBallPosVec(BaseBall* tip, int threshold) {
+    return match_->getSameColorBallPosVec(tip, threshold);
+}
+void GameBoard::onClearBalls(float) {
+    match_->onClearBalls2();
+}
+void GameBoard::onClearBalls2() {
+    match_->onClearBalls2();
+}
+void GameBoard::startClearBalls() {
+    match_->startClearBalls();
+}
+void GameBoard::stopClearBalls() {
+    match_->stopClearBalls();
+}
+void GameBoard::updateDropBalls(const std::vector<BaseBall*>& removed) {
+    match_->updateDropBalls(removed);
+}
+std::vector<BaseBall*> GameBoard::getWillDropOverHeadBalls(const std::vector<BaseBall*>& removed) {
+    return match_->getWillDropOverHeadBalls(removed);
+}
+bool GameBoard::isTied(BaseBall* ball) const {
+    return match_->isTied(ball);
+}
+bool GameBoard::waitClear(BaseBall* ball) const {
+    return match_->waitClear(ball);
+}
+void GameBoard::clearAroundGoldBalls(_Pos cell) {
+    match_->clearAroundGoldBalls(cell);
+}
+void GameBoard::clearAroundCloudStates(_Pos cell) {
+    match_->clearAroundCloudStates(cell);
+}
+bool GameBoard::isClearBallsFinish() const {
+    return match_->isClearBallsFinish();
+}
+void GameBoard::clearBallsVecCheck() {
+    match_->clearBallsVecCheck();
+}
+void GameBoard::clearNotDropBallsState() {
+    match_->clearNotDropBallsState();
+}
+void GameBoard::dealDropPowerBall(BaseBall* ball) {
+    match_->dealDropPowerBall(ball);
+}
+void GameBoard::queueDropBall(BaseBall* ball) {
+    match_->queueDropBall(ball);
 }

@@ -11,6 +11,7 @@
 #include "game/board/AimPredictor.h"
 #include "game/board/BoardGeometry.h"
 #include "game/board/BoardGrid.h"
+#include "game/board/BoardMatch.h"
 #include "ui/base/BaseView.h"
 
 class BoardLevelEnd;
@@ -44,8 +45,8 @@ struct LevelData;
 // The play screen builds it and registers it with the game manager; one board exists at a time.
 class GameBoard : public BaseView {
 public:
-    using Wave = std::vector<BaseBall*>;
-    using Waves = std::deque<Wave>;
+    using Wave = BoardMatch::Wave;
+    using Waves = BoardMatch::Waves;
 
     static GameBoard* create();
     GameBoard();
@@ -309,6 +310,12 @@ public:
     }
 
     // --- matching and drops ----------------------------------------------------------------------
+    BoardMatch& match() {
+        return *match_;
+    }
+    const BoardMatch& match() const {
+        return *match_;
+    }
     void clearBalls(BaseBall* ball);
     Waves getWillClearColorBallsVec(BaseBall* ball, int threshold, bool resetChecks);
     Waves getWillClearPowerBallsVec(BaseBall* ball, bool takeAll);
@@ -330,19 +337,19 @@ public:
         return grid_->updateClearRecord(cell);
     }
     int getClearedThisShot() const {
-        return clearedThisShot;
+        return match_->getClearedThisShot();
     }
     const Waves& getColorWaves() const {
-        return colorWaves;
+        return match_->getColorWaves();
     }
     const Waves& getPowerWaves() const {
-        return powerWaves;
+        return match_->getPowerWaves();
     }
     int getFlyingSprites() const {
-        return flyingSprites;
+        return match_->getFlyingSprites();
     }
     void setFlyingSprites(int n) {
-        flyingSprites = n;
+        match_->setFlyingSprites(n);
     }
     // Hands a ball that burst as it fell to its special effect (the nyan goal's drop rule).
     virtual void dealDropPowerBall(BaseBall* ball);
@@ -391,7 +398,7 @@ public:
         return mapTargetY;
     }
     const std::vector<BaseBall*>& getDropQueue() const {
-        return dropQueue;
+        return match_->getDropQueue();
     }
     void queueDropBall(BaseBall* ball);  // once; held until its fall starts in the next clear step
     // Scrolls the map to where the rows in use want it; true while that scroll runs. With
@@ -559,8 +566,6 @@ private:
     void applyAim(const board::AimResult& r);
     void placeLandingTip(_Pos cell);
     void markAndShowPreview(int tipType, bool rangeFrameAtLanding);
-    void mergeWaves(Waves& into, Waves&& from);
-    void strike(BaseBall* b, Wave& next);
     void afterLanding(BaseBall* ball, BaseBall* blackHole);
     BaseBall* blackHoleBeside(BaseBall* ball, _Pos cell) const;
     void onFlightStep(float travelled, float pathLength);
@@ -603,6 +608,7 @@ private:
     int curLevelId = 0;
     std::vector<eng::Node*> scrollLayers;
     std::unique_ptr<BoardGrid> grid_;
+    std::unique_ptr<BoardMatch> match_;
     std::unique_ptr<BoardSideControls> side_;
     std::unique_ptr<BoardLevelStart> start_;
     std::unique_ptr<BoardLevelEnd> end_;
@@ -637,15 +643,8 @@ private:
     // shot
     bool turnActive = false;
     eng::Vec2 landingPosition;
-    int clearedThisShot = 0;
-    bool comboCounted = false;
 
-    // waves and drops
-    Waves colorWaves;
-    Waves powerWaves;
-    std::vector<BaseBall*> dropQueue;
-    std::vector<BaseBall*> dropPowerBalls;
-    int flyingSprites = 0;
+    // turn end, scroll, switches and fly sprites
     int dropCount = 0;
     int randomColorAnims = 0;
     bool propClearPending = false;
@@ -659,7 +658,6 @@ private:
     int spriteRows = 10;  // the bottom rows a fly sprite aims at: more on a taller window
     void startPropBall(BaseBall* b);
     void hitByProp(BaseBall* b, bool byBomb);
-    void addToFirstWave(Waves& queue, BaseBall* b);
     void flySprite(eng::Node* sprite);
     int helmsTurning = 0;
 

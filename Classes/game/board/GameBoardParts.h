@@ -57,8 +57,6 @@
 namespace board_detail {
 
 using eng::kPi;
-inline constexpr int kBigGoldBlastZ = 100001;
-inline constexpr const char* kClearStepKey = "GameBoard::onClearBalls";
 inline constexpr const char* kMapScrollKey = "GameBoard::updateMapPosition";
 
 inline eng::EventDispatcher* dispatcher() {

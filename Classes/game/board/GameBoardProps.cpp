@@ -24,17 +24,10 @@ float windowTop() {
 
 // --- boosters --------------------------------------------------------------------------------------
 
-void GameBoard::addToFirstWave(Waves& queue, BaseBall* b) {
-    if (queue.empty())
-        queue.push_back({b});
-    else
-        queue.front().push_back(b);
-}
-
 void GameBoard::startPropBall(BaseBall* b) {
     b->setSeckillState(true);
     b->setLife(0);
-    ++clearedThisShot;
+    match_->countCleared();
     b->setClearState(true);
 }
 
@@ -53,9 +46,9 @@ void GameBoard::calculatePropClearBalls(BaseBall* ball) {
     if (isKind(ball, BaseBall::KIND_COLOR)) {
         ball->setLife(0);
         ball->setSeckillState(true);
-        addToFirstWave(powerWaves, ball);
+        match_->addToFirstPowerWave(ball);
     } else {
-        mergeWaves(powerWaves, getWillClearPowerBallsVec(ball, false));
+        match_->queuePowerWaves(getWillClearPowerBallsVec(ball, false));
     }
 }
 
@@ -95,14 +88,14 @@ void GameBoard::clearBallsByPropLaser(BaseBall* ball) {
     for (const _Pos& p : getLaserPosVec(aimAngle)) hitByProp(getBall(p), false);
     clearBallsVecCheck();
     // The laser ball goes first, the balls on its path one step later.
-    powerWaves.push_front({ball});
+    match_->pushFrontPowerWave({ball});
     clearClearRangeTipBalls();
 }
 
 void GameBoard::clearBallsByPropLighting(BaseBall* ball) {
     if (!ball) return;
     startPropBall(ball);
-    addToFirstWave(powerWaves, ball);
+    match_->addToFirstPowerWave(ball);
     const int r = ball->getPos().row;
     if (r < 0 || r >= grid_->rowCount() || r >= kMaxRows) return;
     for (int c = 0; c < rowWidth(r); ++c) hitByProp(grid_->at(r, c), false);
@@ -130,20 +123,20 @@ void GameBoard::clearBallsByPropClearColor(BaseBall* ball) {
                 b->setClearColor(v);
                 if (b->getColorState() == 0) b->loselife(false);
                 if (b->getLife() == 0) {
-                    ++clearedThisShot;
+                    match_->countCleared();
                     b->setClearState(true);
                 }
                 b->setCauseKindType(BaseBall::KIND_PROP_CLEAR_COLOR);
                 wave.push_back(b);
             }
     }
-    powerWaves.push_back(std::move(wave));
+    match_->appendPowerWave(std::move(wave));
 }
 
 void GameBoard::clearBallsByPropBomb(BaseBall* ball) {
     if (!ball) return;
     startPropBall(ball);
-    addToFirstWave(powerWaves, ball);
+    match_->addToFirstPowerWave(ball);
     const _Pos cell = ball->getPos();
     std::vector<_Pos> cells = getRingPosVec(cell, 1);
     cells.push_back(cell);
@@ -178,12 +171,12 @@ void GameBoard::addDirectClearBalls(_Pos cell, int dir) {
         met.push_back(b);
     }
     if (met.empty()) return;
-    if (powerWaves.empty()) powerWaves.emplace_back();
+    match_->openPowerWaves(1);
     for (BaseBall* b : met) {
         if (!isKind(b, BaseBall::KIND_COLOR) && b->getLife() == 0)
-            mergeWaves(powerWaves, getWillClearPowerBallsVec(b, false));
+            match_->queuePowerWaves(getWillClearPowerBallsVec(b, false));
         else
-            addToFirstWave(powerWaves, b);
+            match_->addToFirstPowerWave(b);
     }
 }
 
@@ -281,7 +274,7 @@ void GameBoard::flySprite(eng::Node* s) {
     curve.endPosition = end;
     const bool over = GameData::getInstance()->getIsGameOver();
     if (!over) {
-        ++flyingSprites;
+        setFlyingSprites(getFlyingSprites() + 1);
         noti()->postNotification("game_add_clear_ball");
     }
     eng::WeakRef<BaseBall> aim(target);
@@ -292,7 +285,7 @@ void GameBoard::flySprite(eng::Node* s) {
                                            if (hadTarget && t && t->getParent())
                                                playSpriteHitAnim(t);
                                            else
-                                               --flyingSprites;
+                                               setFlyingSprites(getFlyingSprites() - 1);
                                            if (!over) noti()->postNotification("game_sub_clear_ball");
                                        }),
                                        eng::RemoveSelf::create()));
@@ -328,7 +321,7 @@ BaseBall* GameBoard::getSpriteHitBall() {
     }
     clearBallsVecCheck();
     // A ball already waiting to clear is not a target (once for each time it waits).
-    for (const Waves* q : {&colorWaves, &powerWaves})
+    for (const Waves* q : {&getColorWaves(), &getPowerWaves()})
         for (const Wave& w : *q)
             for (BaseBall* b : w) {
                 auto it = std::find(candidates.begin(), candidates.end(), b);
@@ -340,7 +333,7 @@ BaseBall* GameBoard::getSpriteHitBall() {
 void GameBoard::playSpriteHitAnim(BaseBall* ball) {
     CsbNode* flash = (ball && BallParent) ? CsbNode::create(kApertureCsb, false) : nullptr;
     if (!flash) {
-        --flyingSprites;
+        setFlyingSprites(getFlyingSprites() - 1);
         return;
     }
     flash->setPosition(ball->getPosition());
@@ -351,7 +344,7 @@ void GameBoard::playSpriteHitAnim(BaseBall* ball) {
     flash->play(0, false, [this, self, ended](const std::string& event) {
         if ((event == "end" || event == "finish") && !*ended) {
             *ended = true;
-            --flyingSprites;
+            setFlyingSprites(getFlyingSprites() - 1);
         }
         if (event == "finish")
             if (CsbNode* n = self.get()) n->runAction(eng::RemoveSelf::create());

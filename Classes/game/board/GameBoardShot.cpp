@@ -12,8 +12,7 @@ void GameBoard::onBeginShooterBall(eng::Ref* object) {
 
 void GameBoard::beginShooterBall(BaseBall* ball) {
     cls_zoder = 20000;
-    clearedThisShot = 0;
-    comboCounted = false;
+    match_->resetShotClears();
     ClearBallInfo.clear();
     clearClearRangeTipBalls();
     contactBall = nullptr;
@@ -126,7 +125,7 @@ void GameBoard::afterLanding(BaseBall* ball, BaseBall* hole) {
         if (hole) {
             if (auto* bh = dynamic_cast<BlackHoleBall*>(hole)) {
                 bh->devour(ball, [this]() {
-                    if (clearedThisShot > 0) playComboAnim(landingPosition);
+                    if (getClearedThisShot() > 0) playComboAnim(landingPosition);
                 });
             } else {
                 ball->removeFromParent();
@@ -155,7 +154,7 @@ void GameBoard::afterLanding(BaseBall* ball, BaseBall* hole) {
                         // Only a ball still in its cell settles (compared before it is touched).
                         const bool placed = getBall(cell) == ball;
                         if (placed) clearBalls(ball);
-                        if (clearedThisShot == 0) GameData::getInstance()->setComboNum(0);
+                        if (getClearedThisShot() == 0) GameData::getInstance()->setComboNum(0);
                         if (placed) noti()->postNotification("ball_clear_cloud", ball);
                         delay_func([this]() { playComboAnim(landingPosition); }, 0.1f, this);
                     },

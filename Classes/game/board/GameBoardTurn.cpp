@@ -40,7 +40,7 @@ void GameBoard::onRemoveClearBall(eng::Ref*) {
             if (BaseBall* b = getBall(p)) {
                 Waves w = getWillClearColorBallsVec(b, 3, false);
                 queued = queued || !w.empty();
-                mergeWaves(colorWaves, std::move(w));
+                match_->queueColorWaves(std::move(w));
             }
         clearBallsVecCheck();
         changedCells.clear();
@@ -74,10 +74,10 @@ void GameBoard::onRemoveDropBall(eng::Ref*) {
     }
     if (end_->getWinDropStarted()) {
         // The win drop: the bonus follows the last fall.
-        if (dropCount < 1 && dropQueue.empty()) onWinDropBallsFinish();
+        if (dropCount < 1 && getDropQueue().empty()) onWinDropBallsFinish();
         return;
     }
-    if (getLevelEnded() || dropCount > 0 || !dropQueue.empty() || !isClearBallsFinish()) return;
+    if (getLevelEnded() || dropCount > 0 || !getDropQueue().empty() || !isClearBallsFinish()) return;
     if (propClearPending) {
         propClearPending = false;
         noti()->postNotification("noti_prop_clear_finish");
@@ -292,7 +292,7 @@ void GameBoard::onSecondClearFinish() {
         const bool noShots = !ShooterView_ || ShooterView_->getRetainCount() < 1;
         if (noShots) {
             if (!(ShooterView_ && ShooterView_->getWaitInsertEnergy()) && dropCount < 1 &&
-                dropQueue.empty() && isClearBallsFinish())
+                getDropQueue().empty() && isClearBallsFinish())
                 noti()->postNotification("game_game_over\t");
         } else if (!data->getAlreadyRandom()) {
             data->setAlreadyRandom(true);
@@ -304,10 +304,10 @@ void GameBoard::onSecondClearFinish() {
         }
     } else {
         noti()->postNotification("game_game_task_finish");
-        if (dropCount < 1 && dropQueue.empty() && isClearBallsFinish() && !data->getIsGameOver())
+        if (dropCount < 1 && getDropQueue().empty() && isClearBallsFinish() && !data->getIsGameOver())
             noti()->postNotification("game_game_over\t");
     }
-    if (clearedThisShot == 0) data->setComboNum(0);
+    if (getClearedThisShot() == 0) data->setComboNum(0);
     turnActive = false;
     if (GameAnimUI_) GameAnimUI_->resetZorder();
 }
@@ -379,7 +379,7 @@ void GameBoard::updateMapRow() {
 }
 
 bool GameBoard::isDropBallsFinish() const {
-    return dropCount <= 0 && dropQueue.empty() && randomColorAnims <= 0 && isClearBallsFinish();
+    return dropCount <= 0 && getDropQueue().empty() && randomColorAnims <= 0 && isClearBallsFinish();
 }
 
 void GameBoard::onChangeBall(eng::Ref* object) {

@@ -1,24 +1,56 @@
-// The board's matching: same-colour groups, power chains, the clear step and the loose balls that fall.
-#include "game/board/GameBoardParts.h"
+// The board's match and drop resolution: same-colour groups, power chains, the clear step and the
+// loose balls that fall.
+#include "game/board/BoardMatch.h"
+
+#include <algorithm>
+
+#include "data/GameData.h"
+#include "engine/actions/Actions.h"
+#include "engine/events/NotificationCenter.h"
+#include "game/balls/BaseBall.h"
+#include "game/balls/GoldBigSubBall.h"
+#include "game/board/BoardGeometry.h"
+#include "game/board/BoardGrid.h"
+#include "game/board/GameBoard.h"
+#include "utils/Global_Func.h"
 
 using namespace board;
-using namespace board_detail;
 
-// --- matching and drops ----------------------------------------------------------------------------
+namespace {
 
-void GameBoard::clearBallsVecCheck() {
-    for (int r = 0; r < grid_->rowCount() && r < kMaxRows; ++r)
-        for (int c = 0; c < kMaxCols; ++c)
-            if (grid_->at(r, c)) grid_->at(r, c)->setCheck(false);
+constexpr int kBigGoldBlastZ = 100001;  // a +3 ball's clear draws above the balls
+constexpr const char* kClearStepKey = "GameBoard::onClearBalls";
+
+eng::NotificationCenter* noti() {
+    return eng::NotificationCenter::getInstance();
+}
+bool isKind(const BaseBall* b, int kind) {
+    return b && b->getKindType() == kind;
 }
 
-void GameBoard::clearNotDropBallsState() {
-    for (int r = 0; r < grid_->rowCount() && r < kMaxRows; ++r)
-        for (int c = 0; c < kMaxCols; ++c)
-            if (grid_->at(r, c)) grid_->at(r, c)->setNotDropState(false);
+}  // namespace
+
+BoardGrid& BoardMatch::grid() const {
+    return board_.grid();
 }
 
-void GameBoard::mergeWaves(Waves& into, Waves&& from) {
+BoardMatch::~BoardMatch() {
+    for (BaseBall* b : dropQueue_) b->release();
+}
+
+void BoardMatch::clearBallsVecCheck() {
+    for (int r = 0; r < grid().rowCount() && r < kMaxRows; ++r)
+        for (int c = 0; c < kMaxCols; ++c)
+            if (grid().at(r, c)) grid().at(r, c)->setCheck(false);
+}
+
+void BoardMatch::clearNotDropBallsState() {
+    for (int r = 0; r < grid().rowCount() && r < kMaxRows; ++r)
+        for (int c = 0; c < kMaxCols; ++c)
+            if (grid().at(r, c)) grid().at(r, c)->setNotDropState(false);
+}
+
+void BoardMatch::mergeWaves(Waves& into, Waves&& from) {
     for (size_t i = 0; i < from.size(); ++i) {
         if (i < into.size())
             into[i].insert(into[i].end(), from[i].begin(), from[i].end());
@@ -27,17 +59,17 @@ void GameBoard::mergeWaves(Waves& into, Waves&& from) {
     }
 }
 
-void GameBoard::clearBalls(BaseBall* ball) {
+void BoardMatch::clearBalls(BaseBall* ball) {
     if (!ball) return;
     clearBallsVecCheck();
     const int t = ball->getIsShooter() ? 3 : 0;
-    mergeWaves(colorWaves, getWillClearColorBallsVec(ball, t, true));
-    mergeWaves(powerWaves, getWillClearPowerBallsVec(ball, false));
+    mergeWaves(colorWaves_, getWillClearColorBallsVec(ball, t, true));
+    mergeWaves(powerWaves_, getWillClearPowerBallsVec(ball, false));
     clearBallsVecCheck();
     ball->setIsShooter(false);
 }
 
-GameBoard::Waves GameBoard::getWillClearColorBallsVec(BaseBall* ball, int threshold, bool resetChecks) {
+BoardMatch::Waves BoardMatch::getWillClearColorBallsVec(BaseBall* ball, int threshold, bool resetChecks) {
     Waves waves;
     if (!isKind(ball, BaseBall::KIND_COLOR)) return waves;
     if (resetChecks) clearBallsVecCheck();
@@ -52,8 +84,8 @@ GameBoard::Waves GameBoard::getWillClearColorBallsVec(BaseBall* ball, int thresh
     for (size_t i = 0; i < waves.size(); ++i) {
         Wave next;
         for (BaseBall* b : waves[i])
-            for (const _Pos& p : getRingPosVec(b->getPos(), 1)) {
-                BaseBall* o = grid_->at(p.row, p.col);
+            for (const _Pos& p : board_.getRingPosVec(b->getPos(), 1)) {
+                BaseBall* o = grid().at(p.row, p.col);
                 if (!o || o->getCheck()) continue;
                 o->setCheck(true);
                 if (o->getLife() > 0 && o->getDefState() != 1 && isKind(o, BaseBall::KIND_COLOR) &&
@@ -72,20 +104,20 @@ GameBoard::Waves GameBoard::getWillClearColorBallsVec(BaseBall* ball, int thresh
         for (auto& [b, c] : oldColors) b->setClearColor(c);
         return {};
     }
-    for (const _Pos& p : joined) updateClearRecord(p);
+    for (const _Pos& p : joined) grid().updateClearRecord(p);
     for (Wave& w : waves)
         for (BaseBall* b : w) {
             if (b->getColorState() == 0) b->loselife(false);
             b->setColorLockState(true);
             if (b->getLife() == 0) {
-                ++clearedThisShot;
+                ++clearedThisShot_;
                 b->setClearState(true);
             }
         }
     return waves;
 }
 
-std::vector<std::vector<_Pos>> GameBoard::getSameColorBallPosVec(BaseBall* tip, int threshold) {
+std::vector<std::vector<_Pos>> BoardMatch::getSameColorBallPosVec(BaseBall* tip, int threshold) {
     std::vector<std::vector<_Pos>> waves;
     if (!tip || tip->getKindType() != BaseBall::KIND_COLOR) return waves;
     const _Pos start = tip->getPos();
@@ -95,19 +127,19 @@ std::vector<std::vector<_Pos>> GameBoard::getSameColorBallPosVec(BaseBall* tip, 
     // Each cell once: an air ball on the path can also stand beside the landing, and lifting it
     // twice would save the emptied cell and write the air ball out of the grid for good.
     auto lift = [&](_Pos p) {
-        BaseBall* b = getBall(p);
+        BaseBall* b = board_.getBall(p);
         if (b && isKind(b, BaseBall::KIND_ALPHA) && b->getDefState() != 1 &&
             std::find(lifted.begin(), lifted.end(), p) == lifted.end())
             lifted.push_back(p);
     };
-    for (BaseBall* a : airBallsOnPath)
+    for (BaseBall* a : board_.getAirBallsOnPath())
         if (a) lift(a->getPos());
     lift(start);
-    for (const _Pos& p : getRingPosVec(start, 1)) lift(p);
+    for (const _Pos& p : board_.getRingPosVec(start, 1)) lift(p);
     std::vector<BaseBall*> saved;
     for (const _Pos& p : lifted) {
-        saved.push_back(grid_->at(p.row, p.col));
-        grid_->put(p.row, p.col, nullptr);
+        saved.push_back(grid().at(p.row, p.col));
+        grid().put(p.row, p.col, nullptr);
     }
     const int v = tip->getBallValue();
     std::vector<unsigned char> seen(static_cast<size_t>(kMaxRows * kMaxCols), 0);
@@ -118,8 +150,8 @@ std::vector<std::vector<_Pos>> GameBoard::getSameColorBallPosVec(BaseBall* tip, 
     for (size_t i = 0; i < waves.size(); ++i) {
         std::vector<_Pos> next;
         for (const _Pos& c : waves[i])
-            for (const _Pos& p : getRingPosVec(c, 1)) {
-                BaseBall* o = grid_->at(p.row, p.col);
+            for (const _Pos& p : board_.getRingPosVec(c, 1)) {
+                BaseBall* o = grid().at(p.row, p.col);
                 if (!o || mark(p)) continue;
                 if (o->getDefState() != 1 && isKind(o, BaseBall::KIND_COLOR) &&
                     (o->getBallValue() == v || o->getColorState() == v)) {
@@ -130,12 +162,12 @@ std::vector<std::vector<_Pos>> GameBoard::getSameColorBallPosVec(BaseBall* tip, 
             }
         if (!next.empty()) waves.push_back(std::move(next));
     }
-    for (size_t i = 0; i < lifted.size(); ++i) grid_->put(lifted[i].row, lifted[i].col, saved[i]);
+    for (size_t i = 0; i < lifted.size(); ++i) grid().put(lifted[i].row, lifted[i].col, saved[i]);
     if (n < static_cast<size_t>(threshold)) waves.clear();
     return waves;
 }
 
-void GameBoard::strike(BaseBall* b, Wave& next) {
+void BoardMatch::strike(BaseBall* b, Wave& next) {
     if (!b || b->getLife() == 0) return;
     if (b->getLife() > 0) {
         b->loselife(true);
@@ -147,7 +179,7 @@ void GameBoard::strike(BaseBall* b, Wave& next) {
     next.push_back(b);
 }
 
-GameBoard::Waves GameBoard::getWillClearPowerBallsVec(BaseBall* ball, bool takeAll) {
+BoardMatch::Waves BoardMatch::getWillClearPowerBallsVec(BaseBall* ball, bool takeAll) {
     Waves waves;
     if (!ball) return waves;
     if (takeAll) {
@@ -172,14 +204,14 @@ GameBoard::Waves GameBoard::getWillClearPowerBallsVec(BaseBall* ball, bool takeA
         waves.emplace_back();
         Wave hits;
         bool costsShot = false;
-        for (const _Pos& p : getRingPosVec(ball->getPos(), 1)) {
-            BaseBall* n = grid_->at(p.row, p.col);
+        for (const _Pos& p : board_.getRingPosVec(ball->getPos(), 1)) {
+            BaseBall* n = grid().at(p.row, p.col);
             if (!n || n == ball || isKind(n, BaseBall::KIND_COLOR) || isKind(n, BaseBall::KIND_DRAW))
                 continue;
             const int k = n->getKindType();
             if (k == BaseBall::KIND_GOLD_BIG_SUB) {
                 auto* sub = dynamic_cast<GoldBigSubBall*>(n);
-                BaseBall* c = sub ? getBall(sub->getCenterPos()) : nullptr;
+                BaseBall* c = sub ? board_.getBall(sub->getCenterPos()) : nullptr;
                 if (isKind(c, BaseBall::KIND_GOLD_BIG)) {
                     c->loselife(false);
                     if (std::find(hits.begin(), hits.end(), c) == hits.end()) hits.push_back(c);
@@ -210,18 +242,18 @@ GameBoard::Waves GameBoard::getWillClearPowerBallsVec(BaseBall* ball, bool takeA
             const int k = b->getKindType();
             if (k == BaseBall::KIND_ENERGY && b->getLife() == 0) {
                 for (int radius = 1; radius <= 2; ++radius)
-                    for (BaseBall* o : getRoundBalls(b, radius)) strike(o, next);
+                    for (BaseBall* o : board_.getRoundBalls(b, radius)) strike(o, next);
             } else if (k == BaseBall::KIND_BOMB && b->getLife() == 0) {
-                for (BaseBall* o : getRoundBalls(b, 1)) strike(o, next);
+                for (BaseBall* o : board_.getRoundBalls(b, 1)) strike(o, next);
             } else if (k == BaseBall::KIND_LIGHTNING && b->getLife() == 0) {
                 const int r = b->getPos().row;
                 for (int c = 0; c < kMaxCols; ++c)
-                    if (BaseBall* o = getBall(_Pos(r, c)); o && o != b) strike(o, next);
+                    if (BaseBall* o = board_.getBall(_Pos(r, c)); o && o != b) strike(o, next);
             } else if (k == BaseBall::KIND_WOOD || k == BaseBall::KIND_IRON) {
-                for (BaseBall* o : getRoundBalls(b, 1))
+                for (BaseBall* o : board_.getRoundBalls(b, 1))
                     if (o->getLife() != 0 && o->getIsShooter()) {
                         o->loselife(false);
-                        updateClearRecord(o->getPos());
+                        grid().updateClearRecord(o->getPos());
                         next.push_back(o);
                     }
             }
@@ -233,52 +265,49 @@ GameBoard::Waves GameBoard::getWillClearPowerBallsVec(BaseBall* ball, bool takeA
     for (Wave& w : waves)
         for (BaseBall* b : w)
             if (b && b->getLife() == 0) {
-                ++clearedThisShot;
+                ++clearedThisShot_;
                 b->setClearState(true);
             }
     return waves;
 }
 
-void GameBoard::startClearBalls() {
-    if (clearStepScheduled && isScheduled(kClearStepKey)) return;
-    clearStepScheduled = true;
-    schedule([this](float dt) { onClearBalls(dt); }, clearInterval, kClearStepKey);
+void BoardMatch::startClearBalls() {
+    if (GameBoard::clearStepScheduled && board_.isScheduled(kClearStepKey)) return;
+    GameBoard::clearStepScheduled = true;
+    board_.schedule([board = &board_](float dt) { board->onClearBalls(dt); }, board_.getClearInterval(),
+                    kClearStepKey);
 }
 
-void GameBoard::stopClearBalls() {
-    unschedule(kClearStepKey);
-    clearStepScheduled = false;
+void BoardMatch::stopClearBalls() {
+    board_.unschedule(kClearStepKey);
+    GameBoard::clearStepScheduled = false;
 }
 
-void GameBoard::onClearBalls(float) {
-    onClearBalls2();
-}
-
-void GameBoard::onClearBalls2() {
-    if (flyingSprites > 0) return;
+void BoardMatch::onClearBalls2() {
+    if (flyingSprites_ > 0) return;
     GameData* data = GameData::getInstance();
-    if (!comboCounted && clearedThisShot >= 1) {
+    if (!comboCounted_ && clearedThisShot_ >= 1) {
         data->setComboNum(data->getComboNum() + 1);
-        comboCounted = true;
+        comboCounted_ = true;
     }
     std::vector<BaseBall*> removed;
     auto takeOut = [&](BaseBall* b) {
-        b->setLocalZOrder(isKind(b, BaseBall::KIND_ADD3) ? kBigGoldBlastZ : cls_zoder);
-        resetBall(b->getPos(), true);
+        b->setLocalZOrder(isKind(b, BaseBall::KIND_ADD3) ? kBigGoldBlastZ : GameBoard::cls_zoder);
+        board_.resetBall(b->getPos(), true);
         removed.push_back(b);
     };
     auto dropLoose = [&](const Wave& wave) {
         for (BaseBall* b : wave) {
-            if (!b || b->getDieState() || getBall(b->getPos()) != b) continue;
-            if (!isHeadOverBall(b)) continue;
+            if (!b || b->getDieState() || board_.getBall(b->getPos()) != b) continue;
+            if (!board_.isHeadOverBall(b)) continue;
             b->playDropBallAnim();
-            resetBall(b->getPos(), true);
+            board_.resetBall(b->getPos(), true);
             removed.push_back(b);
         }
     };
-    if (!colorWaves.empty()) {
-        Wave wave = std::move(colorWaves.front());
-        colorWaves.pop_front();
+    if (!colorWaves_.empty()) {
+        Wave wave = std::move(colorWaves_.front());
+        colorWaves_.pop_front();
         for (BaseBall* b : wave) {
             if (!b || b->getDieState()) continue;
             b->playHitAnim();
@@ -289,7 +318,7 @@ void GameBoard::onClearBalls2() {
             }
             if (!b->getDieState()) {
                 noti()->postNotification("game_add_clear_ball");
-                delay_func([]() { noti()->postNotification("game_sub_clear_ball"); }, 0.1f, this);
+                delay_func([]() { noti()->postNotification("game_sub_clear_ball"); }, 0.1f, &board_);
             } else {
                 takeOut(b);
             }
@@ -297,14 +326,14 @@ void GameBoard::onClearBalls2() {
         }
         dropLoose(wave);
     }
-    if (!powerWaves.empty()) {
-        Wave wave = std::move(powerWaves.front());
-        powerWaves.pop_front();
+    if (!powerWaves_.empty()) {
+        Wave wave = std::move(powerWaves_.front());
+        powerWaves_.pop_front();
         for (BaseBall* b : wave) {
             if (!b) continue;
             if (b->getDieState()) {
-                if (isKind(b, BaseBall::KIND_GOLD_BIG_SUB) && getBall(b->getPos()) == b)
-                    resetBall(b->getPos(), true);
+                if (isKind(b, BaseBall::KIND_GOLD_BIG_SUB) && board_.getBall(b->getPos()) == b)
+                    board_.resetBall(b->getPos(), true);
                 continue;
             }
             b->playHitAnim();
@@ -314,33 +343,33 @@ void GameBoard::onClearBalls2() {
             }
             if (!b->getDieOprate()) {
                 noti()->postNotification("game_add_clear_ball");
-                delay_func([]() { noti()->postNotification("game_sub_clear_ball"); }, 0.1f, this);
+                delay_func([]() { noti()->postNotification("game_sub_clear_ball"); }, 0.1f, &board_);
             }
             if (!b->getDieState()) continue;
             const int k = b->getKindType();
-            b->setLocalZOrder(isKind(b, BaseBall::KIND_ADD3) ? kBigGoldBlastZ : cls_zoder);
-            if (k < 22 && k != BaseBall::KIND_GOLD_BIG_SUB) resetBall(b->getPos(), true);
+            b->setLocalZOrder(isKind(b, BaseBall::KIND_ADD3) ? kBigGoldBlastZ : GameBoard::cls_zoder);
+            if (k < 22 && k != BaseBall::KIND_GOLD_BIG_SUB) board_.resetBall(b->getPos(), true);
             if (k == BaseBall::KIND_GOLD_BIG) {
                 const _Pos centre = b->getPos();
                 noti()->postNotification("game_add_clear_ball");
-                runAction(eng::Sequence::create(
+                board_.runAction(eng::Sequence::create(
                     eng::DelayTime::create(0.83f),
-                    eng::CallFunc::create([this, centre]() { clearAllBalls(centre); }),
+                    eng::CallFunc::create([board = &board_, centre]() { board->clearAllBalls(centre); }),
                     eng::DelayTime::create(0.42f),
                     eng::CallFunc::create([]() { noti()->postNotification("game_sub_clear_ball"); })));
             }
             if (k == BaseBall::KIND_GOLD_BIG_SUB) {
                 b->setLife(1);
                 auto* sub = dynamic_cast<GoldBigSubBall*>(b);
-                BaseBall* c = sub ? getBall(sub->getCenterPos()) : nullptr;
+                BaseBall* c = sub ? board_.getBall(sub->getCenterPos()) : nullptr;
                 if (!c) {
-                    resetBall(b->getPos(), true);
+                    board_.resetBall(b->getPos(), true);
                 } else {
                     c->setLife(0);
                     c->setSeckillState(true);
                     c->setDieOprate(true);
-                    if (powerWaves.empty()) powerWaves.emplace_back();
-                    powerWaves.front().push_back(c);
+                    if (powerWaves_.empty()) powerWaves_.emplace_back();
+                    powerWaves_.front().push_back(c);
                 }
                 continue;
             }
@@ -349,15 +378,15 @@ void GameBoard::onClearBalls2() {
         dropLoose(wave);
     }
     if (!removed.empty()) {
-        --cls_zoder;
-        clearStepScheduled = true;
+        --GameBoard::cls_zoder;
+        GameBoard::clearStepScheduled = true;
     }
-    if (!dropQueue.empty()) {
-        dropsPending = true;
+    if (!dropQueue_.empty()) {
+        GameBoard::dropsPending = true;
         std::vector<BaseBall*> falling;
-        falling.swap(dropQueue);
+        falling.swap(dropQueue_);
         for (BaseBall* b : falling) {
-            b->setLocalZOrder(cls_zoder);
+            b->setLocalZOrder(GameBoard::cls_zoder);
             b->playDropBallAnim();
             b->release();
         }
@@ -365,66 +394,66 @@ void GameBoard::onClearBalls2() {
     if (!removed.empty()) updateDropBalls(removed);
 }
 
-void GameBoard::clearAroundGoldBalls(_Pos cell) {
+void BoardMatch::clearAroundGoldBalls(_Pos cell) {
     for (int d = 0; d < kCircumCount; ++d) {
-        BaseBall* n = getBall(neighbourCell(cell, d));
+        BaseBall* n = board_.getBall(neighbourCell(cell, d));
         if (!isKind(n, BaseBall::KIND_GOLD_SMALL) || n->getLife() <= 0) continue;
         n->loselife(false);
-        if (powerWaves.empty()) powerWaves.emplace_back();
-        powerWaves.front().push_back(n);
+        if (powerWaves_.empty()) powerWaves_.emplace_back();
+        powerWaves_.front().push_back(n);
     }
 }
 
-void GameBoard::clearAroundCloudStates(_Pos cell) {
+void BoardMatch::clearAroundCloudStates(_Pos cell) {
     for (int d = 0; d < kCircumCount; ++d)
-        if (BaseBall* n = getBall(neighbourCell(cell, d)))
+        if (BaseBall* n = board_.getBall(neighbourCell(cell, d)))
             if (n->getCloudState() >= 1) n->setCloudState(0);
 }
 
-bool GameBoard::isTied(BaseBall* ball) const {
+bool BoardMatch::isTied(BaseBall* ball) const {
     if (!ball) return false;
     const _Pos p = ball->getPos();
     for (int d = 0; d < kCircumCount; ++d) {
-        const BaseBall* n = getBall(neighbourCell(p, d));
+        const BaseBall* n = board_.getBall(neighbourCell(p, d));
         if (!n) continue;
         if (ball->getKnotState() || n->getKnotState()) return true;
     }
     return false;
 }
 
-bool GameBoard::waitClear(BaseBall* ball) const {
-    for (const Waves* q : {&colorWaves, &powerWaves})
+bool BoardMatch::waitClear(BaseBall* ball) const {
+    for (const Waves* q : {&colorWaves_, &powerWaves_})
         for (const Wave& w : *q)
             if (std::find(w.begin(), w.end(), ball) != w.end()) return true;
     return false;
 }
 
-bool GameBoard::isClearBallsFinish() const {
-    if (WaitClearBallCount > 0 || flyingSprites > 0) return false;
-    for (const Waves* q : {&colorWaves, &powerWaves})
+bool BoardMatch::isClearBallsFinish() const {
+    if (board_.getWaitClearBallCount() > 0 || flyingSprites_ > 0) return false;
+    for (const Waves* q : {&colorWaves_, &powerWaves_})
         for (const Wave& w : *q)
             if (!w.empty()) return false;
     return true;
 }
 
-void GameBoard::updateDropBalls(const std::vector<BaseBall*>& removed) {
+void BoardMatch::updateDropBalls(const std::vector<BaseBall*>& removed) {
     if (removed.empty()) return;
     for (BaseBall* b : getWillDropOverHeadBalls(removed)) {
-        if (getBall(b->getPos()) == b) resetBall(b->getPos(), true);
-        if (std::find(dropQueue.begin(), dropQueue.end(), b) != dropQueue.end()) continue;
+        if (board_.getBall(b->getPos()) == b) board_.resetBall(b->getPos(), true);
+        if (std::find(dropQueue_.begin(), dropQueue_.end(), b) != dropQueue_.end()) continue;
         b->retain();  // held until its fall starts in the next clear step
-        dropQueue.push_back(b);
+        dropQueue_.push_back(b);
     }
     std::vector<BaseBall*> power;
-    power.swap(dropPowerBalls);
-    for (BaseBall* b : power) dealDropPowerBall(b);
+    power.swap(dropPowerBalls_);
+    for (BaseBall* b : power) board_.dealDropPowerBall(b);  // the board's, which a goal may take over
 }
 
-std::vector<BaseBall*> GameBoard::getWillDropOverHeadBalls(const std::vector<BaseBall*>& removed) {
+std::vector<BaseBall*> BoardMatch::getWillDropOverHeadBalls(const std::vector<BaseBall*>& removed) {
     std::vector<BaseBall*> result;
     if (removed.empty() || !removed.front()) return result;
     const bool squeeze = removed.front()->getSqueezeState();
-    dropPowerBalls.clear();
+    dropPowerBalls_.clear();
     clearBallsVecCheck();
     std::vector<BaseBall*> candidates;
     for (BaseBall* r : removed) {
@@ -437,7 +466,7 @@ std::vector<BaseBall*> GameBoard::getWillDropOverHeadBalls(const std::vector<Bas
     for (BaseBall* r : removed) {
         if (!r) continue;
         for (int d = 0; d < kCircumCount; ++d) {
-            BaseBall* n = getBall(neighbourCell(r->getPos(), d));
+            BaseBall* n = board_.getBall(neighbourCell(r->getPos(), d));
             if (!n || n->getCheck()) continue;
             if (n->getPos().row > 0 && !n->getNotDropState() && !n->getDieState() && !waitClear(n)) {
                 n->setCheck(true);
@@ -447,15 +476,15 @@ std::vector<BaseBall*> GameBoard::getWillDropOverHeadBalls(const std::vector<Bas
     }
     clearBallsVecCheck();
     // Knotted balls and everything joined to them are held.
-    for (int r = 0; r < grid_->rowCount(); ++r)
+    for (int r = 0; r < grid().rowCount(); ++r)
         for (int c = 0; c < kMaxCols; ++c) {
-            BaseBall* k = grid_->at(r, c);
+            BaseBall* k = grid().at(r, c);
             if (!k || !k->getKnotState() || k->getCheck()) continue;
             std::vector<BaseBall*> group{k};
             k->setCheck(true);
             for (size_t i = 0; i < group.size(); ++i)
                 for (int d = 0; d < kCircumCount; ++d) {
-                    BaseBall* n = getBall(neighbourCell(group[i]->getPos(), d));
+                    BaseBall* n = board_.getBall(neighbourCell(group[i]->getPos(), d));
                     if (n && !n->getCheck()) {
                         n->setCheck(true);
                         group.push_back(n);
@@ -464,18 +493,18 @@ std::vector<BaseBall*> GameBoard::getWillDropOverHeadBalls(const std::vector<Bas
             if (group.size() == 1) k->setCheck(false);  // a lone knot holds nothing
         }
     std::vector<unsigned char> heldMarks(static_cast<size_t>(kMaxRows * kMaxCols), 0);
-    for (int r = 0; r < grid_->rowCount(); ++r)
+    for (int r = 0; r < grid().rowCount(); ++r)
         for (int c = 0; c < kMaxCols; ++c)
-            if (grid_->at(r, c) && grid_->at(r, c)->getCheck())
+            if (grid().at(r, c) && grid().at(r, c)->getCheck())
                 heldMarks[static_cast<size_t>(r * kMaxCols + c)] = 1;
     for (BaseBall* cand : candidates) {
         const _Pos cp = cand->getPos();
-        if (cand->getLife() == 0 || cp.row == 0 || getBall(cp) != cand) continue;
+        if (cand->getLife() == 0 || cp.row == 0 || board_.getBall(cp) != cand) continue;
         if (inGrid(cp) && heldMarks[static_cast<size_t>(cp.row * kMaxCols + cp.col)]) continue;
         if (cand->getKnotState()) {
             bool tied = false;
             for (int d = 0; d < kCircumCount; ++d)
-                if (BaseBall* n = getBall(neighbourCell(cp, d)); n && n->getLife() > 0) tied = true;
+                if (BaseBall* n = board_.getBall(neighbourCell(cp, d)); n && n->getLife() > 0) tied = true;
             if (tied) continue;
         }
         clearBallsVecCheck();
@@ -492,7 +521,7 @@ std::vector<BaseBall*> GameBoard::getWillDropOverHeadBalls(const std::vector<Bas
                 break;
             }
             for (int d = 0; d < kCircumCount; ++d) {
-                BaseBall* n = getBall(neighbourCell(gp, d));
+                BaseBall* n = board_.getBall(neighbourCell(gp, d));
                 if (n && !n->getCheck()) {
                     n->setCheck(true);
                     group.push_back(n);
@@ -502,24 +531,25 @@ std::vector<BaseBall*> GameBoard::getWillDropOverHeadBalls(const std::vector<Bas
         clearBallsVecCheck();
         if (held) continue;
         for (BaseBall* g : group) {
-            if (getBall(g->getPos()) != g) continue;
+            if (board_.getBall(g->getPos()) != g) continue;
             g->setSqueezeState(squeeze);
             const bool supports = g->getSupportDropClear() && g->getDefState() != 1;
             if (!supports) {
                 if (!g->getClearState() && !isTied(g) && !waitClear(g)) {
                     g->setLife(0);
-                    updateClearRecord(g->getPos());
+                    grid().updateClearRecord(g->getPos());
                     if (std::find(result.begin(), result.end(), g) == result.end()) result.push_back(g);
                 }
-            } else if (std::find(dropPowerBalls.begin(), dropPowerBalls.end(), g) == dropPowerBalls.end()) {
-                dropPowerBalls.push_back(g);
+            } else if (std::find(dropPowerBalls_.begin(), dropPowerBalls_.end(), g) ==
+                       dropPowerBalls_.end()) {
+                dropPowerBalls_.push_back(g);
             }
         }
     }
     return result;
 }
 
-void GameBoard::dealDropPowerBall(BaseBall* ball) {
+void BoardMatch::dealDropPowerBall(BaseBall* ball) {
     if (!ball) return;
     ball->setSeckillState(true);
     Waves waves = getWillClearPowerBallsVec(ball, false);
@@ -527,11 +557,29 @@ void GameBoard::dealDropPowerBall(BaseBall* ball) {
         for (Wave& w : waves)
             for (BaseBall* b : w)
                 if (b) b->setSqueezeState(true);
-    mergeWaves(powerWaves, std::move(waves));
+    mergeWaves(powerWaves_, std::move(waves));
 }
 
-void GameBoard::queueDropBall(BaseBall* ball) {
-    if (std::find(dropQueue.begin(), dropQueue.end(), ball) != dropQueue.end()) return;
+void BoardMatch::queueDropBall(BaseBall* ball) {
+    if (std::find(dropQueue_.begin(), dropQueue_.end(), ball) != dropQueue_.end()) return;
     ball->retain();  // held until its fall starts in the next clear step
-    dropQueue.push_back(ball);
+    dropQueue_.push_back(ball);
+}
+
+void BoardMatch::addToFirstPowerWave(BaseBall* ball) {
+    if (powerWaves_.empty())
+        powerWaves_.push_back({ball});
+    else
+        powerWaves_.front().push_back(ball);
+}
+
+void BoardMatch::openPowerWaves(size_t count) {
+    while (powerWaves_.size() < count) powerWaves_.emplace_back();
+}
+
+void BoardMatch::forgetCell(_Pos cell) {
+    for (Waves* q : {&colorWaves_, &powerWaves_})
+        for (Wave& w : *q)
+            for (BaseBall*& b : w)
+                if (b && b->getPos() == cell) b = nullptr;
 }
