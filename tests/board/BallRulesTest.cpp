@@ -467,7 +467,7 @@ TEST_F(BallRules, TheSearchForASpiritsTargetLeavesNoMarksBehind) {
 
 TEST_F(BallRules, AForceBallTurnsItsRingsToTheShootersColour) {
     board({"R R R R R R", " B B G B B", "Y Y 14 Y Y Y", " B B B B B", "G G G G G G"}, true);
-    ShooterView* shooter = board_->getShooterView();
+    auto* shooter = dynamic_cast<ShooterView*>(board_->getShooterView());
     ASSERT_NE(shooter, nullptr);
     std::vector<int> shooterColours;
     for (BaseBall* b : shooter->getBallVec())

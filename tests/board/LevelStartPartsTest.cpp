@@ -31,7 +31,7 @@ TEST_P(GoalBanner, ShowsTheLayoutOfTheLevelsGoalThenBringsTheShooter) {
     stepFrames(90);
     EXPECT_NE(board_->getShooterView(), nullptr);
     // A second opening makes nothing new.
-    ShooterView* shooter = board_->getShooterView();
+    BoardShooter* shooter = board_->getShooterView();
     board_->onTargetTypeAnimFinish();
     board_->showShooter();
     board_->addPowerSlotView();

@@ -264,7 +264,7 @@ TEST_P(AdButton, GivesItsRewardOnceForAWatchedAd) {
     advance(0.2f);
     ASSERT_TRUE(AdsDelegate::getInstance()->isRewardAdsLoaded());
     ShooterView* shooter = mgr()->getShooterView();
-    PowerSlotView* slot = board->getPowerSlotView();
+    auto* slot = dynamic_cast<PowerSlotView*>(board->getPowerSlotView());
     if (c.add5) board->showBtnAdd5(true);
     stepFrames(30);
     CsbNode* button = c.add5 ? board->getAdd5Button() : board->getEnergyButton();

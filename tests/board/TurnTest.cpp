@@ -20,7 +20,7 @@ eng::NotificationCenter* nc() {
 
 class Turn : public BoardFixture {
 protected:
-    ShooterView* shooter() { return board_->getShooterView(); }
+    ShooterView* shooter() { return dynamic_cast<ShooterView*>(board_->getShooterView()); }
     // An aim whose landing cell is `target`, found as a player finds it: by sweeping the aim.
     float aimAt(_Pos target) {
         for (double a = 25.0; a <= 155.0; a += 0.25) {

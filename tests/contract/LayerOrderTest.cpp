@@ -135,16 +135,6 @@ std::string describe(const Arrow& a) {
 // One entry a line, so that each leaves the list on its own.
 // clang-format off
 const std::vector<std::pair<std::string, std::string>> kOpenArrows = {
-    // The board and its balls drive the play screen's views.
-    {"game/balls/", "ui/game/PowerSlotView.h"},
-    {"game/balls/", "ui/game/ScoreUI.h"},
-    {"game/balls/", "ui/game/ShooterView.h"},
-    {"game/balls/", "ui/game/TopView.h"},
-    {"game/board/", "ui/game/PowerSlotView.h"},
-    {"game/board/", "ui/game/PropView.h"},
-    {"game/board/", "ui/game/ScoreUI.h"},
-    {"game/board/", "ui/game/ShooterView.h"},
-    {"game/board/", "ui/game/TopView.h"},
 };
 // clang-format on
 

@@ -51,7 +51,7 @@ TEST_F(EnergySlotShot, EmptyHalfFullDotsAFallenBallTheWhirlAndTheFullBurst) {
     GameData::getInstance()->setEnergyNeedLevelId(1);
     ShooterView* s = startLevel({{1, 2, 3, 4, 1, 2, 3, 4, 1, 2, 3}, {2, 3, 4, 1, 2, 3, 4, 1, 2, 3}}, 20);
     board_->setPosition(360.f, 0.f);
-    PowerSlotView* slot = board_->getPowerSlotView();
+    auto* slot = dynamic_cast<PowerSlotView*>(board_->getPowerSlotView());
     stepFrames(60);
     ASSERT_TRUE(slot->isVisible());
     savePicture("play_energy_slot_empty.png");

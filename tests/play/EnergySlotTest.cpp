@@ -24,7 +24,9 @@ protected:
         eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("res/game/plist/energycontainer.plist");
         GameData::getInstance()->setEnergyNeedLevelId(1);
     }
-    PowerSlotView* slot() const { return board_ ? board_->getPowerSlotView() : nullptr; }
+    PowerSlotView* slot() const {
+        return board_ ? dynamic_cast<PowerSlotView*>(board_->getPowerSlotView()) : nullptr;
+    }
     int count(const std::string& name) const { return countOf(name); }
     void tapSlot() {
         const eng::Vec2 at = slot()->convertToWorldSpace(eng::Vec2(0.f, 0.f));

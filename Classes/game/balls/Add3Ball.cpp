@@ -2,9 +2,8 @@
 
 #include "engine/actions/Actions.h"
 #include "engine/events/NotificationCenter.h"
+#include "game/board/PlayViews.h"
 #include "ui/base/CsbNode.h"
-#include "ui/base/GameHub.h"
-#include "ui/game/ShooterView.h"
 #include "utils/Global_Func.h"
 
 Add3Ball::Add3Ball() {
@@ -21,7 +20,7 @@ void Add3Ball::playClearBallAnim() {
     // The hand-over holds the level's falls open until the shooter has its three shots: the
     // shooter meets this "add" with its "sub" once they are in; with no shooter the ball does.
     nc->postNotification("game_add_drop_ball", this);
-    eng::Node* shooter = GameHub::get()->getShooterView();
+    eng::Node* shooter = PlayViews::get()->getShooterView();
     eng::Node* label = csbRoot ? csbRoot->getSubNode("anim53_PlusBall/Sprite_4") : nullptr;
     eng::Node* balls[3] = {csbRoot ? csbRoot->getSubNode("anim53_PlusBall/Sprite_3") : nullptr,
                            csbRoot ? csbRoot->getSubNode("anim53_PlusBall/Sprite_2") : nullptr,

@@ -18,11 +18,10 @@
 #include "game/balls/BallClearedInfo.h"
 #include "game/board/GameAnimUI.h"
 #include "game/board/GameBoard.h"
+#include "game/board/PlayViews.h"
 #include "ui/base/BaseView.h"
 #include "ui/base/CsbNode.h"
 #include "ui/base/GameHub.h"
-#include "ui/game/PowerSlotView.h"
-#include "ui/game/ScoreUI.h"
 #include "utils/Audio.h"
 #include "utils/DropTo.h"
 #include "utils/Global_Func.h"
@@ -351,7 +350,7 @@ bool coinsLevel(GameData* data) {
     return data && data->getLevelData() && data->getLevelData()->targetType == 3;
 }
 
-PowerSlotView* boardSlot() {
+BoardEnergySlot* boardSlot() {
     GameBoard* board = GameHub::get()->getGameBoard();
     return board ? board->getPowerSlotView() : nullptr;
 }
@@ -466,7 +465,7 @@ void BaseBall::playClearBallAnim() {
         if (clearColor >= 1) setBallValue(clearColor);
         setCloudState(0);
         if (!squeezeState && kindType <= 21) {
-            PowerSlotView* slot = boardSlot();
+            BoardEnergySlot* slot = boardSlot();
             feedsPowerSlot = slot && slot->hasSwallow(causeKindType == KIND_PROP_BOMB ? 10.f : 1.f);
         }
     }
@@ -544,7 +543,7 @@ void BaseBall::playClearBallAnim() {
 
 void BaseBall::flyDotAndRemove() {
     if (feedsPowerSlot && kindType <= 21) {
-        if (PowerSlotView* slot = boardSlot()) slot->swallowClearDot(this, causeKindType == KIND_PROP_BOMB);
+        if (BoardEnergySlot* slot = boardSlot()) slot->swallowClearDot(this, causeKindType == KIND_PROP_BOMB);
     }
     if (dropMode == 1) {
         if (kindType == KIND_SPRITE) subClearNoti();
@@ -581,7 +580,7 @@ void BaseBall::playDropBallAnim() {
         return;
     }
     if (!squeezeState) {
-        PowerSlotView* slot = boardSlot();
+        BoardEnergySlot* slot = boardSlot();
         feedsPowerSlot = slot && slot->hasSwallow(2.f);
     }
     if (eng::Node* parent = getParent()) {
@@ -601,7 +600,7 @@ void BaseBall::playDropBallAnim() {
 }
 
 void BaseBall::onDropLanded() {
-    PowerSlotView* slot = boardSlot();
+    BoardEnergySlot* slot = boardSlot();
     if (feedsPowerSlot && slot && slot->isVisible()) {
         noti()->postNotification("slot_swallow_drop_ball", this);
         noti()->postNotification("game_sub_drop_ball", this);

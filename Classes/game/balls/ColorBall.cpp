@@ -12,10 +12,9 @@
 #include "engine/scene/MotionStreak.h"
 #include "engine/scene/Sprite.h"
 #include "game/board/BallKindMgr.h"
+#include "game/board/PlayViews.h"
 #include "ui/base/BaseView.h"
 #include "ui/base/CsbNode.h"
-#include "ui/base/GameHub.h"
-#include "ui/game/TopView.h"
 #include "utils/Audio.h"
 #include "utils/Global_Func.h"
 
@@ -176,7 +175,7 @@ void ColorBall::playSaveLoongAnim() {
     // The daily tasks count the saved dragon.
     eng::NotificationCenter::getInstance()->postNotification("game_loong_saved");
     setLoongState(0);
-    TopView* top = GameHub::get()->getTopView();
+    BoardTopBar* top = PlayViews::get()->getTopView();
     if (!top) return;
     CsbNode* dragon = CsbNode::create(kFlyLoongCsb, true);
     if (!dragon) return;
@@ -205,7 +204,7 @@ void ColorBall::playFlyeLoongAnim(CsbNode* dragon) {
 }
 
 void ColorBall::flyLoongToGoal(CsbNode* dragon, const eng::Color3B& trailColour) {
-    TopView* top = GameHub::get()->getTopView();
+    BoardTopBar* top = PlayViews::get()->getTopView();
     eng::Node* icon = top ? top->getTaskIcon() : nullptr;
     eng::Node* parent = dragon ? dragon->getParent() : nullptr;
     if (!dragon || !icon || !parent || !icon->getParent()) {

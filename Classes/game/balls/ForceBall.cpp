@@ -5,8 +5,8 @@
 #include "game/board/BallKindMgr.h"
 #include "game/board/BoardGeometry.h"
 #include "game/board/GameBoard.h"
+#include "game/board/PlayViews.h"
 #include "ui/base/GameHub.h"
-#include "ui/game/ShooterView.h"
 
 ForceBall::ForceBall() {
     imgPath = "res/game/img/bubbles/power12.png";
@@ -40,7 +40,7 @@ std::vector<_Pos> ForceBall::aroundPosVec(_Pos centre, int radius) {
 
 int ForceBall::pickColour() {
     std::vector<int> colours;
-    if (ShooterView* shooter = GameHub::get()->getShooterView())
+    if (BoardShooter* shooter = PlayViews::get()->getShooterView())
         for (BaseBall* b : shooter->getBallVec()) {
             if (!b || b->getKindType() != KIND_COLOR) continue;
             colours.push_back(b->getBallValue());

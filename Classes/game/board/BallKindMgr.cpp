@@ -9,7 +9,7 @@
 #include "game/balls/BallFactory.h"
 #include "game/balls/BaseBall.h"
 #include "game/board/GameBoard.h"
-#include "ui/game/ShooterView.h"
+#include "game/board/PlayViews.h"
 
 BallKindMgr* BallKindMgr::getInstance() {
     return eng::Singleton<BallKindMgr>::get();

@@ -6,7 +6,7 @@
 #include "engine/base/Singleton.h"
 
 class GameBoard;
-class ShooterView;
+class BoardShooter;
 
 // Chooses the shooter's next ball: the level's preset queue first (a preset colour only while
 // that colour is on the visible board), then a colour of the board by the level's colour rule.
@@ -24,7 +24,7 @@ public:
 
     void setGameBoard(GameBoard* board) { board_ = board; }
     GameBoard* getGameBoard() const { return board_; }
-    void setShooterView(ShooterView* shooter) { shooter_ = shooter; }
+    void setShooterView(BoardShooter* shooter) { shooter_ = shooter; }
     void setMaxCheckRow(int rows) { maxCheckRow = rows; }
 
     int getNextKind();  // a kind word the factory can build, or 0 without a board or a shooter
@@ -44,7 +44,7 @@ private:
     int takeFromBag();
 
     GameBoard* board_ = nullptr;
-    ShooterView* shooter_ = nullptr;
+    BoardShooter* shooter_ = nullptr;
     int maxCheckRow = 11;
     std::deque<int> preNextKinds;
     std::vector<int> colorBag;

@@ -21,13 +21,11 @@
 #include "game/board/CheckUI.h"
 #include "game/board/GameBoard.h"
 #include "game/board/LevelDialogs.h"
+#include "game/board/PlayViews.h"
 #include "sdk/AdsDelegate.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
 #include "ui/base/GameHub.h"
-#include "ui/game/PowerSlotView.h"
-#include "ui/game/PropView.h"
-#include "ui/game/ShooterView.h"
 #include "utils/Audio.h"
 #include "utils/Global_Func.h"
 
@@ -80,7 +78,7 @@ void BoardLevelEnd::endLevel(bool won) {
     if (won) {
         if (board_.getPowerSlotView()) board_.getPowerSlotView()->hideSlot();
         if (board_.getShooterView()) board_.getShooterView()->switchToNormalBall();
-        if (PropView* bar = GameHub::get()->getPropView()) bar->hide();
+        if (BoardBoosterBar* bar = PlayViews::get()->getPropView()) bar->hide();
         board_.sideControls().hideSideButtons();
         LevelDialogs* events = LevelDialogs::get();
         if (!isChallengeLevel(board_.getTargetType()) &&

@@ -24,13 +24,10 @@
 #include "game/board/GameBoard.h"
 #include "game/board/LevelDialogs.h"
 #include "game/board/NyanGoal.h"
+#include "game/board/PlayViews.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
 #include "ui/base/GameHub.h"
-#include "ui/game/PowerSlotView.h"
-#include "ui/game/PropView.h"
-#include "ui/game/ShooterView.h"
-#include "ui/game/TopView.h"
 #include "utils/Global_Func.h"
 
 using namespace board;
@@ -131,7 +128,7 @@ void BoardLevelStart::onBallsMapMoveFinish() {
     board_.setBallParentOrginPosition(balls->getPosition());
     GameHub* mgr = GameHub::get();
     mgr->showTopView();
-    if (TopView* top = mgr->getTopView()) {
+    if (BoardTopBar* top = PlayViews::get()->getTopView()) {
         if (board_.getTargetType() == 1) {
             top->setRetainNum(board_.getLoongNum());
             top->setLoongAllNum(board_.getLoongAllNum());
@@ -208,7 +205,7 @@ void BoardLevelStart::placeWithoutSlide() {
     board_.updateRetain();
     GameHub* mgr = GameHub::get();
     mgr->showTopView();
-    if (TopView* top = mgr->getTopView()) {
+    if (BoardTopBar* top = PlayViews::get()->getTopView()) {
         const bool loong = board_.getTargetType() == 1;
         top->setRetainNum(loong ? board_.getLoongNum() : board_.getBallNum());
         if (loong) top->setLoongAllNum(board_.getLoongAllNum());
@@ -224,8 +221,8 @@ void BoardLevelStart::onTargetTypeAnimFinish() {
     addPowerSlotView();
     GameHub* mgr = GameHub::get();
     if (CheckUI* check = board_.getCheckUI()) check->show();
-    if (PropView* bar = mgr->getPropView()) bar->show();
-    if (PowerSlotView* slot = board_.getPowerSlotView(); slot && slot->isVisible())
+    if (BoardBoosterBar* bar = PlayViews::get()->getPropView()) bar->show();
+    if (BoardEnergySlot* slot = board_.getPowerSlotView(); slot && slot->isVisible())
         board_.showBtnEnergy(true);
     auto* utils = UtilsDelegate::getInstance();
     const int targetType = board_.getTargetType();
@@ -245,27 +242,27 @@ void BoardLevelStart::onTargetTypeAnimFinish() {
 
 void BoardLevelStart::showShooter() {
     if (board_.getShooterView()) return;
-    ShooterView* shooter = ShooterView::create();
+    BoardShooter* shooter = PlayViews::get()->createShooterView();
     if (!shooter) return;
     board_.setShooterView(shooter);
     shooter->setGameBoard(&board_);
     shooter->setOprateState(false);
     shooter->setPositionY(GameBoard::kShooterY);
     shooter->setScale(0.5f);
-    eng::WeakRef<ShooterView> weak(shooter);
+    eng::WeakRef<BoardShooter> weak(shooter);
     shooter->runAction(eng::Sequence::create(eng::ScaleTo::create(0.3f, 1.2f),
                                              eng::ScaleTo::create(0.1f, 1.f), eng::CallFunc::create([weak]() {
-                                                 if (ShooterView* s = weak) {
+                                                 if (BoardShooter* s = weak) {
                                                      s->setOprateState(true);
                                                      s->playStartPropAnim();
                                                  }
                                              })));
     board_.addChild(shooter, kShooterDepth);
-    GameHub::get()->setShooterView(shooter);
+    PlayViews::get()->setShooterView(shooter);
 }
 
 void BoardLevelStart::hideShooter() {
-    ShooterView* shooter = board_.getShooterView();
+    BoardShooter* shooter = board_.getShooterView();
     if (!shooter) return;
     shooter->setScale(1.f);
     shooter->runAction(eng::Sequence::create(eng::ScaleTo::create(0.1f, 1.2f),
@@ -274,11 +271,11 @@ void BoardLevelStart::hideShooter() {
 
 void BoardLevelStart::addPowerSlotView() {
     if (board_.getPowerSlotView()) return;
-    PowerSlotView* slot = PowerSlotView::create();
+    BoardEnergySlot* slot = PlayViews::get()->createPowerSlotView();
     if (!slot) return;
     board_.setPowerSlotView(slot);
     slot->setGameBoard(&board_);
-    ShooterView* shooter = board_.getShooterView();
+    BoardShooter* shooter = board_.getShooterView();
     slot->setShooterView(shooter);
     if (shooter) shooter->setPowerSlotView(slot);
     slot->setPosition(-200.f, 250.f);

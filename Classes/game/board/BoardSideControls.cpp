@@ -18,13 +18,11 @@
 #include "game/balls/BaseBall.h"
 #include "game/board/CheckUI.h"
 #include "game/board/GameBoard.h"
+#include "game/board/PlayViews.h"
 #include "sdk/RewardedAd.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
 #include "ui/base/GameHub.h"
-#include "ui/game/PowerSlotView.h"
-#include "ui/game/PropView.h"
-#include "ui/game/ShooterView.h"
 #include "utils/CStrinCfg.h"
 #include "utils/Global_Func.h"
 
@@ -110,10 +108,10 @@ void BoardSideControls::onWatchAllBallsOn() {
     dispatcher()->addEventListenerWithSceneGraphPriority(listener, layer);
     eng::NotificationCenter::getInstance()->postNotification("noti_game_black_mask_on");
     GameHub* mgr = GameHub::get();
-    if (PropView* bar = mgr->getPropView()) bar->hide();
+    if (BoardBoosterBar* bar = PlayViews::get()->getPropView()) bar->hide();
     mgr->hideTopView();
-    if (ShooterView* shooter = board_.getShooterView()) shooter->setVisible(false);
-    if (PowerSlotView* slot = board_.getPowerSlotView()) slot->setVisible(false);
+    if (BoardShooter* shooter = board_.getShooterView()) shooter->setVisible(false);
+    if (BoardEnergySlot* slot = board_.getPowerSlotView()) slot->setVisible(false);
     for (CsbNode* b : {getAdd5Button(), getEnergyButton()})
         if (b) b->setVisible(false);
     board_.hideVortex();
@@ -127,10 +125,10 @@ void BoardSideControls::onWatchAllBallsOff() {
     board_.setBallParentOrginPosition(eng::Vec2(0.f, latest));
     eng::NotificationCenter::getInstance()->postNotification("noti_game_black_mask_off");
     GameHub* mgr = GameHub::get();
-    if (PropView* bar = mgr->getPropView()) bar->show();
+    if (BoardBoosterBar* bar = PlayViews::get()->getPropView()) bar->show();
     mgr->showTopView();
-    if (ShooterView* shooter = board_.getShooterView()) shooter->setVisible(true);
-    if (PowerSlotView* slot = board_.getPowerSlotView(); slot && slot->getOriginVisible()) slot->showSlot();
+    if (BoardShooter* shooter = board_.getShooterView()) shooter->setVisible(true);
+    if (BoardEnergySlot* slot = board_.getPowerSlotView(); slot && slot->getOriginVisible()) slot->showSlot();
     for (CsbNode* b : {getAdd5Button(), getEnergyButton()})
         if (b) b->setVisible(true);
     board_.showVortex();
@@ -157,7 +155,7 @@ void BoardSideControls::refreshEnergyButton() {
     CsbNode* node = energyButton_;
     eng::ui::Widget* b = buttonOf(node);
     if (!b || node->getName() == kLeavingName) return;
-    PowerSlotView* slot = board_.getPowerSlotView();
+    BoardEnergySlot* slot = board_.getPowerSlotView();
     const bool open = slot && !slot->fill() && slot->isVisible();
     b->setTouchEnabled(open);
     b->setOpacity(open ? 255 : kDimmedOpacity);
@@ -215,8 +213,8 @@ void BoardSideControls::removeSideButton(bool add5) {
 }
 
 void BoardSideControls::clickAdButton(bool add5) {
-    ShooterView* shooter = board_.getShooterView();
-    PowerSlotView* slot = board_.getPowerSlotView();
+    BoardShooter* shooter = board_.getShooterView();
+    BoardEnergySlot* slot = board_.getPowerSlotView();
     if (!add5 && shooter && shooter->getWaitShootingBall() &&
         shooter->getWaitShootingBall()->getKindType() >= BaseBall::KIND_PROP_BOMB)
         return;  // a booster ball waits in the shooter
@@ -234,10 +232,10 @@ void BoardSideControls::onAdButtonRewarded(bool add5) {
     UtilsDelegate::getInstance()->logEventAdsReward(rewardName(add5 ? kAdd5RewardItem : kEnergyRewardItem),
                                                     1.0);
     if (add5) {
-        if (ShooterView* shooter = board_.getShooterView()) shooter->playAddBallAnim(getAdd5Button(), 5);
+        if (BoardShooter* shooter = board_.getShooterView()) shooter->playAddBallAnim(getAdd5Button(), 5);
         if (--add5Uses_ < 1) showBtnAdd5(false);
     } else {
-        if (PowerSlotView* slot = board_.getPowerSlotView()) slot->chargeFullPower();
+        if (BoardEnergySlot* slot = board_.getPowerSlotView()) slot->chargeFullPower();
         if (--energyUses_ < 1) showBtnEnergy(false);
     }
 }

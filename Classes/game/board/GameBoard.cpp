@@ -25,15 +25,13 @@
 #include "game/board/IceStateRootUI.h"
 #include "game/board/KnotStateRootUI.h"
 #include "game/board/NyanGoal.h"
+#include "game/board/PlayViews.h"
 #include "game/board/RandomStateRootUI.h"
 #include "game/board/TipBall.h"
 #include "game/board/TipBallsRootUI.h"
 #include "sdk/UtilsDelegate.h"
 #include "ui/base/CsbNode.h"
 #include "ui/base/GameHub.h"
-#include "ui/game/PowerSlotView.h"
-#include "ui/game/ScoreUI.h"
-#include "ui/game/ShooterView.h"
 #include "utils/Global_Func.h"
 
 using namespace board;
@@ -100,16 +98,16 @@ GameBoard::~GameBoard() {
     UtilsDelegate::getInstance()->crashlyticsLog("~GameBoard");
 }
 
-PowerSlotView* GameBoard::getPowerSlotView() const {
+BoardEnergySlot* GameBoard::getPowerSlotView() const {
     return PowerSlotView_.get();
 }
-void GameBoard::setPowerSlotView(PowerSlotView* slot) {
+void GameBoard::setPowerSlotView(BoardEnergySlot* slot) {
     PowerSlotView_ = slot;
 }
-ShooterView* GameBoard::getShooterView() const {
+BoardShooter* GameBoard::getShooterView() const {
     return ShooterView_.get();
 }
-void GameBoard::setShooterView(ShooterView* shooter) {
+void GameBoard::setShooterView(BoardShooter* shooter) {
     ShooterView_ = shooter;
 }
 
@@ -124,7 +122,7 @@ void GameBoard::setBallParent(eng::Node* v) {
 void GameBoard::setEffectUI(EffectUI* v) {
     EffectUI_ = v;
 }
-void GameBoard::setScoreUI(ScoreUI* v) {
+void GameBoard::setScoreUI(BoardScorePool* v) {
     ScoreUI_ = v;
 }
 void GameBoard::setColorStateRootUI(ColorStateRootUI* v) {
@@ -398,7 +396,7 @@ void GameBoard::onInitView() {
 
     EffectUI_ = EffectUI::create();
     addChild(EffectUI_, 1000002);
-    ScoreUI_ = ScoreUI::create();
+    ScoreUI_ = PlayViews::get()->createScoreUI();
     addChild(ScoreUI_, 1000003);
     side_->build();
 
@@ -482,7 +480,8 @@ void GameBoard::onExitView() {
         unschedule(kMapScrollKey);
         mapMoving = false;
     }
-    if (GameHub::get()->getShooterView() == ShooterView_) GameHub::get()->setShooterView(nullptr);
+    if (PlayViews* views = PlayViews::get(); views->getShooterView() == ShooterView_)
+        views->setShooterView(nullptr);
     BaseView::onExitView();
 }
 

@@ -26,9 +26,9 @@ class EventListenerTouchOneByOne;
 class CsbNode;
 class EffectUI;
 class GameAnimUI;
-class PowerSlotView;
-class ScoreUI;
-class ShooterView;
+class BoardEnergySlot;
+class BoardScorePool;
+class BoardShooter;
 class TipBall;
 class TipBallsRootUI;
 class ColorStateRootUI;
@@ -77,10 +77,10 @@ public:
     BOARD_PAIR(int, BigGoldNum, BigGoldNum)
     BOARD_PAIR(int, SmallGoldNum, SmallGoldNum)
     BOARD_PAIR(int, SmallGoldAllCnt, SmallGoldAllCnt)
-    virtual PowerSlotView* getPowerSlotView() const;
-    virtual void setPowerSlotView(PowerSlotView* slot);
-    virtual ShooterView* getShooterView() const;
-    virtual void setShooterView(ShooterView* shooter);
+    virtual BoardEnergySlot* getPowerSlotView() const;
+    virtual void setPowerSlotView(BoardEnergySlot* slot);
+    virtual BoardShooter* getShooterView() const;
+    virtual void setShooterView(BoardShooter* shooter);
     BOARD_PAIR(std::vector<std::string>, ClearBallInfo, ClearBallInfo)
     virtual TipBall* getTipBall() const {
         return TipBall_;
@@ -98,10 +98,10 @@ public:
         return EffectUI_;
     }
     virtual void setEffectUI(EffectUI* v);
-    virtual ScoreUI* getScoreUI() const {
+    virtual BoardScorePool* getScoreUI() const {
         return ScoreUI_;
     }
-    virtual void setScoreUI(ScoreUI* v);
+    virtual void setScoreUI(BoardScorePool* v);
     BOARD_PAIR(bool, WaitReviveState, WaitReviveState)
     BOARD_PAIR(bool, mPropEnergyUseState, mPropEnergyUseState)
     BOARD_PAIR(bool, mPropAdd5UseState, mPropAdd5UseState)
@@ -577,8 +577,8 @@ private:
     std::vector<std::vector<int>> MapsVec;
     int BallNum = 0, LoongNum = 0, LoongAllNum = 0, BigGoldNum = 0, SmallGoldNum = 0, SmallGoldAllCnt = 0;
     // The board's own children, read through weak references: a view taken away reads null.
-    eng::WeakRef<PowerSlotView> PowerSlotView_;
-    eng::WeakRef<ShooterView> ShooterView_;
+    eng::WeakRef<BoardEnergySlot> PowerSlotView_;
+    eng::WeakRef<BoardShooter> ShooterView_;
     std::vector<std::string> ClearBallInfo;
     eng::WeakRef<TipBall> TipBall_;
     bool ExistTipBall = false;
@@ -587,7 +587,7 @@ private:
     bool CurMapRow = false;
     _Pos NyanPos;
     eng::WeakRef<EffectUI> EffectUI_;
-    eng::WeakRef<ScoreUI> ScoreUI_;
+    eng::WeakRef<BoardScorePool> ScoreUI_;
     bool WaitReviveState = false;
     bool mPropEnergyUseState = false;
     bool mPropAdd5UseState = false;

@@ -355,7 +355,7 @@ void GameBoard::playSpriteHitAnim(BaseBall* ball) {
 
 void GameBoard::onAddLightBall(eng::Ref* object) {
     auto* icon = dynamic_cast<eng::Node*>(object);
-    ShooterView* shooter = ShooterView_;
+    BoardShooter* shooter = ShooterView_;
     if (!icon || !shooter || !BallParent) return;
     const int R = grid_->rowCount();
     auto rows = [R](int from, int to) {

@@ -3,7 +3,6 @@
 #include "game/board/CheckUI.h"
 #include "game/board/GameBoardParts.h"
 #include "game/board/NyanPath.h"
-#include "ui/game/PropView.h"
 
 using namespace board;
 using namespace board_detail;

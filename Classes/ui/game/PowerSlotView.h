@@ -2,11 +2,10 @@
 
 #include <vector>
 
-#include "ui/base/BaseView.h"
+#include "game/board/PlayViews.h"
 
 class BaseBall;
 class GameBoard;
-class ShooterView;
 
 class CsbNode;
 
@@ -22,7 +21,7 @@ class Sprite;
 // (arrived but not yet poured into the fill) and shown (what the fill draws, rising 2 a frame).
 // Every flight and the pour itself raise "game_add_drop_ball" (or the clear counter for a fed ring
 // ball) and lower it when they end, so the board's turn never ends under a running charge.
-class PowerSlotView : public BaseView {
+class PowerSlotView : public BoardEnergySlot {
 public:
     static PowerSlotView* create();
     PowerSlotView();
@@ -31,21 +30,21 @@ public:
     void onInitView() override;
     void onInitListners() override;
 
-    void chargeFullPower();
-    bool fill() const { return committedEnergy_ >= kFull; }
-    bool getOriginVisible() const { return originVisible_; }
+    void chargeFullPower() override;
+    bool fill() const override { return committedEnergy_ >= kFull; }
+    bool getOriginVisible() const override { return originVisible_; }
     // Commits charge; false, with nothing changed, when the level is over, the slot hidden or full.
-    bool hasSwallow(float amount);
+    bool hasSwallow(float amount) override;
     // A cleared ball's dot flies into the slot, worth 10 when the bomb booster cleared it, else 1.
-    void swallowClearDot(eng::Node* ball, bool bomb);
-    void hideSlot();
-    void showSlot();
+    void swallowClearDot(eng::Node* ball, bool bomb) override;
+    void hideSlot() override;
+    void showSlot() override;
     bool isVisible() const override;
     void setVisible(bool visible) override;
     // The board and the shooter are the ones registered with GameMgr, which forgets each as it
     // goes; the slot keeps no pointer of its own to either.
-    virtual void setGameBoard(GameBoard*) {}
-    virtual void setShooterView(ShooterView*) {}
+    void setGameBoard(GameBoard*) override {}
+    void setShooterView(BoardShooter*) override {}
     float getEnergy() const { return committedEnergy_; }
     float getPendingCharge() const { return pendingCharge_; }
     float getShownEnergy() const { return shownEnergy_; }

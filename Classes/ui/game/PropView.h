@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "ui/base/BaseView.h"
+#include "game/board/PlayViews.h"
 
 namespace eng {
 namespace ui {
@@ -17,7 +17,7 @@ struct LevelData;
 // loads its ball and the bar turns into a cancel panel), opens the buy dialog when none is left, or
 // shows the level that unlocks it. At a booster's unlock level the booster is free without limit
 // in that level. While a level runs the bar is the only writer of the four saved counts.
-class PropView : public BaseView {
+class PropView : public BoardBoosterBar {
 public:
     static PropView* create();
     PropView();
@@ -48,8 +48,8 @@ public:
     // Switches the four booster buttons and the cancel button on or off (off while the player aims).
     virtual void setPropEnable(bool enabled);
 
-    void show();  // slides in; toasts the unlimited booster's tip once and shows its hand
-    void hide();  // slides out, then hides
+    void show() override;  // slides in; toasts the unlimited booster's tip once and shows its hand
+    void hide() override;  // slides out, then hides
     int getPropUnlockLevel(int propId) const;  // INT_MAX for an id that is not a bar booster
     int getPropCount(int propId) const;        // 0 for an id that is not a bar booster
     int getLevelInUse() const { return levelInUse_; }

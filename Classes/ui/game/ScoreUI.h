@@ -5,7 +5,7 @@
 
 #include "engine/base/Data.h"
 #include "engine/base/Geometry.h"
-#include "ui/base/BaseView.h"
+#include "game/board/PlayViews.h"
 
 namespace eng {
 class Timeline;
@@ -14,7 +14,7 @@ class Timeline;
 // The floating scores of the board: a pool of labels built once from the score layout's bytes, each
 // rising from the ball that scored in the digits of its colour; every score also counts into the
 // level's total (except on a coin level, whose bar counts coins).
-class ScoreUI : public BaseView {
+class ScoreUI : public BoardScorePool {
 public:
     static ScoreUI* create();
     ScoreUI();
@@ -24,7 +24,7 @@ public:
 
     eng::Node* addScoreNode();  // one more label, a child of the layer, not pooled
     // Floats a score from a ball; nothing for a ball that is not in the running scene.
-    void playAddScoreAnim(eng::Node* ball, int score, int fontIndex, bool drop);
+    void playAddScoreAnim(eng::Node* ball, int score, int fontIndex, bool drop) override;
     void playAddScoreAnim(const eng::Vec2& position, int score, int fontIndex);
     eng::Node* pop();            // the last idle label, shown; null when none is idle
     void push(eng::Node* node);  // hidden, stopped and idle again

@@ -84,8 +84,8 @@ ShooterView::~ShooterView() {
     UtilsDelegate::getInstance()->crashlyticsLog("~ShooterView");
 }
 
-void ShooterView::setPowerSlotView(PowerSlotView* slot) {
-    powerSlot = slot;
+void ShooterView::setPowerSlotView(BoardEnergySlot* slot) {
+    powerSlot = dynamic_cast<PowerSlotView*>(slot);
 }
 
 void ShooterView::setGameBoard(GameBoard* board) {

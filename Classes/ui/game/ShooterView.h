@@ -5,6 +5,7 @@
 
 #include "engine/base/Geometry.h"
 #include "game/balls/BaseBall.h"
+#include "game/board/PlayViews.h"
 #include "ui/base/BaseView.h"
 #include "ui/game/ShooterAim.h"
 #include "ui/game/ShooterEnergy.h"
@@ -29,7 +30,7 @@ class SpriteText;
 // (ShooterAim), the energy ball (ShooterEnergy), the booster balls (ShooterPropBall), and the start
 // boosters, extra shots, revive and tutorial hand (ShooterExtras). Callers reach them through the
 // calls below.
-class ShooterView : public BaseView {
+class ShooterView : public BoardShooter {
 public:
     enum StateType : int { STATE_NONE = 0, STATE_SWAP = 2, STATE_AIM = 3, STATE_READY = 6 };
 
@@ -51,16 +52,10 @@ public:
         member = v;                      \
     }
     SHOOTER_PAIR(float, ShooterSpeed, shooterSpeed)
-    SHOOTER_PAIR(bool, OprateState, oprateState)
     SHOOTER_PAIR(int, AnimWaiting, animWaiting)
-    SHOOTER_PAIR(int, LeftBalls, leftBalls)
-    SHOOTER_PAIR(float, SwapAnimTime, swapAnimTime)
     SHOOTER_PAIR(bool, ExistEnergy, energy_->existEnergy)
-    SHOOTER_PAIR(bool, WaitInsertEnergy, energy_->waitInsertEnergy)
-    SHOOTER_PAIR(BaseBall*, WaitShootingBall, waitShootingBall)
     SHOOTER_PAIR(int, LaserColorId, laserColorId)
     SHOOTER_PAIR(BaseBall::KindType, LaserKindType, laserKindType)
-    SHOOTER_PAIR(eng::Vec2, TouchWp, touchWp)
     SHOOTER_PAIR(bool, PropSlotUseState, extras_->slotUse)
     SHOOTER_PAIR(bool, PropEnergyUseState, extras_->energyUse)
     SHOOTER_PAIR(bool, PropAdd3UseState, extras_->add3Use)
@@ -69,20 +64,57 @@ public:
     SHOOTER_PAIR(bool, PropLightUseState, extras_->lightUse)
     SHOOTER_PAIR(StateType, ShooterState, shooterState)
 #undef SHOOTER_PAIR
+    // The pairs the board sets or reads.
+    virtual bool getOprateState() const {
+        return oprateState;
+    }
+    void setOprateState(bool v) override {
+        oprateState = v;
+    }
+    virtual int getLeftBalls() const {
+        return leftBalls;
+    }
+    void setLeftBalls(int v) override {
+        leftBalls = v;
+    }
+    virtual float getSwapAnimTime() const {
+        return swapAnimTime;
+    }
+    void setSwapAnimTime(float v) override {
+        swapAnimTime = v;
+    }
+    bool getWaitInsertEnergy() const override {
+        return energy_->waitInsertEnergy;
+    }
+    virtual void setWaitInsertEnergy(bool v) {
+        energy_->waitInsertEnergy = v;
+    }
+    BaseBall* getWaitShootingBall() const override {
+        return waitShootingBall;
+    }
+    virtual void setWaitShootingBall(BaseBall* v) {
+        waitShootingBall = v;
+    }
+    eng::Vec2 getTouchWp() const override {
+        return touchWp;
+    }
+    virtual void setTouchWp(eng::Vec2 v) {
+        touchWp = v;
+    }
     // Set by the board; watched, not owned.
     virtual PowerSlotView* getPowerSlotView() const {
         return powerSlot;
     }
-    virtual void setPowerSlotView(PowerSlotView* slot);
+    void setPowerSlotView(BoardEnergySlot* slot) override;  // the play screen's energy slot
     virtual GameBoard* getGameBoard() const {
         return gameBoard;
     }
-    virtual void setGameBoard(GameBoard* board);
-    virtual int getRetainCount() const {
+    void setGameBoard(GameBoard* board) override;
+    int getRetainCount() const override {
         return retainCount;
     }
-    virtual void setRetainCount(int count);  // the counter; at 0 the ring is emptied
-    virtual std::vector<BaseBall*> getBallVec() const {
+    void setRetainCount(int count) override;  // the counter; at 0 the ring is emptied
+    std::vector<BaseBall*> getBallVec() const override {
         return ring_->balls();
     }
     virtual void setBallVec(const std::vector<BaseBall*>& ring) {
@@ -93,8 +125,8 @@ public:
     BaseBall* getShooterBall() const {
         return waitShootingBall;
     }
-    BaseBall* popShooterBall(bool forSlot);
-    void loadNextShooterBall();
+    BaseBall* popShooterBall(bool forSlot) override;
+    void loadNextShooterBall() override;
     void createNextBall() {
         ring_->topUp();
     }
@@ -124,7 +156,7 @@ public:
     }
     void updateLaserLineLength(float length);  // negative: the full default length
     float getLaserLineLength() const;
-    void setNotShooter(bool notShooter);
+    void setNotShooter(bool notShooter) override;
     bool getNotShooter() const;
     LaserLine* getLaserLine() const {
         return aim_->getLine();
@@ -155,7 +187,7 @@ public:
     }
 
     // The board's calls at the level's end and for its extras.
-    void switchToNormalBall() {
+    void switchToNormalBall() override {
         prop_->switchToNormalBall();
     }
     // The booster ball of a selected booster becomes the current ball, with one shot more that its
@@ -169,10 +201,10 @@ public:
     void propBallUsed(int kind) {  // posts the booster's "used" notification
         prop_->propBallUsed(kind);
     }
-    void playStartPropAnim() {  // the level's start boosters, then its extra shots; then ready
+    void playStartPropAnim() override {  // the level's start boosters, then its extra shots; then ready
         extras_->playStartPropAnim();
     }
-    void playAddBallAnim(eng::Node* from, int count) {
+    void playAddBallAnim(eng::Node* from, int count) override {
         extras_->playAddBallAnim(from, count);
     }
     void playAddPropLightAnim() {

@@ -3,7 +3,7 @@
 #include <deque>
 #include <string>
 
-#include "ui/base/BaseView.h"
+#include "game/board/PlayViews.h"
 
 namespace eng {
 class Animate;
@@ -20,7 +20,7 @@ struct LevelData;
 // the stars flying into them, the goal icon with the counter of what is left, the coins of a coin
 // level flying into their icon, and the pause button. The play screen registers it with the game
 // manager, which forwards the board's score and goal reports here.
-class TopView : public BaseView {
+class TopView : public BoardTopBar {
 public:
     static TopView* create();
     TopView();
@@ -56,10 +56,10 @@ public:
     virtual int getCurScore() const { return score_; }
     virtual void setCurScore(int score);  // counts the label up towards it, from 0.1 s on
     virtual int getRetainNum() const { return retain_; }
-    virtual void setRetainNum(int count);  // the goal counter, when it changed
+    void setRetainNum(int count) override;  // the goal counter, when it changed
     virtual int getLoongAllNum() const { return loongAll_; }
-    virtual void setLoongAllNum(int count);  // the dragon total, when it changed
-    virtual eng::Sprite* getTaskIcon() const { return taskIcon_; }
+    void setLoongAllNum(int count) override;  // the dragon total, when it changed
+    eng::Sprite* getTaskIcon() const override { return taskIcon_; }
     virtual void setTaskIcon(eng::Sprite* icon) { taskIcon_ = icon; }
     const std::deque<eng::Sprite*>& getWaitFlyStars() const { return waitFlyStars_; }
 
