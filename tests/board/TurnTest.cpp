@@ -280,6 +280,36 @@ TEST_F(Turn, AnAirBallOnThePathAndBesideTheLandingBurstsAndWhatHungFromItFalls) 
     EXPECT_EQ(board_->getDropCount(), 0);
 }
 
+TEST_F(Turn, TheComboRisesOncePerClearingShotAndEndsWithAShotThatClearsNothing) {
+    // Each clearing shot takes three balls in two waves; only the first wave may raise the combo.
+    // The third lands between two lone balls of two colours: whatever its colour, it clears nothing.
+    makeBoard({"R R B Y B Y B Y B G G"}, 0, {kindOf("R"), kindOf("G")});
+    GameData::getInstance()->setComboNum(0);
+    struct ShotCase {
+        _Pos cell;
+        int cleared, combo;
+    };
+    for (const ShotCase& c : {ShotCase{{1, 0}, 3, 1}, ShotCase{{1, 9}, 3, 2}, ShotCase{{1, 4}, 0, 0}}) {
+        for (int i = 0; i < 300 && !shooter()->canOprate(); ++i) step();
+        ASSERT_TRUE(shooter()->shootAt(aimAt(c.cell))) << c.cell.col;
+        ASSERT_TRUE(runTurn()) << c.cell.col;
+        EXPECT_EQ(board_->getClearedThisShot(), c.cleared) << c.cell.col;
+        EXPECT_EQ(GameData::getInstance()->getComboNum(), c.combo) << c.cell.col;
+    }
+    EXPECT_FALSE(board_->isTurnActive());
+}
+
+TEST_F(Turn, AColourShotBesideAnOpenBlackHoleIsSwallowedAndNotPlaced) {
+    makeBoard({"B B B 8 B B B B B B B"}, 0, {kindOf("R")});
+    BaseBall* shot = shooter()->getWaitShootingBall();
+    ASSERT_NE(shot, nullptr);
+    ASSERT_TRUE(shooter()->shootAt(aimAt({1, 3})));  // below the hole and the blue beside it
+    ASSERT_TRUE(runTurn());
+    EXPECT_EQ(board_->getBall(1, 3), nullptr);
+    EXPECT_EQ(ballsOnBoard(), 11);
+    EXPECT_EQ(board_->getWaitClearBallCount(), 0);
+}
+
 TEST_F(Turn, WhileBallsFallTheSidePanelTakesNoTouch) {
     makeBoard({"B B B B B B B B B B B"}, 0, {kindOf("R")});
     stepFrames(30);  // the panel has slid in

@@ -27,6 +27,7 @@
 #include "game/board/NyanGoal.h"
 #include "game/board/PlayViews.h"
 #include "game/board/RandomStateRootUI.h"
+#include "game/board/ShotFlight.h"
 #include "game/board/TipBall.h"
 #include "game/board/TipBallsRootUI.h"
 #include "sdk/UtilsDelegate.h"
@@ -59,7 +60,8 @@ GameBoard::GameBoard()
       side_(std::make_unique<BoardSideControls>(*this)),
       start_(std::make_unique<BoardLevelStart>(*this)),
       end_(std::make_unique<BoardLevelEnd>(*this)),
-      nyan_(std::make_unique<NyanGoal>(*this)) {
+      nyan_(std::make_unique<NyanGoal>(*this)),
+      shot_(std::make_unique<ShotFlight>(*this)) {
     setClassName("GameBoard");
     UtilsDelegate::getInstance()->crashlyticsLog("GameBoard");
     GameData* data = GameData::getInstance();
@@ -357,6 +359,33 @@ const eng::Vec2& GameBoard::getNyanStartPos() const {
 }
 bool GameBoard::getNyanWinPlayed() const {
     return nyan_->getNyanWinPlayed();
+}
+
+// --- the shot ------------------------------------------------------------------------------------
+
+void GameBoard::onBeginShooterBall(eng::Ref* object) {
+    if (auto* ball = dynamic_cast<BaseBall*>(object)) shot_->beginShooterBall(ball);
+}
+void GameBoard::beginShooterBall(BaseBall* ball) {
+    shot_->beginShooterBall(ball);
+}
+bool GameBoard::isHeadOverBall(BaseBall* ball) {
+    return shot_->isHeadOverBall(ball);
+}
+void GameBoard::playBallsVibrateAnim(BaseBall* ball) {
+    shot_->playBallsVibrateAnim(ball);
+}
+void GameBoard::clrClearBallInfo(const std::string& name) {
+    shot_->clrClearBallInfo(name);
+}
+void GameBoard::playComboAnim(const eng::Vec2& position) {
+    shot_->playComboAnim(position);
+}
+std::vector<std::string> GameBoard::getClearBallInfo() const {
+    return shot_->getClearBallInfo();
+}
+void GameBoard::setClearBallInfo(std::vector<std::string> info) {
+    shot_->setClearBallInfo(std::move(info));
 }
 
 // --- view steps -----------------------------------------------------------------------------------

@@ -18,6 +18,7 @@ class BoardLevelEnd;
 class BoardLevelStart;
 class BoardSideControls;
 class NyanGoal;
+class ShotFlight;
 class CheckUI;
 namespace eng {
 class ClippingNode;
@@ -81,7 +82,8 @@ public:
     virtual void setPowerSlotView(BoardEnergySlot* slot);
     virtual BoardShooter* getShooterView() const;
     virtual void setShooterView(BoardShooter* shooter);
-    BOARD_PAIR(std::vector<std::string>, ClearBallInfo, ClearBallInfo)
+    virtual std::vector<std::string> getClearBallInfo() const;
+    virtual void setClearBallInfo(std::vector<std::string> info);
     virtual TipBall* getTipBall() const {
         return TipBall_;
     }
@@ -286,6 +288,15 @@ public:
     const std::vector<BaseBall*>& getAirBallsOnPath() const {
         return airBallsOnPath;
     }
+    const std::deque<float>& getAirBallDistances() const {  // how far along the path each air ball bursts
+        return airBallDistances;
+    }
+    void setContactBall(BaseBall* ball) {
+        contactBall = ball;
+    }
+    void setAimBounced(bool bounced) {
+        aimBounced = bounced;
+    }
     const board::AimResult& getLastAim() const {
         return lastAim;
     }
@@ -297,6 +308,9 @@ public:
     eng::Vec2 getShotOrigin() const;
 
     // --- shot ------------------------------------------------------------------------------------
+    ShotFlight& shot() {
+        return *shot_;
+    }
     void onBeginShooterBall(eng::Ref* ball);
     void beginShooterBall(BaseBall* ball);
     void onRecordAirBalls(eng::Ref*) {
@@ -307,6 +321,9 @@ public:
     void clrClearBallInfo(const std::string& name);
     bool isTurnActive() const {
         return turnActive;
+    }
+    void setTurnActive(bool active) {
+        turnActive = active;
     }
 
     // --- matching and drops ----------------------------------------------------------------------
@@ -391,6 +408,7 @@ public:
         return randomColorAnims;
     }
     bool isDropBallsFinish() const;  // no drop, clear or colour change runs
+    void postNextBall();             // hands the shooter its next ball and lets it shoot
     float getMapY() const {
         return mapY;
     }
@@ -566,11 +584,7 @@ private:
     void applyAim(const board::AimResult& r);
     void placeLandingTip(_Pos cell);
     void markAndShowPreview(int tipType, bool rangeFrameAtLanding);
-    void afterLanding(BaseBall* ball, BaseBall* blackHole);
-    BaseBall* blackHoleBeside(BaseBall* ball, _Pos cell) const;
-    void onFlightStep(float travelled, float pathLength);
     void scrollCheck(bool& started);
-    void postNextBall();
 
     bool TipBallVisible = true;
     std::vector<std::vector<BaseBall*>> BallsVec;
@@ -579,7 +593,6 @@ private:
     // The board's own children, read through weak references: a view taken away reads null.
     eng::WeakRef<BoardEnergySlot> PowerSlotView_;
     eng::WeakRef<BoardShooter> ShooterView_;
-    std::vector<std::string> ClearBallInfo;
     eng::WeakRef<TipBall> TipBall_;
     bool ExistTipBall = false;
     eng::WeakRef<eng::Node> BallParent;
@@ -614,6 +627,7 @@ private:
     std::unique_ptr<BoardLevelEnd> end_;
 
     std::unique_ptr<NyanGoal> nyan_;
+    std::unique_ptr<ShotFlight> shot_;
 
     float lowestMapY = 0.f;
     float latestMapY = 0.f;
@@ -631,18 +645,12 @@ private:
     bool recordAirBalls = true;
     std::vector<BaseBall*> airBallsOnPath;
     std::deque<float> airBallDistances;
-    // The air balls the flying shot bursts: taken from the aim at launch, so a later aim cannot
-    // change what the ball in flight passes through.
-    std::vector<eng::WeakRef<BaseBall>> shotAirBalls;
-    std::deque<float> shotAirDistances;
     unsigned char clearTipMarks[board::kMaxRows][board::kMaxCols] = {};
     board::AimResult lastAim;
     eng::WeakRef<CsbNode> slideTip;
     std::vector<eng::WeakRef<TipBall>> tipPool;  // hidden tip balls on the ball layer
 
-    // shot
-    bool turnActive = false;
-    eng::Vec2 landingPosition;
+    bool turnActive = false;  // from a launch until the turn has settled
 
     // turn end, scroll, switches and fly sprites
     int dropCount = 0;

@@ -1,72 +1,97 @@
-// The board's shot: the flight along the aim, the air balls it bursts, the landing and the shake.
-#include "game/board/GameBoardParts.h"
+// The shot on the board: the flight along the aim, the air balls it bursts, the landing and the shake.
+#include "game/board/ShotFlight.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "data/GameData.h"
+#include "engine/actions/Actions.h"
+#include "engine/base/Log.h"
+#include "engine/events/NotificationCenter.h"
+#include "engine/platform/Random.h"
+#include "game/balls/BaseBall.h"
+#include "game/balls/BlackHoleBall.h"
+#include "game/board/BoardGeometry.h"
+#include "game/board/BoardMatch.h"
+#include "game/board/GameAnimUI.h"
+#include "game/board/GameBoard.h"
+#include "game/board/PlayViews.h"
+#include "game/board/TipBall.h"
+#include "utils/Audio.h"
+#include "utils/Global_Func.h"
+#include "utils/ShooterBallTo.h"
 
 using namespace board;
-using namespace board_detail;
 
-// --- shot ------------------------------------------------------------------------------------------
-
-void GameBoard::onBeginShooterBall(eng::Ref* object) {
-    if (auto* ball = dynamic_cast<BaseBall*>(object)) beginShooterBall(ball);
+namespace {
+void post(const char* name, eng::Ref* payload = nullptr) {
+    eng::NotificationCenter::getInstance()->postNotification(name, payload);
 }
+bool isKind(const BaseBall* b, int kind) {
+    return b && b->getKindType() == kind;
+}
+}  // namespace
 
-void GameBoard::beginShooterBall(BaseBall* ball) {
-    cls_zoder = 20000;
-    match_->resetShotClears();
-    ClearBallInfo.clear();
-    clearClearRangeTipBalls();
-    contactBall = nullptr;
+void ShotFlight::beginShooterBall(BaseBall* ball) {
+    GameBoard::cls_zoder = 20000;
+    board_.match().resetShotClears();
+    clearBallInfo_.clear();
+    board_.clearClearRangeTipBalls();
+    board_.setContactBall(nullptr);
     GameData* data = GameData::getInstance();
+    eng::Node* ballLayer = board_.getBallParent();
 
     if (ball->getKindType() == BaseBall::KIND_PROP_LASER) {
-        if (!changeParentNode(ball, BallParent, kShotZ)) {
+        if (!changeParentNode(ball, ballLayer, GameBoard::kShotZ)) {
             ball->removeFromParent();
-            postNextBall();
+            board_.postNextBall();
             return;
         }
-        const float r = aimAngle / -kPi * 180.f + 90.f;
+        const float r = board_.getAimAngle() / -eng::kPi * 180.f + 90.f;
         ball->setBallRotate(r);
-        if (GameAnimUI_) GameAnimUI_->setClearRotation(r);
-        clearBallsByPropLaser(ball);
+        if (GameAnimUI* anims = board_.getGameAnimUI()) anims->setClearRotation(r);
+        board_.clearBallsByPropLaser(ball);
         return;
     }
     // A shot the board cannot take still ends its turn, so the shooter is never left waiting.
-    if (!TipBall_ || !ExistTipBall || !changeParentNode(ball, BallParent, kShotZ)) {
+    TipBall* tip = board_.getTipBall();
+    if (!tip || !board_.getExistTipBall() || !changeParentNode(ball, ballLayer, GameBoard::kShotZ)) {
         eng::log("GameBoard: a shot without a landing cell was handed back");
         if (ball->getParent()) ball->removeFromParent();
-        postNextBall();
+        board_.postNextBall();
         return;
     }
-    turnActive = true;
+    board_.setTurnActive(true);
     data->setAlreadyRandom(false);
-    setAlreadySwicthBallState(false);
-    if (aimBounced) {
-        aimBounced = false;
-        noti()->postNotification("game_shot_bounced");  // the daily tasks count the bounce
+    board_.setAlreadySwicthBallState(false);
+    if (board_.getAimBounced()) {
+        board_.setAimBounced(false);
+        post("game_shot_bounced");  // the daily tasks count the bounce
     }
-    noti()->postNotification("game_update_balls_life");
-    noti()->postNotification("game_add_clear_ball");
-    noti()->postNotification("forbid_oprate_begin");
+    post("game_update_balls_life");
+    post("game_add_clear_ball");
+    post("forbid_oprate_begin");
 
-    shotAirBalls.assign(airBallsOnPath.begin(), airBallsOnPath.end());
-    shotAirDistances = airBallDistances;
-    TipBall_->setVisible(false);
-    landingPosition = TipBall_->getPosition();
-    const _Pos cell = TipBall_->getPos();
+    airBalls_.assign(board_.getAirBallsOnPath().begin(), board_.getAirBallsOnPath().end());
+    airDistances_ = board_.getAirBallDistances();
+    tip->setVisible(false);
+    landingPosition_ = tip->getPosition();
+    const _Pos cell = tip->getPos();
     ball->setPos(cell);
     ball->setIsShooter(true);
     data->setShooterColorIdx(isKind(ball, BaseBall::KIND_COLOR) ? ball->getBallValue()
                                                                 : eng::random_int(1, 5));
-    grid_->addRowFor(cell.row);
+    board_.grid().addRowFor(cell.row);
 
     // A colour shot landing beside an open black hole is swallowed; the hole is looked up again
     // at the landing, so a hole cleared meanwhile swallows nothing.
     const bool devoured = blackHoleBeside(ball, cell) != nullptr;
     // Distance and duration never go negative or undefined, whatever the aim left behind.
+    const float aimDistance = board_.getAimDistance();
     const float travel = std::max(0.f, std::isfinite(aimDistance) ? aimDistance - kColPitch : 0.f);
     const float duration = travel / kColPitch * 0.02f;
-    auto* flight =
-        ShooterBallTo::create(duration, aimAngle, travel, cellCentre(cell.row, cell.col), kHalfWallSpan);
+    auto* flight = ShooterBallTo::create(duration, board_.getAimAngle(), travel,
+                                         cellCentre(cell.row, cell.col), kHalfWallSpan);
     std::vector<eng::FiniteTimeAction*> steps;
     if (flight) {
         flight->setTailColor(ball->getTailColor());
@@ -77,55 +102,57 @@ void GameBoard::beginShooterBall(BaseBall* ball) {
     // The ball runs its own flight: when the board goes, the ball and its flight go with it.
     steps.push_back(
         eng::CallFunc::create([this, ball]() { afterLanding(ball, blackHoleBeside(ball, ball->getPos())); }));
-    ball->setLocalZOrder(kShotZ);
+    ball->setLocalZOrder(GameBoard::kShotZ);
     ball->runAction(eng::Sequence::create(steps));
 
-    TipBall_->setVisible(false);
-    ExistTipBall = false;
-    if (ShooterView_) ShooterView_->setOprateState(false);
+    tip->setVisible(false);
+    board_.setExistTipBall(false);
+    if (BoardShooter* shooter = board_.getShooterView()) shooter->setOprateState(false);
 }
 
-BaseBall* GameBoard::blackHoleBeside(BaseBall* ball, _Pos cell) const {
+BaseBall* ShotFlight::blackHoleBeside(BaseBall* ball, _Pos cell) const {
     if (!isKind(ball, BaseBall::KIND_COLOR)) return nullptr;
     for (int d = 0; d < kCircumCount; ++d) {
-        BaseBall* n = getBall(neighbourCell(cell, d));
+        BaseBall* n = board_.getBall(neighbourCell(cell, d));
         if (isKind(n, BaseBall::KIND_BLACK_HOLE) && n->getDefState() != 1) return n;
     }
     return nullptr;
 }
 
-void GameBoard::onFlightStep(float travelled, float pathLength) {
-    while (!shotAirDistances.empty()) {
-        float c = shotAirDistances.front();
+void ShotFlight::onFlightStep(float travelled, float pathLength) {
+    while (!airDistances_.empty()) {
+        float c = airDistances_.front();
         if (c < 0.f) c = pathLength - 10.f;  // a missed contact bursts just before the end
         if (travelled < c) return;
-        shotAirDistances.pop_front();
-        BaseBall* air = shotAirBalls.empty() ? nullptr : shotAirBalls.front().get();
-        if (!shotAirBalls.empty()) shotAirBalls.erase(shotAirBalls.begin());
+        airDistances_.pop_front();
+        BaseBall* air = airBalls_.empty() ? nullptr : airBalls_.front().get();
+        if (!airBalls_.empty()) airBalls_.erase(airBalls_.begin());
         if (!air) continue;
         air->setLife(1);
         air->setDieOprate(true);
-        if (getBall(air->getPos()) == air) {
-            clearBalls(air);
-            onClearBalls2();
+        if (board_.getBall(air->getPos()) == air) {
+            board_.clearBalls(air);
+            board_.onClearBalls2();
         }
     }
 }
 
-void GameBoard::afterLanding(BaseBall* ball, BaseBall* hole) {
-    delay_func([]() { noti()->postNotification("game_sub_clear_ball"); }, 0.2f, this);
+void ShotFlight::afterLanding(BaseBall* ball, BaseBall* hole) {
+    GameBoard* board = &board_;
+    delay_func([]() { post("game_sub_clear_ball"); }, 0.2f, board);
     ball->updateBallLocalZOrder();
     const _Pos cell = ball->getPos();
     for (int d = 0; d < kCircumCount; ++d)
-        if (BaseBall* n = getBall(neighbourCell(cell, d)))
+        if (BaseBall* n = board_.getBall(neighbourCell(cell, d)))
             if (n->getCloudState() >= 1) n->setCloudState(0);
     const int kind = ball->getKindType();
     if (kind < BaseBall::KIND_PROP_BOMB) {
-        if (BaseBall* occupant = getBall(cell); occupant && occupant != ball) clearBalls(occupant);
+        if (BaseBall* occupant = board_.getBall(cell); occupant && occupant != ball)
+            board_.clearBalls(occupant);
         if (hole) {
             if (auto* bh = dynamic_cast<BlackHoleBall*>(hole)) {
                 bh->devour(ball, [this]() {
-                    if (getClearedThisShot() > 0) playComboAnim(landingPosition);
+                    if (board_.getClearedThisShot() > 0) board_.playComboAnim(landingPosition_);
                 });
             } else {
                 ball->removeFromParent();
@@ -134,31 +161,31 @@ void GameBoard::afterLanding(BaseBall* ball, BaseBall* hole) {
         } else {
             bool burst = false;
             for (int d = 0; d < kCircumCount; ++d) {
-                BaseBall* n = getBall(neighbourCell(cell, d));
+                BaseBall* n = board_.getBall(neighbourCell(cell, d));
                 if (isKind(n, BaseBall::KIND_ALPHA)) {
-                    clearBalls(n);
+                    board_.clearBalls(n);
                     burst = true;
                 }
             }
-            if (burst) onClearBalls2();
-            if (getBall(cell) && getBall(cell) != ball) resetBall(cell, true);
-            if (isHeadOverBall(ball)) {
+            if (burst) board_.onClearBalls2();
+            if (board_.getBall(cell) && board_.getBall(cell) != ball) board_.resetBall(cell, true);
+            if (board_.isHeadOverBall(ball)) {
                 ball->playDropBallAnim();
             } else if (inGrid(cell)) {
-                setMapBall(cell, ball, true);
+                board_.setMapBall(cell, ball, true);
                 ball->setPos(cell);
-                bindCircumBalls(ball);
-                playBallsVibrateAnim(ball);
+                board_.bindCircumBalls(ball);
+                board_.playBallsVibrateAnim(ball);
                 delay_func(
-                    [this, ball, cell]() {
+                    [this, board, ball, cell]() {
                         // Only a ball still in its cell settles (compared before it is touched).
-                        const bool placed = getBall(cell) == ball;
-                        if (placed) clearBalls(ball);
-                        if (getClearedThisShot() == 0) GameData::getInstance()->setComboNum(0);
-                        if (placed) noti()->postNotification("ball_clear_cloud", ball);
-                        delay_func([this]() { playComboAnim(landingPosition); }, 0.1f, this);
+                        const bool placed = board_.getBall(cell) == ball;
+                        if (placed) board_.clearBalls(ball);
+                        if (board_.getClearedThisShot() == 0) GameData::getInstance()->setComboNum(0);
+                        if (placed) post("ball_clear_cloud", ball);
+                        delay_func([this]() { board_.playComboAnim(landingPosition_); }, 0.1f, board);
                     },
-                    0.01f, this);
+                    0.01f, board);
             } else {
                 ball->playDropBallAnim();
             }
@@ -166,28 +193,28 @@ void GameBoard::afterLanding(BaseBall* ball, BaseBall* hole) {
     } else {
         switch (kind) {
             case BaseBall::KIND_PROP_BOMB:
-                clearBallsByPropBomb(ball);
+                board_.clearBallsByPropBomb(ball);
                 break;
             case BaseBall::KIND_PROP_LIGHTNING:
-                clearBallsByPropLighting(ball);
+                board_.clearBallsByPropLighting(ball);
                 break;
             case BaseBall::KIND_PROP_CLEAR_COLOR:
-                clearBallsByPropClearColor(ball);
+                board_.clearBallsByPropClearColor(ball);
                 break;
             default:
-                clearBallsByPropLaser(ball);
+                board_.clearBallsByPropLaser(ball);
                 break;
         }
-        delay_func([this]() { playComboAnim(landingPosition); }, 0.1f, this);
+        delay_func([this]() { board_.playComboAnim(landingPosition_); }, 0.1f, board);
     }
     Audio::getInstance()->playEffect("audio/p_BubbleHit");
 }
 
-bool GameBoard::isHeadOverBall(BaseBall* ball) {
+bool ShotFlight::isHeadOverBall(BaseBall* ball) {
     if (!ball) return true;
     const _Pos start = ball->getPos();
     if (start.row == 0) return false;
-    clearBallsVecCheck();
+    board_.clearBallsVecCheck();
     // A breadth-first walk over occupied cells; the list grows as far as the board does.
     std::vector<BaseBall*> frontier{ball};
     ball->setCheck(true);
@@ -196,19 +223,19 @@ bool GameBoard::isHeadOverBall(BaseBall* ball) {
         BaseBall* b = frontier[i];
         const _Pos p = b->getPos();
         for (int d = 0; d < kCircumCount && !held; ++d) {
-            BaseBall* n = getBall(neighbourCell(p, d));
+            BaseBall* n = board_.getBall(neighbourCell(p, d));
             if (!n || n->getCheck() || n == ball) continue;
             n->setCheck(true);
-            if (n->getPos().row == 0 || isTied(n)) held = true;
+            if (n->getPos().row == 0 || board_.isTied(n)) held = true;
             frontier.push_back(n);
         }
     }
     ball->setCheck(false);
-    clearBallsVecCheck();
+    board_.clearBallsVecCheck();
     return !held;
 }
 
-void GameBoard::playBallsVibrateAnim(BaseBall* ball) {
+void ShotFlight::playBallsVibrateAnim(BaseBall* ball) {
     if (!ball) return;
     const float x0 = ball->getPositionX();
     std::vector<BaseBall*> level{ball};
@@ -230,7 +257,7 @@ void GameBoard::playBallsVibrateAnim(BaseBall* ball) {
         }
         std::vector<BaseBall*> next;
         for (BaseBall* b : level)
-            for (BaseBall* n : getRoundBalls(b, 1))
+            for (BaseBall* n : board_.getRoundBalls(b, 1))
                 if (std::find(seen.begin(), seen.end(), n) == seen.end()) {
                     seen.push_back(n);
                     next.push_back(n);
@@ -239,9 +266,10 @@ void GameBoard::playBallsVibrateAnim(BaseBall* ball) {
     }
 }
 
-void GameBoard::clrClearBallInfo(const std::string& name) {
-    for (auto& e : ClearBallInfo)
+void ShotFlight::clrClearBallInfo(const std::string& name) {
+    for (auto& e : clearBallInfo_)
         if (e == name) e += ":cls";
 }
 
-void GameBoard::playComboAnim(const eng::Vec2&) {}
+// The landing draws no combo of its own.
+void ShotFlight::playComboAnim(const eng::Vec2&) {}
