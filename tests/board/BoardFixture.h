@@ -14,6 +14,8 @@
 #include "game/balls/BaseBall.h"
 #include "game/board/AimPredictor.h"
 #include "game/board/BallKindMgr.h"
+#include "game/board/BoardScroll.h"
+#include "game/board/BoardTurn.h"
 #include "game/board/GameBoard.h"
 #include "tests/support/EngineFixture.h"
 
@@ -84,9 +86,9 @@ struct MapGrid : board::AimGrid {
 class GameBoardTestAccess {
 public:
     static void setRowCount(GameBoard* b, int rows) { b->setRowCount(rows); }
-    static float& mapY(GameBoard* b) { return b->mapY; }
-    static float& mapTargetY(GameBoard* b) { return b->mapTargetY; }
-    static bool& turnActive(GameBoard* b) { return b->turnActive; }
+    static float& mapY(GameBoard* b) { return b->scroll_->mapY; }
+    static float& mapTargetY(GameBoard* b) { return b->scroll_->mapTargetY; }
+    static bool& turnActive(GameBoard* b) { return b->turn_->turnActive; }
 };
 
 // A board of a given map in the running scene, with the shooter and energy slot brought in as the

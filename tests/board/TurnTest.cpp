@@ -93,6 +93,26 @@ TEST_F(Turn, ScrollStepsTenUnitsAFrameAndBracketsItself) {
     EXPECT_FALSE(GameBoard::mapMoving);
 }
 
+TEST_F(Turn, AScrollLayerTakenAwayMidScrollIsLeftOut) {
+    makeBoard({"B B B B B B B B B B B"}, 0, {kindOf("R")});
+    eng::Node* layer = eng::Node::create();
+    board_->addChild(layer);
+    board_->addScrollLayer(layer);
+    const float target = board_->getLatestMapPositionY();
+    GameBoardTestAccess::mapY(board_) = target - 40.f;
+    GameBoardTestAccess::mapTargetY(board_) = target;
+    clearPosts();
+    board_->startMoveMap();
+    step();
+    EXPECT_FLOAT_EQ(layer->getPositionY(), target - 30.f);
+    layer->removeFromParent();  // the board held the only reference
+    stepFrames(5);
+    EXPECT_FLOAT_EQ(board_->getMapY(), target);
+    EXPECT_FLOAT_EQ(board_->getBallParent()->getPositionY(), target);
+    EXPECT_EQ(countOf("game_sub_clear_ball"), 1);
+    EXPECT_FALSE(GameBoard::mapMoving);
+}
+
 TEST_F(Turn, CountersNeverGoBelowZeroAndNeverEndATurnEarly) {
     makeBoard({"B B B B B B B B B B B"}, 0, {kindOf("R")});
     eng::Random::seed(7);

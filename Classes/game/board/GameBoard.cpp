@@ -16,7 +16,9 @@
 #include "game/board/BallKindMgr.h"
 #include "game/board/BoardLevelEnd.h"
 #include "game/board/BoardLevelStart.h"
+#include "game/board/BoardScroll.h"
 #include "game/board/BoardSideControls.h"
+#include "game/board/BoardTurn.h"
 #include "game/board/CloudStateRootUI.h"
 #include "game/board/ColorStateRootUI.h"
 #include "game/board/DefStateRootUI.h"
@@ -38,8 +40,6 @@
 using namespace board;
 
 namespace {
-constexpr const char* kMapScrollKey = "GameBoard::updateMapPosition";
-
 bool isKind(const BaseBall* b, int kind) {
     return b && b->getKindType() == kind;
 }
@@ -60,6 +60,8 @@ GameBoard::GameBoard()
       side_(std::make_unique<BoardSideControls>(*this)),
       start_(std::make_unique<BoardLevelStart>(*this)),
       end_(std::make_unique<BoardLevelEnd>(*this)),
+      scroll_(std::make_unique<BoardScroll>(*this)),
+      turn_(std::make_unique<BoardTurn>(*this)),
       nyan_(std::make_unique<NyanGoal>(*this)),
       shot_(std::make_unique<ShotFlight>(*this)) {
     setClassName("GameBoard");
@@ -271,8 +273,137 @@ bool GameBoard::getLevelEnded() const {
     return end_->getLevelEnded();
 }
 
+// --- the turn barrier --------------------------------------------------------------------------
+
+int GameBoard::getWaitClearBallCount() const {
+    return turn_->getWaitClearBallCount();
+}
+void GameBoard::setWaitClearBallCount(int count) {
+    turn_->setWaitClearBallCount(count);
+}
+bool GameBoard::getWaitRotateHelm() const {
+    return turn_->getWaitRotateHelm();
+}
+void GameBoard::setWaitRotateHelm(bool wait) {
+    turn_->setWaitRotateHelm(wait);
+}
+bool GameBoard::getWaitSwicthArrow() const {
+    return turn_->getWaitSwicthArrow();
+}
+void GameBoard::setWaitSwicthArrow(bool wait) {
+    turn_->setWaitSwicthArrow(wait);
+}
+bool GameBoard::getAlreadySwicthBallState() const {
+    return turn_->getAlreadySwicthBallState();
+}
+void GameBoard::setAlreadySwicthBallState(bool done) {
+    turn_->setAlreadySwicthBallState(done);
+}
+bool GameBoard::isTurnActive() const {
+    return turn_->isTurnActive();
+}
+void GameBoard::setTurnActive(bool active) {
+    turn_->setTurnActive(active);
+}
+void GameBoard::onAddClearBall(eng::Ref*) {
+    turn_->onAddClearBall();
+}
+void GameBoard::onRemoveClearBall(eng::Ref*) {
+    turn_->onRemoveClearBall();
+}
+void GameBoard::onAddDropBall(eng::Ref*) {
+    turn_->onAddDropBall();
+}
+void GameBoard::onRemoveDropBall(eng::Ref*) {
+    turn_->onRemoveDropBall();
+}
+void GameBoard::onAddRandomColorAnim(eng::Ref*) {
+    turn_->onAddRandomColorAnim();
+}
+void GameBoard::onSubRandomColorAnim(eng::Ref*) {
+    turn_->onSubRandomColorAnim();
+}
+void GameBoard::onExistDropFlag(eng::Ref*) {
+    turn_->onExistDropFlag();
+}
+void GameBoard::onChangeBall(eng::Ref* object) {
+    if (auto* b = dynamic_cast<BaseBall*>(object)) turn_->onChangeBall(*b);
+}
+void GameBoard::onFirstClearFinish() {
+    turn_->onFirstClearFinish();
+}
+void GameBoard::onSecondClearFinish() {
+    turn_->onSecondClearFinish();
+}
+void GameBoard::startSwicthBallStates() {
+    turn_->startSwicthBallStates();
+}
+void GameBoard::rotateHelmBalls() {
+    turn_->rotateHelmBalls();
+}
+void GameBoard::switchArrowBalls() {
+    turn_->switchArrowBalls();
+}
+void GameBoard::checkFinishSwicthStates() {
+    turn_->checkFinishSwicthStates();
+}
+void GameBoard::switchRandomColorBalls() {
+    turn_->switchRandomColorBalls();
+}
+void GameBoard::onSwitchRandomColorBallsFinish(float dt) {
+    turn_->onSwitchRandomColorBallsFinish(dt);
+}
+void GameBoard::postNextBall() {
+    turn_->postNextBall();
+}
+int GameBoard::getDropCount() const {
+    return turn_->getDropCount();
+}
+int GameBoard::getRandomColorAnims() const {
+    return turn_->getRandomColorAnims();
+}
+bool GameBoard::isDropBallsFinish() const {
+    return turn_->isDropBallsFinish();
+}
+
+// --- the scroll --------------------------------------------------------------------------------
+
+void GameBoard::startMoveMap() {
+    scroll_->startMoveMap();
+}
+void GameBoard::updateMapPosition(float dt) {
+    scroll_->updateMapPosition(dt);
+}
+void GameBoard::stopMoveMap() {
+    scroll_->stopMoveMap();
+}
+void GameBoard::updateMapRow() {
+    scroll_->scrollToLatestRows(false);
+}
+float GameBoard::getMapY() const {
+    return scroll_->getMapY();
+}
+float GameBoard::getMapTargetY() const {
+    return scroll_->getMapTargetY();
+}
+bool GameBoard::scrollToLatestRows(bool nearIsThere) {
+    return scroll_->scrollToLatestRows(nearIsThere);
+}
+void GameBoard::setMapPosition(float y) {
+    scroll_->setMapPosition(y);
+}
+void GameBoard::setMapScroll(float y, float targetY) {
+    scroll_->setMapScroll(y, targetY);
+}
+void GameBoard::addScrollLayer(eng::Node* layer) {
+    scroll_->addScrollLayer(layer);
+}
+
 // --- the side controls -------------------------------------------------------------------------
 
+void GameBoard::onUpdateEnergyState(eng::Ref*) {
+    refreshEnergyButton();
+}
 CheckUI* GameBoard::getCheckUI() const {
     return side_->getCheckUI();
 }
@@ -401,7 +532,7 @@ void GameBoard::onInitView() {
 
     BallParent = eng::Node::create();
     addChild(BallParent, 1);
-    scrollLayers = {BallParent};
+    scroll_->reset(BallParent);
     BallNum = LoongNum = 0;
 
     if (CsbNode* topLine = CsbNode::create("res/game/ui/topLine.csb", true)) {
@@ -430,15 +561,9 @@ void GameBoard::onInitView() {
     side_->build();
 
     if (targetType == 2) nyan_->build(static_cast<int>(MapsVec.size()));
-    // The other scroll layers follow the ball layer wherever it is moved.
-    BallParent->setOnPositionChanged([this](float, float y) {
-        for (eng::Node* layer : scrollLayers)
-            if (layer != BallParent) layer->setPositionY(y);
-    });
-    for (eng::Node* layer : scrollLayers) layer->setPositionY(static_cast<float>(fills.loadStartY));
+    scroll_->attach(static_cast<float>(fills.loadStartY));
     lowestMapY = static_cast<float>(fills.loadStartY);
     ballParentOrigin = eng::Vec2(0.f, static_cast<float>(fills.loadStartY));
-    mapY = mapTargetY = static_cast<float>(fills.loadStartY);
     initMapBalls();
 }
 
@@ -505,10 +630,7 @@ void GameBoard::onExitView() {
     removeSpeedListener();
     eng::Director::getInstance()->getScheduler()->setTimeScale(1.f);
     stopClearBalls();
-    if (mapMoving) {
-        unschedule(kMapScrollKey);
-        mapMoving = false;
-    }
+    scroll_->halt();
     if (PlayViews* views = PlayViews::get(); views->getShooterView() == ShooterView_)
         views->setShooterView(nullptr);
     BaseView::onExitView();
@@ -718,7 +840,11 @@ void GameBoard::removeMapLine(int row) {
 }
 
 void GameBoard::setRollPositionY(float y) {
-    for (eng::Node* l : scrollLayers) l->setPositionY(y);
+    scroll_->setRollPositionY(y);
+}
+
+bool GameBoard::decidesLevel(int g) const {
+    return !(g != 0 && !(targetType == 1 && BallNum == LoongNum));
 }
 
 // --- the match and drop resolution: the calls balls, boosters and the turn make on the board -----

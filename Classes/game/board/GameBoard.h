@@ -16,7 +16,9 @@
 
 class BoardLevelEnd;
 class BoardLevelStart;
+class BoardScroll;
 class BoardSideControls;
+class BoardTurn;
 class NyanGoal;
 class ShotFlight;
 class CheckUI;
@@ -93,7 +95,8 @@ public:
         return BallParent;
     }
     virtual void setBallParent(eng::Node* v);
-    BOARD_PAIR(int, WaitClearBallCount, WaitClearBallCount)
+    virtual int getWaitClearBallCount() const;
+    virtual void setWaitClearBallCount(int count);
     BOARD_PAIR(bool, CurMapRow, CurMapRow)
     BOARD_PAIR(_Pos, NyanPos, NyanPos)
     virtual EffectUI* getEffectUI() const {
@@ -139,9 +142,12 @@ public:
         return GameAnimUI_;
     }
     virtual void setGameAnimUI(GameAnimUI* v);
-    BOARD_PAIR(bool, WaitRotateHelm, WaitRotateHelm)
-    BOARD_PAIR(bool, WaitSwicthArrow, WaitSwicthArrow)
-    BOARD_PAIR(bool, AlreadySwicthBallState, AlreadySwicthBallState)
+    virtual bool getWaitRotateHelm() const;
+    virtual void setWaitRotateHelm(bool wait);
+    virtual bool getWaitSwicthArrow() const;
+    virtual void setWaitSwicthArrow(bool wait);
+    virtual bool getAlreadySwicthBallState() const;
+    virtual void setAlreadySwicthBallState(bool done);
 #undef BOARD_PAIR
 
     // --- grid and geometry ----------------------------------------------------------------------
@@ -319,12 +325,8 @@ public:
     bool isHeadOverBall(BaseBall* ball);
     void playBallsVibrateAnim(BaseBall* ball);
     void clrClearBallInfo(const std::string& name);
-    bool isTurnActive() const {
-        return turnActive;
-    }
-    void setTurnActive(bool active) {
-        turnActive = active;
-    }
+    bool isTurnActive() const;
+    void setTurnActive(bool active);  // from a launch until the turn has settled
 
     // --- matching and drops ----------------------------------------------------------------------
     BoardMatch& match() {
@@ -376,16 +378,12 @@ public:
     void onRemoveClearBall(eng::Ref*);
     void onAddDropBall(eng::Ref*);
     void onRemoveDropBall(eng::Ref*);
-    void onAddRandomColorAnim(eng::Ref*) {
-        ++randomColorAnims;
-    }
+    void onAddRandomColorAnim(eng::Ref*);
     void onSubRandomColorAnim(eng::Ref*);
     void onRandonColorFinish(eng::Ref*) {}
     void onInsertEnergyBallFinish(eng::Ref*) {}
     void onUpdateEnergyState(eng::Ref*);
-    void onExistDropFlag(eng::Ref*) {
-        propClearPending = true;
-    }
+    void onExistDropFlag(eng::Ref*);
     void onCloseReviveWait(eng::Ref*) {
         WaitReviveState = false;
     }
@@ -397,24 +395,16 @@ public:
     void checkFinishSwicthStates();
     void switchRandomColorBalls();
     void onSwitchRandomColorBallsFinish(float);
+    void postNextBall();  // hands the shooter its next ball and lets it shoot
     void startMoveMap();
     void updateMapPosition(float dt);
     void stopMoveMap();
     void updateMapRow();
-    int getDropCount() const {
-        return dropCount;
-    }
-    int getRandomColorAnims() const {
-        return randomColorAnims;
-    }
+    int getDropCount() const;
+    int getRandomColorAnims() const;
     bool isDropBallsFinish() const;  // no drop, clear or colour change runs
-    void postNextBall();             // hands the shooter its next ball and lets it shoot
-    float getMapY() const {
-        return mapY;
-    }
-    float getMapTargetY() const {
-        return mapTargetY;
-    }
+    float getMapY() const;
+    float getMapTargetY() const;
     const std::vector<BaseBall*>& getDropQueue() const {
         return match_->getDropQueue();
     }
@@ -422,14 +412,9 @@ public:
     // Scrolls the map to where the rows in use want it; true while that scroll runs. With
     // `nearIsThere` a map within a hair of it stays.
     bool scrollToLatestRows(bool nearIsThere);
-    void setMapPosition(float y);
-    void setMapScroll(float y, float targetY) {  // where the scroll is and where it heads, no layer moved
-        mapY = y;
-        mapTargetY = targetY;
-    }  // every scroll layer at once, the scroll's own place with them
-    void addScrollLayer(eng::Node* layer) {
-        scrollLayers.push_back(layer);
-    }
+    void setMapPosition(float y);  // every scroll layer at once, the scroll's own place with them
+    void setMapScroll(float y, float targetY);  // where the scroll is and where it heads, no layer moved
+    void addScrollLayer(eng::Node* layer);
     // Whether the nyan takes over the turn (it flies, or the board scrolls to it); false on other goals.
     virtual bool checkAndMoveNyan();
 
@@ -584,7 +569,6 @@ private:
     void applyAim(const board::AimResult& r);
     void placeLandingTip(_Pos cell);
     void markAndShowPreview(int tipType, bool rangeFrameAtLanding);
-    void scrollCheck(bool& started);
 
     bool TipBallVisible = true;
     std::vector<std::vector<BaseBall*>> BallsVec;
@@ -596,7 +580,6 @@ private:
     eng::WeakRef<TipBall> TipBall_;
     bool ExistTipBall = false;
     eng::WeakRef<eng::Node> BallParent;
-    int WaitClearBallCount = 0;
     bool CurMapRow = false;
     _Pos NyanPos;
     eng::WeakRef<EffectUI> EffectUI_;
@@ -612,19 +595,19 @@ private:
     eng::WeakRef<CloudStateRootUI> CloudStateRootUI_;
     eng::WeakRef<TipBallsRootUI> TipBallsRootUI_;
     eng::WeakRef<GameAnimUI> GameAnimUI_;
-    bool WaitRotateHelm = false, WaitSwicthArrow = false, AlreadySwicthBallState = false;
 
     LevelData* levelData = nullptr;
     int targetType = 0;
     float clearInterval = kClearInterval;
     long gameStartTime = 0;
     int curLevelId = 0;
-    std::vector<eng::Node*> scrollLayers;
     std::unique_ptr<BoardGrid> grid_;
     std::unique_ptr<BoardMatch> match_;
     std::unique_ptr<BoardSideControls> side_;
     std::unique_ptr<BoardLevelStart> start_;
     std::unique_ptr<BoardLevelEnd> end_;
+    std::unique_ptr<BoardScroll> scroll_;
+    std::unique_ptr<BoardTurn> turn_;
 
     std::unique_ptr<NyanGoal> nyan_;
     std::unique_ptr<ShotFlight> shot_;
@@ -650,24 +633,10 @@ private:
     eng::WeakRef<CsbNode> slideTip;
     std::vector<eng::WeakRef<TipBall>> tipPool;  // hidden tip balls on the ball layer
 
-    bool turnActive = false;  // from a launch until the turn has settled
-
-    // turn end, scroll, switches and fly sprites
-    int dropCount = 0;
-    int randomColorAnims = 0;
-    bool propClearPending = false;
-    float mapY = 0.f;
-    float mapTargetY = 0.f;
-    bool mapScrollUp = false;
-    int firstVisibleRow = 0;
-    std::vector<BaseBall*> switchDropBalls;
-    std::vector<_Pos> changedCells;
+    // fly sprites
     std::vector<eng::WeakRef<eng::Node>> waitingSprites;  // fly sprites of this turn, on the ball layer
     int spriteRows = 10;  // the bottom rows a fly sprite aims at: more on a taller window
     void startPropBall(BaseBall* b);
     void hitByProp(BaseBall* b, bool byBomb);
     void flySprite(eng::Node* sprite);
-    int helmsTurning = 0;
-
-    bool nextBallPending = false;
 };

@@ -8,7 +8,7 @@ using namespace board_detail;
 
 eng::Vec2 GameBoard::getShotOrigin() const {
     BaseBall* ball = ShooterView_ ? ShooterView_->getWaitShootingBall() : nullptr;
-    if (!ball || !BallParent) return eng::Vec2(0.f, kShooterY - mapY);
+    if (!ball || !BallParent) return eng::Vec2(0.f, kShooterY - getMapY());
     const eng::Vec2 world =
         ball->getParent() ? ball->getParent()->convertToWorldSpace(ball->getPosition()) : ball->getPosition();
     return BallParent->convertToNodeSpace(world);

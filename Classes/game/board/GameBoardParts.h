@@ -54,7 +54,6 @@
 namespace board_detail {
 
 using eng::kPi;
-inline constexpr const char* kMapScrollKey = "GameBoard::updateMapPosition";
 
 inline eng::EventDispatcher* dispatcher() {
     return eng::Director::getInstance()->getEventDispatcher();

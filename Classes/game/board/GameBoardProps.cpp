@@ -81,7 +81,7 @@ std::vector<_Pos> GameBoard::getLaserPosVec(float angle) const {
 void GameBoard::clearBallsByPropLaser(BaseBall* ball) {
     if (!ball) return;
     // The laser never flies, so it opens and closes its own turn.
-    turnActive = true;
+    setTurnActive(true);
     noti()->postNotification("game_add_clear_ball");
     delay_func([]() { noti()->postNotification("game_sub_clear_ball"); }, 0.2f, this);
     startPropBall(ball);
