@@ -465,6 +465,16 @@ TEST_F(BallRules, TheSearchForASpiritsTargetLeavesNoMarksBehind) {
             }
 }
 
+TEST_F(BallRules, TheBallLayerFollowsTheBigGoldPullAMomentLater) {
+    board({"R R R R"});
+    eng::Node* layer = board_->getBallParent();
+    const eng::Vec2 origin = board_->getBallParentOrginPosition();
+    board_->getBigGoldOffsetHandler()(eng::Vec2(12.f, -30.f));
+    EXPECT_EQ(layer->getPosition(), origin);  // a short lag behind the light
+    stepFrames(6);
+    EXPECT_EQ(layer->getPosition(), origin + eng::Vec2(12.f, -30.f));
+}
+
 TEST_F(BallRules, AForceBallTurnsItsRingsToTheShootersColour) {
     board({"R R R R R R", " B B G B B", "Y Y 14 Y Y Y", " B B B B B", "G G G G G G"}, true);
     auto* shooter = dynamic_cast<ShooterView*>(board_->getShooterView());

@@ -68,6 +68,7 @@ public:
     // Fly sprites in flight hold the clear step.
     int getFlyingSprites() const { return flyingSprites_; }
     void setFlyingSprites(int n) { flyingSprites_ = n; }
+    void changeFlyingSprites(int by) { flyingSprites_ += by; }  // +1 at a take-off, -1 at a landing
 
     const Waves& getColorWaves() const { return colorWaves_; }
     const Waves& getPowerWaves() const { return powerWaves_; }

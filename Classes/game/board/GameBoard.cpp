@@ -14,6 +14,7 @@
 #include "game/balls/SlabstoneBall.h"
 #include "game/balls/SlabstoneSubBall.h"
 #include "game/board/BallKindMgr.h"
+#include "game/board/BoardBoosterClears.h"
 #include "game/board/BoardLevelEnd.h"
 #include "game/board/BoardLevelStart.h"
 #include "game/board/BoardScroll.h"
@@ -57,6 +58,7 @@ GameBoard* GameBoard::create() {
 GameBoard::GameBoard()
     : grid_(std::make_unique<BoardGrid>()),
       match_(std::make_unique<BoardMatch>(*this)),
+      boosters_(std::make_unique<BoardBoosterClears>(*this)),
       side_(std::make_unique<BoardSideControls>(*this)),
       start_(std::make_unique<BoardLevelStart>(*this)),
       end_(std::make_unique<BoardLevelEnd>(*this)),
@@ -92,9 +94,6 @@ GameBoard::GameBoard()
                             utils->getSafeAreaBottomHeight(), targetType == 2);
     data->setCurGameReviveCnt(0);
     data->clearReviveMap();
-    // A window taller than the design's 1440 shows more rows; fly sprites aim at all of them.
-    const float winH = eng::Director::getInstance()->getWinSize().height;
-    if (winH > 1440.f) spriteRows = 10 + static_cast<int>((winH - 1440.f) / kRowPitch);
     bigGoldOffsetHandler = [this](const eng::Vec2& offset) { onBigGoldOffset(offset); };
 }
 
@@ -905,4 +904,55 @@ void GameBoard::dealDropPowerBall(BaseBall* ball) {
 }
 void GameBoard::queueDropBall(BaseBall* ball) {
     match_->queueDropBall(ball);
+}
+
+// --- the boosters' clears and the board effects of special balls ----------------------------------
+
+void GameBoard::drawToColorBall(eng::Ref* ball) {
+    boosters_->drawToColorBall(ball);
+}
+void GameBoard::onAddWaitFlySprite(eng::Ref* sprite) {
+    boosters_->onAddWaitFlySprite(sprite);
+}
+void GameBoard::onAddLightBall(eng::Ref* icon) {
+    boosters_->onAddLightBall(icon);
+}
+void GameBoard::clearBallsByPropBomb(BaseBall* ball) {
+    boosters_->clearBallsByPropBomb(ball);
+}
+void GameBoard::clearBallsByPropLighting(BaseBall* ball) {
+    boosters_->clearBallsByPropLighting(ball);
+}
+void GameBoard::clearBallsByPropClearColor(BaseBall* ball) {
+    boosters_->clearBallsByPropClearColor(ball);
+}
+void GameBoard::clearBallsByPropLaser(BaseBall* ball) {
+    boosters_->clearBallsByPropLaser(ball);
+}
+void GameBoard::calculatePropClearBalls(BaseBall* ball) {
+    boosters_->calculatePropClearBalls(ball);
+}
+void GameBoard::addDirectClearBalls(_Pos cell, int dir) {
+    boosters_->addDirectClearBalls(cell, dir);
+}
+void GameBoard::forceColorBalls(const std::vector<_Pos>& cells, int colourId) {
+    boosters_->forceColorBalls(cells, colourId);
+}
+std::vector<_Pos> GameBoard::getLaserPosVec(float angle) const {
+    return boosters_->getLaserPosVec(angle);
+}
+void GameBoard::playFlySpriteAnim() {
+    boosters_->playFlySpriteAnim();
+}
+BaseBall* GameBoard::getSpriteHitBall() {
+    return boosters_->getSpriteHitBall();
+}
+void GameBoard::playSpriteHitAnim(BaseBall* ball) {
+    boosters_->playSpriteHitAnim(ball);
+}
+size_t GameBoard::getWaitingSpriteCount() const {
+    return boosters_->getWaitingSpriteCount();
+}
+void GameBoard::onBigGoldOffset(const eng::Vec2& offset) {
+    boosters_->onBigGoldOffset(offset);
 }

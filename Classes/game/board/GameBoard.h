@@ -14,6 +14,7 @@
 #include "game/board/BoardMatch.h"
 #include "ui/base/BaseView.h"
 
+class BoardBoosterClears;
 class BoardLevelEnd;
 class BoardLevelStart;
 class BoardScroll;
@@ -524,6 +525,9 @@ public:
     }
 
     // --- board effects (boosters, fly sprites) that land with their own features ------------------
+    BoardBoosterClears& boosterClears() {
+        return *boosters_;
+    }
     void drawToColorBall(eng::Ref* ball);  // draw balls beside a cleared colour ball take its colour
     void onChangeBall(eng::Ref* ball);
     void onAddWaitFlySprite(eng::Ref* sprite);
@@ -539,9 +543,7 @@ public:
     std::vector<_Pos> getLaserPosVec(float angle) const;
     BaseBall* getSpriteHitBall();  // a waiting fly sprite's target; null: it flies off the top
     void playSpriteHitAnim(BaseBall* ball);
-    size_t getWaitingSpriteCount() const {
-        return waitingSprites.size();
-    }
+    size_t getWaitingSpriteCount() const;
     // Moves the ball layer with the big gold ball's light (a short lag behind it).
     void onBigGoldOffset(const eng::Vec2& offset);
     const std::function<void(const eng::Vec2&)>& getBigGoldOffsetHandler() const {
@@ -603,6 +605,7 @@ private:
     int curLevelId = 0;
     std::unique_ptr<BoardGrid> grid_;
     std::unique_ptr<BoardMatch> match_;
+    std::unique_ptr<BoardBoosterClears> boosters_;
     std::unique_ptr<BoardSideControls> side_;
     std::unique_ptr<BoardLevelStart> start_;
     std::unique_ptr<BoardLevelEnd> end_;
@@ -632,11 +635,4 @@ private:
     board::AimResult lastAim;
     eng::WeakRef<CsbNode> slideTip;
     std::vector<eng::WeakRef<TipBall>> tipPool;  // hidden tip balls on the ball layer
-
-    // fly sprites
-    std::vector<eng::WeakRef<eng::Node>> waitingSprites;  // fly sprites of this turn, on the ball layer
-    int spriteRows = 10;  // the bottom rows a fly sprite aims at: more on a taller window
-    void startPropBall(BaseBall* b);
-    void hitByProp(BaseBall* b, bool byBomb);
-    void flySprite(eng::Node* sprite);
 };
