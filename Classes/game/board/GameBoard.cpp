@@ -14,6 +14,7 @@
 #include "game/balls/SlabstoneBall.h"
 #include "game/balls/SlabstoneSubBall.h"
 #include "game/board/BallKindMgr.h"
+#include "game/board/BoardAim.h"
 #include "game/board/BoardBoosterClears.h"
 #include "game/board/BoardLevelEnd.h"
 #include "game/board/BoardLevelStart.h"
@@ -57,6 +58,7 @@ GameBoard* GameBoard::create() {
 
 GameBoard::GameBoard()
     : grid_(std::make_unique<BoardGrid>()),
+      aim_(std::make_unique<BoardAim>(*this)),
       match_(std::make_unique<BoardMatch>(*this)),
       boosters_(std::make_unique<BoardBoosterClears>(*this)),
       side_(std::make_unique<BoardSideControls>(*this)),
@@ -116,9 +118,6 @@ void GameBoard::setShooterView(BoardShooter* shooter) {
 
 // --- the board's views -------------------------------------------------------------------------
 
-void GameBoard::setTipBall(TipBall* v) {
-    TipBall_ = v;
-}
 void GameBoard::setBallParent(eng::Node* v) {
     BallParent = v;
 }
@@ -491,7 +490,125 @@ bool GameBoard::getNyanWinPlayed() const {
     return nyan_->getNyanWinPlayed();
 }
 
+// --- the aim -------------------------------------------------------------------------------------
+
+bool GameBoard::getTipBallVisible() const {
+    return aim_->getTipBallVisible();
+}
+void GameBoard::setTipBallVisible(bool visible) {
+    aim_->setTipBallVisible(visible);
+}
+TipBall* GameBoard::getTipBall() const {
+    return aim_->getTipBall();
+}
+void GameBoard::setTipBall(TipBall* v) {
+    aim_->setTipBall(v);
+}
+bool GameBoard::getExistTipBall() const {
+    return aim_->getExistTipBall();
+}
+void GameBoard::setExistTipBall(bool v) {
+    aim_->setExistTipBall(v);
+}
+void GameBoard::updateLaserLineRedian(float angle) {
+    aim_->updateLaserLineRedian(angle);
+}
+bool GameBoard::checkImpact(float angle, float originX) {
+    return aim_->checkImpact(angle, originX);
+}
+float GameBoard::getShooterDistance(float angle, const eng::Vec2& rel, bool) const {
+    return aim_->getShooterDistance(angle, rel);
+}
+std::vector<int> GameBoard::getContactAreaId(float angle, const eng::Vec2& rel, bool) const {
+    return aim_->getContactAreaId(angle, rel);
+}
+TipBall* GameBoard::createTipBall(int row, int col) {
+    return aim_->createTipBall(row, col);
+}
+TipBall* GameBoard::createTipBall(int row, int col, const std::vector<int>& dirs, bool, bool) {
+    return aim_->createTipBall(row, col, dirs);
+}
+void GameBoard::showClearRangeTipBalls() {
+    aim_->showClearRangeTipBalls();
+}
+void GameBoard::showLaserClearRangeTipBalls() {
+    aim_->showLaserClearRangeTipBalls();
+}
+void GameBoard::clearClearRangeTipBalls() {
+    aim_->clearClearRangeTipBalls();
+}
+void GameBoard::resetClearTipInfoMap() {
+    aim_->resetClearTipInfoMap();
+}
+void GameBoard::closeTipBall() {
+    aim_->closeTipBall();
+}
+void GameBoard::showTipBall(_Pos) {
+    aim_->closeTipBall();
+}
+void GameBoard::setClearTipState(const _Pos& pos, bool state) {
+    aim_->setClearTipState(pos, state);
+}
+bool GameBoard::isCrossBalls(_Pos from, _Pos to) const {
+    return aim_->isCrossBalls(from, to);
+}
+void GameBoard::showSlideTipAnim() {
+    aim_->showSlideTipAnim();
+}
+void GameBoard::hideSlideTipAnim() {
+    aim_->hideSlideTipAnim();
+}
+TipBall* GameBoard::popTipBallFromPool() {
+    return aim_->popTipBallFromPool();
+}
+void GameBoard::pushTipBallToPool(TipBall* tip) {
+    aim_->pushTipBallToPool(tip);
+}
+std::vector<_Pos> GameBoard::previewClears() const {
+    return aim_->previewClears();
+}
+std::vector<_Pos> GameBoard::previewDrops(const std::vector<_Pos>& cleared) const {
+    return aim_->previewDrops(cleared);
+}
+eng::Vec2 GameBoard::getShotOrigin() const {
+    return aim_->getShotOrigin();
+}
+float GameBoard::getAimAngle() const {
+    return aim_->getAimAngle();
+}
+float GameBoard::getAimDistance() const {
+    return aim_->getAimDistance();
+}
+bool GameBoard::getAimBounced() const {
+    return aim_->getAimBounced();
+}
+void GameBoard::setAimBounced(bool bounced) {
+    aim_->setAimBounced(bounced);
+}
+float GameBoard::getAimOriginY() const {
+    return aim_->getAimOriginY();
+}
+BaseBall* GameBoard::getContactBall() const {
+    return aim_->getContactBall();
+}
+void GameBoard::setContactBall(BaseBall* ball) {
+    aim_->setContactBall(ball);
+}
+const std::vector<BaseBall*>& GameBoard::getAirBallsOnPath() const {
+    return aim_->getAirBallsOnPath();
+}
+const std::deque<float>& GameBoard::getAirBallDistances() const {
+    return aim_->getAirBallDistances();
+}
+const board::AimResult& GameBoard::getLastAim() const {
+    return aim_->getLastAim();
+}
+
 // --- the shot ------------------------------------------------------------------------------------
+
+void GameBoard::onRecordAirBalls(eng::Ref*) {
+    aim_->setRecordAirBalls(true);
+}
 
 void GameBoard::onBeginShooterBall(eng::Ref* object) {
     if (auto* ball = dynamic_cast<BaseBall*>(object)) shot_->beginShooterBall(ball);

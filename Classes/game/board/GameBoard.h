@@ -14,6 +14,7 @@
 #include "game/board/BoardMatch.h"
 #include "ui/base/BaseView.h"
 
+class BoardAim;
 class BoardBoosterClears;
 class BoardLevelEnd;
 class BoardLevelStart;
@@ -69,9 +70,7 @@ public:
     virtual void set##Name(Type v) {   \
         member = v;                    \
     }
-    virtual bool getTipBallVisible() const {
-        return TipBallVisible;
-    }
+    virtual bool getTipBallVisible() const;
     virtual void setTipBallVisible(bool visible);
     BOARD_PAIR(std::vector<std::vector<BaseBall*>>, BallsVec, BallsVec)
     BOARD_PAIR(std::vector<std::vector<int>>, MapsVec, MapsVec)
@@ -87,11 +86,10 @@ public:
     virtual void setShooterView(BoardShooter* shooter);
     virtual std::vector<std::string> getClearBallInfo() const;
     virtual void setClearBallInfo(std::vector<std::string> info);
-    virtual TipBall* getTipBall() const {
-        return TipBall_;
-    }
+    virtual TipBall* getTipBall() const;
     virtual void setTipBall(TipBall* v);
-    BOARD_PAIR(bool, ExistTipBall, ExistTipBall)
+    virtual bool getExistTipBall() const;
+    virtual void setExistTipBall(bool v);
     virtual eng::Node* getBallParent() const {
         return BallParent;
     }
@@ -256,6 +254,9 @@ public:
     }
 
     // --- aim -------------------------------------------------------------------------------------
+    BoardAim& aim() {
+        return *aim_;
+    }
     void updateLaserLineRedian(float angle);
     bool checkImpact(float angle, float originX);
     float getShooterDistance(float angle, const eng::Vec2& rel, bool = false) const;
@@ -277,36 +278,16 @@ public:
     void updateTipBall(_Pos) {}
     void clearSelBall() {}
     void updateLaserInfo(eng::Ref*) {}
-    float getAimAngle() const {
-        return aimAngle;
-    }
-    float getAimDistance() const {
-        return aimDistance;
-    }
-    bool getAimBounced() const {
-        return aimBounced;
-    }
-    float getAimOriginY() const {
-        return aimOriginY;
-    }
-    BaseBall* getContactBall() const {
-        return contactBall;
-    }
-    const std::vector<BaseBall*>& getAirBallsOnPath() const {
-        return airBallsOnPath;
-    }
-    const std::deque<float>& getAirBallDistances() const {  // how far along the path each air ball bursts
-        return airBallDistances;
-    }
-    void setContactBall(BaseBall* ball) {
-        contactBall = ball;
-    }
-    void setAimBounced(bool bounced) {
-        aimBounced = bounced;
-    }
-    const board::AimResult& getLastAim() const {
-        return lastAim;
-    }
+    float getAimAngle() const;
+    float getAimDistance() const;
+    bool getAimBounced() const;
+    void setAimBounced(bool bounced);
+    float getAimOriginY() const;
+    BaseBall* getContactBall() const;
+    void setContactBall(BaseBall* ball);
+    const std::vector<BaseBall*>& getAirBallsOnPath() const;
+    const std::deque<float>& getAirBallDistances() const;  // how far along the path each air ball bursts
+    const board::AimResult& getLastAim() const;
     // What the last aim's landing would clear and drop, as cells (the same rules as the level
     // probe and the editor's check use).
     std::vector<_Pos> previewClears() const;
@@ -320,9 +301,7 @@ public:
     }
     void onBeginShooterBall(eng::Ref* ball);
     void beginShooterBall(BaseBall* ball);
-    void onRecordAirBalls(eng::Ref*) {
-        recordAirBalls = true;
-    }
+    void onRecordAirBalls(eng::Ref*);
     bool isHeadOverBall(BaseBall* ball);
     void playBallsVibrateAnim(BaseBall* ball);
     void clrClearBallInfo(const std::string& name);
@@ -568,19 +547,12 @@ public:
 private:
     friend class GameBoardTestAccess;
 
-    void applyAim(const board::AimResult& r);
-    void placeLandingTip(_Pos cell);
-    void markAndShowPreview(int tipType, bool rangeFrameAtLanding);
-
-    bool TipBallVisible = true;
     std::vector<std::vector<BaseBall*>> BallsVec;
     std::vector<std::vector<int>> MapsVec;
     int BallNum = 0, LoongNum = 0, LoongAllNum = 0, BigGoldNum = 0, SmallGoldNum = 0, SmallGoldAllCnt = 0;
     // The board's own children, read through weak references: a view taken away reads null.
     eng::WeakRef<BoardEnergySlot> PowerSlotView_;
     eng::WeakRef<BoardShooter> ShooterView_;
-    eng::WeakRef<TipBall> TipBall_;
-    bool ExistTipBall = false;
     eng::WeakRef<eng::Node> BallParent;
     bool CurMapRow = false;
     _Pos NyanPos;
@@ -604,6 +576,7 @@ private:
     long gameStartTime = 0;
     int curLevelId = 0;
     std::unique_ptr<BoardGrid> grid_;
+    std::unique_ptr<BoardAim> aim_;
     std::unique_ptr<BoardMatch> match_;
     std::unique_ptr<BoardBoosterClears> boosters_;
     std::unique_ptr<BoardSideControls> side_;
@@ -619,20 +592,4 @@ private:
     float latestMapY = 0.f;
     board::FillRows fills;
     eng::Vec2 ballParentOrigin;
-
-    // aim
-    float aimAngle = 0.f;
-    float aimOriginY = 0.f;
-    float wallSpan = board::kWallSpan;
-    BaseBall* aimBall = nullptr;
-    BaseBall* contactBall = nullptr;
-    float aimDistance = 0.f;
-    bool aimBounced = false;
-    bool recordAirBalls = true;
-    std::vector<BaseBall*> airBallsOnPath;
-    std::deque<float> airBallDistances;
-    unsigned char clearTipMarks[board::kMaxRows][board::kMaxCols] = {};
-    board::AimResult lastAim;
-    eng::WeakRef<CsbNode> slideTip;
-    std::vector<eng::WeakRef<TipBall>> tipPool;  // hidden tip balls on the ball layer
 };
