@@ -162,15 +162,9 @@ void NotificationCenter::compactQueued() {
     }
 }
 
-void NotificationCenter::removeObserver(Ref* target, std::string_view name) {
-    // The target first: a node entering the scene clears each name before observing it, mostly
-    // holding none yet.
-    auto it = byTarget_.find(target);
-    if (it == byTarget_.end()) return;
-    const Channel* channel = channelOf(name);
-    if (!channel) return;
+void NotificationCenter::killOfChannel(Observer*& first, const Channel* channel) {
     Observer* gone = nullptr;  // unlinked first, killed after: a kill may compact
-    for (Observer** link = &it->second; *link;) {
+    for (Observer** link = &first; *link;) {
         Observer* o = *link;
         if (o->channel != channel) {
             link = &o->nextOfTarget;
@@ -180,12 +174,43 @@ void NotificationCenter::removeObserver(Ref* target, std::string_view name) {
         o->nextOfTarget = gone;
         gone = o;
     }
-    if (!it->second) byTarget_.erase(it);
     while (gone) {
         Observer* next = gone->nextOfTarget;
         kill(gone);
         gone = next;
     }
+}
+
+void NotificationCenter::removeObserver(Ref* target, std::string_view name) {
+    // The target first: a node entering the scene clears each name before observing it, mostly
+    // holding none yet.
+    auto it = byTarget_.find(target);
+    if (it == byTarget_.end()) return;
+    const Channel* channel = channelOf(name);
+    if (!channel) return;
+    killOfChannel(it->second, channel);
+    if (!it->second) byTarget_.erase(it);
+}
+
+void NotificationCenter::observeAgain(Ref* target, SEL_CallFuncO selector, std::string_view name,
+                                      Ref* object) {
+    if (!target) return;
+    if (!selector) {
+        removeObserver(target, name);  // nothing to observe with: the removal alone
+        return;
+    }
+    Channel& channel = channelFor(name);
+    auto [it, first] = byTarget_.try_emplace(target, nullptr);
+    // The kills come before the new observer joins the name's list, as a removal followed by an
+    // addition would have them.
+    if (!first) killOfChannel(it->second, &channel);
+    Observer* o = make(target, object);
+    o->selector = selector;
+    o->channel = &channel;
+    o->nextOfTarget = it->second;
+    it->second = o;
+    channel.list.push_back(o);
+    ++live_;
 }
 
 int NotificationCenter::removeAllObservers(Ref* target) {

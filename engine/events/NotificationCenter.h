@@ -33,6 +33,10 @@ public:
     void addObserver(Ref* target, std::function<void(Ref*)> callback, std::string_view name,
                      Ref* object = nullptr);
     void removeObserver(Ref* target, std::string_view name);
+    // removeObserver(target, name) then addObserver(...) in one look-up: the target's earlier
+    // observers of the name go, and the new one comes last in the name's order. A node entering
+    // the scene observes its names again this way.
+    void observeAgain(Ref* target, SEL_CallFuncO selector, std::string_view name, Ref* object = nullptr);
     int removeAllObservers(Ref* target);  // how many were removed
     bool hasObserver(const Ref* target, std::string_view name) const;
     size_t observerCount() const { return live_; }
@@ -69,6 +73,8 @@ private:
     bool exists(const Ref* target, const Channel* channel, const Ref* object) const;
     Observer* make(Ref* target, Ref* object);
     void add(Observer* o, std::string_view name);
+    // Takes the target's observers of the channel out of its list and kills them.
+    void killOfChannel(Observer*& first, const Channel* channel);
     void recycle(Observer* o);
     void kill(Observer* o);
     void compact(Channel& c);

@@ -163,6 +163,64 @@ TEST_F(Notifications, TheCentreDestroyedInsideAPostCallsNoOneElse) {
     EXPECT_EQ(log_, (std::vector<std::string>{"a", "c"}));
 }
 
+// Observing a name again drops whatever the target held on that name (with or without an object
+// filter, during a post or not) and puts one observer last in the name's order; the target's other
+// names are left alone.
+TEST_F(Notifications, ObservingAgainReplacesTheTargetsObserversOfThatNameOnly) {
+    struct Case {
+        const char* what;
+        int earlier;     // 0 none, 1 one plain observer, 2 one filtered on the post's object, 3 both
+        bool fromAPost;  // observed again by the other view's handler, inside a post
+    };
+    const Case cases[] = {
+        {"a target observing nothing yet", 0, false},
+        {"a target already observing the name", 1, false},
+        {"a target observing the name for one object", 2, false},
+        {"a target observing the name twice", 3, false},
+        {"observed again inside a post", 1, true},
+    };
+    const char* kName = "noti_view_remove_view";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log_.clear();
+        auto* payload = Node::create();
+        View* a = View::create(&log_, "a");
+        View* b = View::create(&log_, "b");
+        scene()->addChild(a);
+        scene()->addChild(b);
+        const auto sel = callfuncO_selector(View::onRemoveView);
+        if (c.earlier & 1) center()->addObserver(a, sel, kName);
+        if (c.earlier & 2) center()->addObserver(a, sel, kName, payload);
+        center()->addObserver(b, sel, kName);
+        center()->addObserver(a, sel, "noti_view_other");
+        if (c.fromAPost) {
+            bool done = false;
+            b->onPost = [&, sel](eng::Ref*) {
+                if (!done) center()->observeAgain(a, sel, kName);
+                done = true;
+            };
+            center()->postNotification(kName, payload);
+            // a's earlier observer came first; the one added inside the post waits for the next.
+            EXPECT_EQ(log_, (std::vector<std::string>{"a", "b"}));
+            log_.clear();
+        } else {
+            center()->observeAgain(a, sel, kName);
+        }
+        EXPECT_EQ(center()->observerCount(), 3u);
+        center()->postNotification(kName, payload);
+        EXPECT_EQ(log_, (std::vector<std::string>{"b", "a"}));  // once, and after b
+        EXPECT_TRUE(center()->hasObserver(a, "noti_view_other"));
+        center()->observeAgain(a, nullptr, kName);  // no selector: the name is only let go
+        EXPECT_FALSE(center()->hasObserver(a, kName));
+        EXPECT_TRUE(center()->hasObserver(a, "noti_view_other"));
+        a->removeFromParent();
+        b->removeFromParent();
+        center()->removeAllObservers(a);
+        center()->removeAllObservers(b);
+        EXPECT_EQ(center()->observerCount(), 0u);
+    }
+}
+
 namespace {
 
 // The rule the centre keeps, as a plain list in registration order: a post calls, in order, the

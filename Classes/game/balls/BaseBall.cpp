@@ -111,11 +111,9 @@ void BaseBall::onEnter() {
     updatePosLabel();
     if (gameMode) {
         auto* nc = eng::NotificationCenter::getInstance();
-        nc->removeObserver(this, "map_parent_position_finish");
-        nc->addObserver(this, callfuncO_selector(BaseBall::onMapPositionFinish),
-                        "map_parent_position_finish");
-        nc->removeObserver(this, "game_update_balls_life");
-        nc->addObserver(this, callfuncO_selector(BaseBall::onUpdateBallsLife), "game_update_balls_life");
+        nc->observeAgain(this, callfuncO_selector(BaseBall::onMapPositionFinish),
+                         "map_parent_position_finish");
+        nc->observeAgain(this, callfuncO_selector(BaseBall::onUpdateBallsLife), "game_update_balls_life");
     }
 }
 

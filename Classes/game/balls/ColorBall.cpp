@@ -108,9 +108,8 @@ void ColorBall::drawColour() {
 void ColorBall::onEnter() {
     BaseBall::onEnter();
     auto* nc = eng::NotificationCenter::getInstance();
-    nc->removeObserver(this, "noti_ball_update_colorblind_mode");
-    nc->addObserver(this, callfuncO_selector(ColorBall::onUpdateColorBlindMode),
-                    "noti_ball_update_colorblind_mode");
+    nc->observeAgain(this, callfuncO_selector(ColorBall::onUpdateColorBlindMode),
+                     "noti_ball_update_colorblind_mode");
 }
 
 void ColorBall::onUpdateColorBlindMode(eng::Ref*) {

@@ -34,8 +34,7 @@ void DrawBall::onEnter() {
     ColorBall::onEnter();
     if (!gameMode) return;
     auto* nc = eng::NotificationCenter::getInstance();
-    nc->removeObserver(this, kConvertNoti);
-    nc->addObserver(this, callfuncO_selector(DrawBall::onConvertToColorBall), kConvertNoti);
+    nc->observeAgain(this, callfuncO_selector(DrawBall::onConvertToColorBall), kConvertNoti);
 }
 
 bool DrawBall::isNeighbourCell(const _Pos& cell) const {

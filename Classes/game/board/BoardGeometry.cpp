@@ -5,11 +5,6 @@
 namespace board {
 
 namespace {
-// CircumDir column offsets by row parity; row offsets are 0, -1, -1, 0, +1, +1.
-constexpr int kCircumRow[kCircumCount] = {0, -1, -1, 0, 1, 1};
-constexpr int kCircumColEven[kCircumCount] = {-1, -1, 0, 1, 0, -1};
-constexpr int kCircumColOdd[kCircumCount] = {-1, 0, 1, 1, 1, 0};
-
 constexpr int kAreaEven[kCircumCount][2] = {{-1, -1}, {0, -1}, {1, -1}, {1, 0}, {0, 1}, {-1, 0}};
 constexpr int kAreaOdd[kCircumCount][2] = {{-1, 0}, {0, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}};
 
@@ -17,12 +12,6 @@ constexpr int kAreaOdd[kCircumCount][2] = {{-1, 0}, {0, -1}, {1, 0}, {1, 1}, {0,
 constexpr float kRingStep[kCircumCount][2] = {{-0.5f, -1.f}, {-1.f, 0.f}, {-0.5f, 1.f},
                                               {0.5f, 1.f},   {1.f, 0.f},  {0.5f, -1.f}};
 }  // namespace
-
-_Pos neighbourCell(_Pos p, int dir) {
-    if (dir < 0 || dir >= kCircumCount) return p;
-    const int dc = (p.row & 1) ? kCircumColOdd[dir] : kCircumColEven[dir];
-    return _Pos(p.row + kCircumRow[dir], p.col + dc);
-}
 
 _Pos areaPosOffset(int row, int dir) {
     if (dir < 0 || dir >= kCircumCount) return _Pos(0, 0);

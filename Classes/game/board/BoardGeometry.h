@@ -40,8 +40,18 @@ inline eng::Vec2 cellCentre(int row, int col) {
     return eng::Vec2(cellX(row, col), cellY(row));
 }
 
+// CircumDir row offsets, and column offsets by row parity.
+inline constexpr int kCircumRow[kCircumCount] = {0, -1, -1, 0, 1, 1};
+inline constexpr int kCircumColEven[kCircumCount] = {-1, -1, 0, 1, 0, -1};
+inline constexpr int kCircumColOdd[kCircumCount] = {-1, 0, 1, 1, 1, 0};
+
 // The neighbour of a cell in a CircumDir direction (unchecked: it may lie outside the grid).
-_Pos neighbourCell(_Pos p, int dir);
+// Inline: linking a board's balls asks it six times a ball.
+inline _Pos neighbourCell(_Pos p, int dir) {
+    if (dir < 0 || dir >= kCircumCount) return p;
+    const int dc = (p.row & 1) ? kCircumColOdd[dir] : kCircumColEven[dir];
+    return _Pos(p.row + kCircumRow[dir], p.col + dc);
+}
 
 // The six neighbour offsets (Δrow, Δcolumn) in landing-direction order: upper-left, left,
 // lower-left, lower-right, right, upper-right.

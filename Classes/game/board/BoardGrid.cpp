@@ -49,10 +49,6 @@ void BoardGrid::removeLastRow(int row, int minRows) {
     --rowCount_;
 }
 
-bool BoardGrid::validPos(int row, int col) const {
-    return row >= 0 && row < rowCount_ && row < kMaxRows && col >= 0 && col < rowWidth(row);
-}
-
 bool BoardGrid::existBall(_Pos p) const {
     return p.row >= 0 && p.col >= 0 && p.col <= 10 && p.row < rowCount_ && p.row < kMaxRows &&
            cells_[p.row][p.col] != nullptr;

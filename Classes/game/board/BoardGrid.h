@@ -34,7 +34,10 @@ public:
     BaseBall* at(int row, int col) const { return cells_[row][col]; }
     void put(int row, int col, BaseBall* ball) { cells_[row][col] = ball; }  // no links change
 
-    bool validPos(int row, int col) const;  // inside the rows in use
+    // Inside the rows in use (inline: the board asks it for every neighbour of every ball).
+    bool validPos(int row, int col) const {
+        return row >= 0 && row < rowCount_ && row < board::kMaxRows && col >= 0 && col < board::rowWidth(row);
+    }
     bool existBall(_Pos p) const;
     BaseBall* getBall(_Pos p) const;  // null for an empty cell or one outside the rows in use
     void setMapBall(const _Pos& pos, BaseBall* ball, bool bind);
