@@ -7,6 +7,7 @@
 #include "engine/layout/Timeline.h"
 #include "engine/platform/Scheduler.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "game/board/CheckUI.h"
 #include "game/board/GameBoard.h"
 #include "sdk/AdsDelegate.h"
@@ -17,6 +18,7 @@
 #include "ui/game/PowerSlotView.h"
 #include "ui/game/ShooterView.h"
 #include "ui/game/TopView.h"
+#include "utils/CStrinCfg.h"
 
 // A level entered as the player enters it, on the launched game with the desktop host's ads: the
 // slide into place with its speed-up, the goal banner, the tutorial card and the shooter's entrance;
@@ -57,13 +59,15 @@ protected:
         ShooterView* s = mgr()->getShooterView();
         return s && s->getWaitShootingBall() && s->canOprate();
     }
-    CsbNode* banner() const {
+    CsbNode* shownChild(const char* layout) const {
         for (eng::Node* child : board->getChildren())
             if (auto* csb = dynamic_cast<CsbNode*>(child);
-                csb && csb->isVisible() && csb->getCsbPath().find("GoalBanner") != std::string::npos)
+                csb && csb->isVisible() && csb->getCsbPath().find(layout) != std::string::npos)
                 return csb;
         return nullptr;
     }
+    CsbNode* banner() const { return shownChild("GoalBanner"); }
+    CsbNode* observeHint() const { return shownChild("CheckTeach"); }
     float ballLayerY() const { return board->getBallParent()->getPositionY(); }
     // What every path must leave: normal speed and touches reaching the screen.
     void expectPlayable() {
@@ -211,6 +215,33 @@ TEST_F(BoardFlow, TheMagnifierOpensTheWholeBoardViewWhereADragStopsAtEitherEnd) 
     EXPECT_TRUE(mgr()->getTopView()->isVisible());
     stepFrames(30);
     EXPECT_TRUE(ready()) << "play goes on";
+}
+
+TEST_F(BoardFlow, TheWholeBoardViewShowsItsHintUntilATouchTakesItAway) {
+    launch("33");
+    enter(20);
+    ASSERT_TRUE(stepUntil([&] { return ready(); }, 400));
+    CheckUI* panel = board->getCheckUI();
+    EXPECT_EQ(observeHint(), nullptr);
+    for (int view = 0; view < 2; ++view) {
+        tapAt(panel->getMagnifierButton());
+        ASSERT_TRUE(panel->getWatchAll());
+        CsbNode* hint = observeHint();
+        ASSERT_NE(hint, nullptr) << "each whole-board view shows the hint";
+        auto* text = dynamic_cast<eng::ui::Text*>(hint->getSubNode("root/tip"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_FALSE(text->getString().empty());
+        EXPECT_EQ(text->getString(), getLocalString("observe_mode"));
+        stepFrames(40);  // past the magnifier's half-second guard
+        // The first touch only takes the hint away: the magnifier under it stays unpressed.
+        tapAt(panel->getMagnifierButton());
+        EXPECT_EQ(observeHint(), nullptr);
+        EXPECT_TRUE(panel->getWatchAll());
+        tapAt(panel->getMagnifierButton());
+        EXPECT_FALSE(panel->getWatchAll());
+        stepFrames(40);
+        EXPECT_TRUE(ready()) << "play goes on";
+    }
 }
 
 TEST_F(BoardFlow, TheAdButtonsStackAtTheLeftAndTheSecondSlidesDownWhenTheFirstGoes) {
