@@ -43,19 +43,19 @@ eng::Vec2 BoardAim::getShotOrigin() const {
 }
 
 void BoardAim::updateLaserLineRedian(float angle) {
-    aimAngle_ = angle;
-    airBallsOnPath_.clear();
-    airBallDistances_.clear();
-    if (tipBall_) tipBall_->setVisible(false);
-    existTipBall_ = false;
-    lastAim_ = AimResult();
+    aimAngle = angle;
+    airBallsOnPath.clear();
+    airBallDistances.clear();
+    if (TipBall_) TipBall_->setVisible(false);
+    ExistTipBall = false;
+    lastAim = AimResult();
     if (!angleAimable(angle)) return;
     BaseBall* ball = waitingBall(board_);
-    aimBall_ = ball;
+    aimBall = ball;
     eng::Node* ballLayer = board_.getBallParent();
     if (!ball || !ballLayer) return;
     const eng::Vec2 origin = getShotOrigin();
-    aimOriginY_ = origin.y;
+    aimOriginY = origin.y;
     if (ball->getKindType() == BaseBall::KIND_PROP_BOMB) {
         // The bomb goes where the finger points, 130 beyond the touch along the aim.
         const eng::Vec2 dir(std::cos(angle), std::sin(angle));
@@ -78,16 +78,16 @@ void BoardAim::updateLaserLineRedian(float angle) {
         const _Pos cell = cellAtPoint(p);
         if (cell.row >= 0) {
             placeLandingTip(cell);
-            aimDistance_ = (cellCentre(cell.row, cell.col) - origin).length() - kBallRadius;
-            GameHub::get()->updateLaserLineLength(aimDistance_);
+            aimDistance = (cellCentre(cell.row, cell.col) - origin).length() - kBallRadius;
+            GameHub::get()->updateLaserLineLength(aimDistance);
             showClearRangeTipBalls();
-            if (existTipBall_) return;
+            if (ExistTipBall) return;
         }
         GameHub::get()->updateLaserLineLength((p - origin).length() - kBallRadius);
         shooter->setNotShooter(true);
         return;
     }
-    contactBall_ = nullptr;
+    contactBall = nullptr;
     const bool found = checkImpact(angle, 0.f);
     if (!found) clearClearRangeTipBalls();
     if (ball->getKindType() == BaseBall::KIND_PROP_LASER) GameHub::get()->updateLaserLineLength(-1.f);
@@ -101,8 +101,8 @@ bool BoardAim::checkImpact(float angle, float originX) {
     AimInput in;
     in.angle = angle;
     in.shotKind = ball->getKindType();
-    in.origin = eng::Vec2(originX, aimOriginY_);
-    in.recordAir = recordAirBalls_;
+    in.origin = eng::Vec2(originX, aimOriginY);
+    in.recordAir = recordAirBalls;
     in.windowTopY =
         board_.getBallParent()
             ->convertToNodeSpace(eng::Vec2(0.f, eng::Director::getInstance()->getWinSize().height))
@@ -113,25 +113,25 @@ bool BoardAim::checkImpact(float angle, float originX) {
 }
 
 void BoardAim::applyAim(const AimResult& r) {
-    lastAim_ = r;
+    lastAim = r;
     for (const auto& [cell, d] : r.air) {
         BaseBall* air = board_.getBall(cell);
         if (!air) continue;
-        airBallsOnPath_.push_back(air);
-        airBallDistances_.push_back(d);
+        airBallsOnPath.push_back(air);
+        airBallDistances.push_back(d);
     }
-    aimBounced_ = r.bounced;
+    aimBounced = r.bounced;
     if (r.lengthSent) {
-        aimDistance_ = r.distance;
+        aimDistance = r.distance;
         GameHub::get()->updateLaserLineLength(r.distance);
     }
-    contactBall_ = board_.getBall(r.contact);
+    contactBall = board_.getBall(r.contact);
     if (!r.landed) {
         if (r.lengthSent && r.distance < 0.f) clearClearRangeTipBalls();
         return;
     }
     placeLandingTip(r.landing);
-    if (tipBall_ && !r.tipShown) tipBall_->setVisible(false);
+    if (TipBall_ && !r.tipShown) TipBall_->setVisible(false);
     if (r.laserPreview)
         showLaserClearRangeTipBalls();
     else
@@ -139,9 +139,9 @@ void BoardAim::applyAim(const AimResult& r) {
 }
 
 std::vector<_Pos> BoardAim::previewClears() const {
-    if (!lastAim_.landed || !aimBall_ || aimBall_->getKindType() != BaseBall::KIND_COLOR) return {};
+    if (!lastAim.landed || !aimBall || aimBall->getKindType() != BaseBall::KIND_COLOR) return {};
     const BoardGrid& grid = board_.grid();
-    return sameColourGroup(grid, lastAim_.landing, aimBall_->getBallValue(), 3);
+    return sameColourGroup(grid, lastAim.landing, aimBall->getBallValue(), 3);
 }
 
 std::vector<_Pos> BoardAim::previewDrops(const std::vector<_Pos>& cleared) const {
@@ -162,25 +162,25 @@ TipBall* BoardAim::createTipBall(int row, int col) {
     BaseBall* shot = waitingBall(board_);
     eng::Node* ballLayer = board_.getBallParent();
     if (!shot || !ballLayer) return nullptr;
-    if (!tipBall_) {
-        tipBall_ = TipBall::create(0);
-        if (!tipBall_) return nullptr;
-        ballLayer->addChild(tipBall_);
+    if (!TipBall_) {
+        TipBall_ = TipBall::create(0);
+        if (!TipBall_) return nullptr;
+        ballLayer->addChild(TipBall_);
     }
-    tipBall_->setKindType(shot->getKindType());
-    tipBall_->setBallValue(shot->getBallValue());
-    tipBall_->setPos(row, col);
-    tipBall_->setPosition(cellCentre(row, col));
-    tipBall_->setVisible(tipBallVisible_);
-    existTipBall_ = true;
-    return tipBall_;
+    TipBall_->setKindType(shot->getKindType());
+    TipBall_->setBallValue(shot->getBallValue());
+    TipBall_->setPos(row, col);
+    TipBall_->setPosition(cellCentre(row, col));
+    TipBall_->setVisible(TipBallVisible);
+    ExistTipBall = true;
+    return TipBall_;
 }
 
 TipBall* BoardAim::createTipBall(int row, int col, const std::vector<int>& dirs) {
     const BoardGrid& grid = board_.grid();
     const _Pos cell = landingFromDirections(grid, row, col, dirs);
     if (cell.row < 0) {
-        existTipBall_ = false;
+        ExistTipBall = false;
         return nullptr;
     }
     return createTipBall(cell.row, cell.col);
@@ -191,9 +191,9 @@ void BoardAim::placeLandingTip(_Pos cell) {
 }
 
 void BoardAim::setTipBallVisible(bool visible) {
-    if (visible == tipBallVisible_) return;
-    tipBallVisible_ = visible;
-    if (tipBall_ && existTipBall_) tipBall_->setVisible(visible);
+    if (visible == TipBallVisible) return;
+    TipBallVisible = visible;
+    if (TipBall_ && ExistTipBall) TipBall_->setVisible(visible);
 }
 
 void BoardAim::setClearTipState(const _Pos& pos, bool state) {
@@ -201,19 +201,19 @@ void BoardAim::setClearTipState(const _Pos& pos, bool state) {
         eng::log("GameBoard::setClearTipState Error pos[%d][%d]", pos.row, pos.col);
         return;
     }
-    clearTipMarks_[pos.row][pos.col] = state ? 1 : 0;
+    clearTipMarks[pos.row][pos.col] = state ? 1 : 0;
 }
 
 void BoardAim::markAndShowPreview(int tipType, bool rangeFrameAtLanding) {
     TipBallsRootUI* tips = board_.getTipBallsRootUI();
     if (!tips) return;
-    const _Pos landing = tipBall_ ? tipBall_->getPos() : _Pos();
+    const _Pos landing = TipBall_ ? TipBall_->getPos() : _Pos();
     const int last = std::min(board_.grid().rowCount() + 1, kMaxRows - 1);
     for (int r = 0; r <= last; ++r)
         for (int c = 0; c < kMaxCols; ++c) {
-            if (clearTipMarks_[r][c]) {
+            if (clearTipMarks[r][c]) {
                 tips->setTipType(r, c, tipType, rangeFrameAtLanding && landing == _Pos(r, c));
-                clearTipMarks_[r][c] = 0;
+                clearTipMarks[r][c] = 0;
             } else {
                 tips->setTipType(r, c, -1, false);
             }
@@ -221,10 +221,10 @@ void BoardAim::markAndShowPreview(int tipType, bool rangeFrameAtLanding) {
 }
 
 void BoardAim::showClearRangeTipBalls() {
-    if (!tipBall_ || !board_.getTipBallsRootUI()) return;
-    const int kind = tipBall_->getKindType();
-    const bool shown = existTipBall_ && tipBall_->isVisible();
-    const _Pos at = tipBall_->getPos();
+    if (!TipBall_ || !board_.getTipBallsRootUI()) return;
+    const int kind = TipBall_->getKindType();
+    const bool shown = ExistTipBall && TipBall_->isVisible();
+    const _Pos at = TipBall_->getPos();
     int tipType = -1;
     bool frame = false;
     switch (kind) {
@@ -232,7 +232,7 @@ void BoardAim::showClearRangeTipBalls() {
             if (!shown) break;
             tipType = 1;
             {
-                const auto waves = board_.getSameColorBallPosVec(tipBall_, 3);
+                const auto waves = board_.getSameColorBallPosVec(TipBall_, 3);
                 for (size_t i = 1; i < waves.size(); ++i)
                     for (const _Pos& p : waves[i]) {
                         BaseBall* b = board_.getBall(p);
@@ -253,8 +253,8 @@ void BoardAim::showClearRangeTipBalls() {
             bool any = false;
             for (const _Pos& p : board_.getRingPosVec(at, 1)) any = any || board_.grid().at(p.row, p.col);
             if (!any) {
-                tipBall_->setVisible(false);
-                existTipBall_ = false;
+                TipBall_->setVisible(false);
+                ExistTipBall = false;
                 break;
             }
             tipType = 3;
@@ -289,26 +289,26 @@ void BoardAim::showClearRangeTipBalls() {
 
 void BoardAim::showLaserClearRangeTipBalls() {
     if (!board_.getTipBallsRootUI()) return;
-    std::memset(clearTipMarks_, 0, sizeof clearTipMarks_);
-    for (const _Pos& p : board_.getLaserPosVec(aimAngle_))
+    std::memset(clearTipMarks, 0, sizeof clearTipMarks);
+    for (const _Pos& p : board_.getLaserPosVec(aimAngle))
         if (board_.grid().at(p.row, p.col)) setClearTipState(p, true);
     markAndShowPreview(3, false);
 }
 
 void BoardAim::clearClearRangeTipBalls() {
-    std::memset(clearTipMarks_, 0, sizeof clearTipMarks_);
+    std::memset(clearTipMarks, 0, sizeof clearTipMarks);
     if (TipBallsRootUI* tips = board_.getTipBallsRootUI()) tips->clearAll();
 }
 
 void BoardAim::resetClearTipInfoMap() {
-    if (tipBall_) tipBall_->setVisible(false);
-    existTipBall_ = false;
+    if (TipBall_) TipBall_->setVisible(false);
+    ExistTipBall = false;
     clearClearRangeTipBalls();
 }
 
 void BoardAim::closeTipBall() {
-    if (tipBall_) tipBall_->setVisible(false);
-    existTipBall_ = false;
+    if (TipBall_) TipBall_->setVisible(false);
+    ExistTipBall = false;
 }
 
 bool BoardAim::isCrossBalls(_Pos from, _Pos to) const {
@@ -342,12 +342,12 @@ bool BoardAim::isCrossBalls(_Pos from, _Pos to) const {
 }
 
 void BoardAim::showSlideTipAnim() {
-    if (slideTip_) return;
-    slideTip_ = CsbNode::create("res/game/ui/CheckTeach.csb", true);
-    if (!slideTip_) return;
-    slideTip_->play(0, true);
-    slideTip_->setPositionY(445.f);
-    if (auto* tip = dynamic_cast<eng::ui::Text*>(slideTip_->getSubNode("root/tip")))
+    if (slideTip) return;
+    slideTip = CsbNode::create("res/game/ui/CheckTeach.csb", true);
+    if (!slideTip) return;
+    slideTip->play(0, true);
+    slideTip->setPositionY(445.f);
+    if (auto* tip = dynamic_cast<eng::ui::Text*>(slideTip->getSubNode("root/tip")))
         tip->setString(getLocalString("observe_mode"));
     // A touch on the hint takes it away, and goes no further.
     auto* listener = eng::EventListenerTouchOneByOne::create();
@@ -357,21 +357,21 @@ void BoardAim::showSlideTipAnim() {
         return true;
     };
     eng::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
-                                                                                               slideTip_);
-    board_.addChild(slideTip_, 2147483647);
+                                                                                               slideTip);
+    board_.addChild(slideTip, 2147483647);
 }
 
 void BoardAim::hideSlideTipAnim() {
-    if (!slideTip_) return;
-    slideTip_->removeFromParent();
-    slideTip_ = nullptr;
+    if (!slideTip) return;
+    slideTip->removeFromParent();
+    slideTip = nullptr;
 }
 
 TipBall* BoardAim::popTipBallFromPool() {
     TipBall* tip = nullptr;
-    while (!tip && !tipPool_.empty()) {
-        tip = tipPool_.back();
-        tipPool_.pop_back();
+    while (!tip && !tipPool.empty()) {
+        tip = tipPool.back();
+        tipPool.pop_back();
     }
     if (!tip) {
         tip = TipBall::create(0);
@@ -387,5 +387,5 @@ void BoardAim::pushTipBallToPool(TipBall* tip) {
     if (!tip) return;
     tip->setVisible(false);
     tip->showRangeFrame(false);
-    tipPool_.push_back(tip);
+    tipPool.push_back(tip);
 }

@@ -43,24 +43,25 @@ public:
     std::vector<_Pos> previewDrops(const std::vector<_Pos>& cleared) const;
     eng::Vec2 getShotOrigin() const;
 
-    bool getTipBallVisible() const { return tipBallVisible_; }
+    bool getTipBallVisible() const { return TipBallVisible; }
     void setTipBallVisible(bool visible);
-    TipBall* getTipBall() const { return tipBall_; }
-    void setTipBall(TipBall* tip) { tipBall_ = tip; }
-    bool getExistTipBall() const { return existTipBall_; }
-    void setExistTipBall(bool exists) { existTipBall_ = exists; }
+    TipBall* getTipBall() const { return TipBall_; }
+    void setTipBall(TipBall* tip) { TipBall_ = tip; }
+    bool getExistTipBall() const { return ExistTipBall; }
+    void setExistTipBall(bool exists) { ExistTipBall = exists; }
 
-    float getAimAngle() const { return aimAngle_; }
-    float getAimDistance() const { return aimDistance_; }
-    bool getAimBounced() const { return aimBounced_; }
-    void setAimBounced(bool bounced) { aimBounced_ = bounced; }
-    float getAimOriginY() const { return aimOriginY_; }
-    BaseBall* getContactBall() const { return contactBall_; }
-    void setContactBall(BaseBall* ball) { contactBall_ = ball; }
-    void setRecordAirBalls(bool record) { recordAirBalls_ = record; }
-    const std::vector<BaseBall*>& getAirBallsOnPath() const { return airBallsOnPath_; }
-    const std::deque<float>& getAirBallDistances() const { return airBallDistances_; }
-    const board::AimResult& getLastAim() const { return lastAim_; }
+    float getAimAngle() const { return aimAngle; }
+    float getAimDistance() const { return aimDistance; }
+    bool getAimBounced() const { return aimBounced; }
+    void setAimBounced(bool bounced) { aimBounced = bounced; }
+    float getAimOriginY() const { return aimOriginY; }
+    float getWallSpan() const { return wallSpan; }
+    BaseBall* getContactBall() const { return contactBall; }
+    void setContactBall(BaseBall* ball) { contactBall = ball; }
+    void setRecordAirBalls(bool record) { recordAirBalls = record; }
+    const std::vector<BaseBall*>& getAirBallsOnPath() const { return airBallsOnPath; }
+    const std::deque<float>& getAirBallDistances() const { return airBallDistances; }
+    const board::AimResult& getLastAim() const { return lastAim; }
 
 private:
     void applyAim(const board::AimResult& r);
@@ -68,20 +69,21 @@ private:
     void markAndShowPreview(int tipType, bool rangeFrameAtLanding);
 
     GameBoard& board_;
-    bool tipBallVisible_ = true;
-    eng::WeakRef<TipBall> tipBall_;  // the landing tip, on the ball layer
-    bool existTipBall_ = false;
-    float aimAngle_ = 0.f;
-    float aimOriginY_ = 0.f;
-    BaseBall* aimBall_ = nullptr;
-    BaseBall* contactBall_ = nullptr;
-    float aimDistance_ = 0.f;
-    bool aimBounced_ = false;
-    bool recordAirBalls_ = true;
-    std::vector<BaseBall*> airBallsOnPath_;
-    std::deque<float> airBallDistances_;
-    unsigned char clearTipMarks_[board::kMaxRows][board::kMaxCols] = {};
-    board::AimResult lastAim_;
-    eng::WeakRef<CsbNode> slideTip_;
-    std::vector<eng::WeakRef<TipBall>> tipPool_;  // hidden tip balls on the ball layer
+    bool TipBallVisible = true;
+    eng::WeakRef<TipBall> TipBall_;  // the landing tip, on the ball layer
+    bool ExistTipBall = false;
+    float aimAngle = 0.f;
+    float aimOriginY = 0.f;
+    float wallSpan = board::kWallSpan;  // the walls' distance apart: ball centres run from -325 to 325
+    BaseBall* aimBall = nullptr;
+    BaseBall* contactBall = nullptr;
+    float aimDistance = 0.f;
+    bool aimBounced = false;
+    bool recordAirBalls = true;
+    std::vector<BaseBall*> airBallsOnPath;
+    std::deque<float> airBallDistances;
+    unsigned char clearTipMarks[board::kMaxRows][board::kMaxCols] = {};
+    board::AimResult lastAim;
+    eng::WeakRef<CsbNode> slideTip;
+    std::vector<eng::WeakRef<TipBall>> tipPool;  // hidden tip balls on the ball layer
 };

@@ -35,7 +35,7 @@ bool isKind(const BaseBall* b, int kind) {
 void ShotFlight::beginShooterBall(BaseBall* ball) {
     GameBoard::cls_zoder = 20000;
     board_.match().resetShotClears();
-    clearBallInfo_.clear();
+    ClearBallInfo.clear();
     board_.clearClearRangeTipBalls();
     board_.setContactBall(nullptr);
     GameData* data = GameData::getInstance();
@@ -72,10 +72,10 @@ void ShotFlight::beginShooterBall(BaseBall* ball) {
     post("game_add_clear_ball");
     post("forbid_oprate_begin");
 
-    airBalls_.assign(board_.getAirBallsOnPath().begin(), board_.getAirBallsOnPath().end());
-    airDistances_ = board_.getAirBallDistances();
+    shotAirBalls.assign(board_.getAirBallsOnPath().begin(), board_.getAirBallsOnPath().end());
+    shotAirDistances = board_.getAirBallDistances();
     tip->setVisible(false);
-    landingPosition_ = tip->getPosition();
+    landingPosition = tip->getPosition();
     const _Pos cell = tip->getPos();
     ball->setPos(cell);
     ball->setIsShooter(true);
@@ -120,13 +120,13 @@ BaseBall* ShotFlight::blackHoleBeside(BaseBall* ball, _Pos cell) const {
 }
 
 void ShotFlight::onFlightStep(float travelled, float pathLength) {
-    while (!airDistances_.empty()) {
-        float c = airDistances_.front();
+    while (!shotAirDistances.empty()) {
+        float c = shotAirDistances.front();
         if (c < 0.f) c = pathLength - 10.f;  // a missed contact bursts just before the end
         if (travelled < c) return;
-        airDistances_.pop_front();
-        BaseBall* air = airBalls_.empty() ? nullptr : airBalls_.front().get();
-        if (!airBalls_.empty()) airBalls_.erase(airBalls_.begin());
+        shotAirDistances.pop_front();
+        BaseBall* air = shotAirBalls.empty() ? nullptr : shotAirBalls.front().get();
+        if (!shotAirBalls.empty()) shotAirBalls.erase(shotAirBalls.begin());
         if (!air) continue;
         air->setLife(1);
         air->setDieOprate(true);
@@ -152,7 +152,7 @@ void ShotFlight::afterLanding(BaseBall* ball, BaseBall* hole) {
         if (hole) {
             if (auto* bh = dynamic_cast<BlackHoleBall*>(hole)) {
                 bh->devour(ball, [this]() {
-                    if (board_.getClearedThisShot() > 0) board_.playComboAnim(landingPosition_);
+                    if (board_.getClearedThisShot() > 0) board_.playComboAnim(landingPosition);
                 });
             } else {
                 ball->removeFromParent();
@@ -183,7 +183,7 @@ void ShotFlight::afterLanding(BaseBall* ball, BaseBall* hole) {
                         if (placed) board_.clearBalls(ball);
                         if (board_.getClearedThisShot() == 0) GameData::getInstance()->setComboNum(0);
                         if (placed) post("ball_clear_cloud", ball);
-                        delay_func([this]() { board_.playComboAnim(landingPosition_); }, 0.1f, board);
+                        delay_func([this]() { board_.playComboAnim(landingPosition); }, 0.1f, board);
                     },
                     0.01f, board);
             } else {
@@ -205,7 +205,7 @@ void ShotFlight::afterLanding(BaseBall* ball, BaseBall* hole) {
                 board_.clearBallsByPropLaser(ball);
                 break;
         }
-        delay_func([this]() { board_.playComboAnim(landingPosition_); }, 0.1f, board);
+        delay_func([this]() { board_.playComboAnim(landingPosition); }, 0.1f, board);
     }
     Audio::getInstance()->playEffect("audio/p_BubbleHit");
 }
@@ -267,7 +267,7 @@ void ShotFlight::playBallsVibrateAnim(BaseBall* ball) {
 }
 
 void ShotFlight::clrClearBallInfo(const std::string& name) {
-    for (auto& e : clearBallInfo_)
+    for (auto& e : ClearBallInfo)
         if (e == name) e += ":cls";
 }
 

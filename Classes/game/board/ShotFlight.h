@@ -25,9 +25,9 @@ public:
     void clrClearBallInfo(const std::string& name);
     void playComboAnim(const eng::Vec2& position);
 
-    const std::vector<std::string>& getClearBallInfo() const { return clearBallInfo_; }
-    void setClearBallInfo(std::vector<std::string> info) { clearBallInfo_ = std::move(info); }
-    const eng::Vec2& getLandingPosition() const { return landingPosition_; }
+    const std::vector<std::string>& getClearBallInfo() const { return ClearBallInfo; }
+    void setClearBallInfo(std::vector<std::string> info) { ClearBallInfo = std::move(info); }
+    const eng::Vec2& getLandingPosition() const { return landingPosition; }
 
 private:
     BaseBall* blackHoleBeside(BaseBall* ball, _Pos cell) const;
@@ -35,10 +35,10 @@ private:
     void afterLanding(BaseBall* ball, BaseBall* blackHole);
 
     GameBoard& board_;
-    eng::Vec2 landingPosition_;  // the landing cell's centre on the ball layer, taken at launch
-    std::vector<std::string> clearBallInfo_;
+    eng::Vec2 landingPosition;  // the landing cell's centre on the ball layer, taken at launch
+    std::vector<std::string> ClearBallInfo;
     // The air balls the flying shot bursts: taken from the aim at launch, so a later aim cannot
     // change what the ball in flight passes through.
-    std::vector<eng::WeakRef<BaseBall>> airBalls_;
-    std::deque<float> airDistances_;
+    std::vector<eng::WeakRef<BaseBall>> shotAirBalls;
+    std::deque<float> shotAirDistances;
 };
