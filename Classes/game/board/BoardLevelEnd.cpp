@@ -114,8 +114,8 @@ void BoardLevelEnd::decideLevelEnd() {
         return;
     }
     if (allowRevive()) {
-        if (board_.getWaitReviveState()) return;
-        board_.setWaitReviveState(true);
+        if (waitReviveState_) return;
+        waitReviveState_ = true;
         mgr->showDialog(LevelDialogs::get()->createReviveDialog());
         noti()->postNotification("forbid_oprate_end");
         mgr->forbidTouch(false);

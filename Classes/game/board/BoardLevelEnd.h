@@ -28,6 +28,9 @@ public:
     bool getWinDropStarted() const { return winDropStarted_; }
     bool getWindupStarted() const { return windupStarted_; }
     int getBonusScore() const { return bonusScore_; }
+    // The revive dialog is open: a second loss waits for it instead of offering another.
+    bool getWaitReviveState() const { return waitReviveState_; }
+    void setWaitReviveState(bool waiting) { waitReviveState_ = waiting; }
 
 private:
     void endLevel(bool won);
@@ -42,4 +45,5 @@ private:
     bool settleFinishStarted_ = false;
     int bonusScore_ = 0;
     float bonusAngle_ = 90.f;
+    bool waitReviveState_ = false;
 };

@@ -83,8 +83,7 @@ GameBoard::GameBoard()
     if (MapsVec.size() > static_cast<size_t>(kMaxRows)) MapsVec.resize(kMaxRows);
     data->setDropAddScoreAnimNum(0);
     clearInterval = kClearInterval;
-    gameStartTime = static_cast<long>(std::time(nullptr));
-    data->setGameStartTime(gameStartTime);
+    data->setGameStartTime(static_cast<long>(std::time(nullptr)));
     mapMoving = clearStepScheduled = dropsPending = false;
     curLevelId = data->getCurLevelId();
     const int n = static_cast<int>(MapsVec.size());
@@ -103,54 +102,44 @@ GameBoard::~GameBoard() {
     UtilsDelegate::getInstance()->crashlyticsLog("~GameBoard");
 }
 
-BoardEnergySlot* GameBoard::getPowerSlotView() const {
-    return PowerSlotView_.get();
-}
-void GameBoard::setPowerSlotView(BoardEnergySlot* slot) {
-    PowerSlotView_ = slot;
-}
-BoardShooter* GameBoard::getShooterView() const {
-    return ShooterView_.get();
-}
-void GameBoard::setShooterView(BoardShooter* shooter) {
-    ShooterView_ = shooter;
-}
+// --- the accessor pairs: the views' setters and the values the parts keep ----------------------
 
-// --- the board's views -------------------------------------------------------------------------
+#define BOARD_VIEW_SETTER(Type, Name, member) \
+    void GameBoard::set##Name(Type* v) {      \
+        member = v;                           \
+    }
+BOARD_VIEW_SETTER(BoardEnergySlot, PowerSlotView, PowerSlotView_)
+BOARD_VIEW_SETTER(BoardShooter, ShooterView, ShooterView_)
+BOARD_VIEW_SETTER(eng::Node, BallParent, BallParent)
+BOARD_VIEW_SETTER(EffectUI, EffectUI, EffectUI_)
+BOARD_VIEW_SETTER(BoardScorePool, ScoreUI, ScoreUI_)
+BOARD_VIEW_SETTER(ColorStateRootUI, ColorStateRootUI, ColorStateRootUI_)
+BOARD_VIEW_SETTER(RandomStateRootUI, RandomStateRootUI, RandomStateRootUI_)
+BOARD_VIEW_SETTER(DefStateRootUI, DefStateRootUI, DefStateRootUI_)
+BOARD_VIEW_SETTER(IceStateRootUI, IceStateRootUI, IceStateRootUI_)
+BOARD_VIEW_SETTER(KnotStateRootUI, KnotStateRootUI, KnotStateRootUI_)
+BOARD_VIEW_SETTER(CloudStateRootUI, CloudStateRootUI, CloudStateRootUI_)
+BOARD_VIEW_SETTER(TipBallsRootUI, TipBallsRootUI, TipBallsRootUI_)
+BOARD_VIEW_SETTER(GameAnimUI, GameAnimUI, GameAnimUI_)
+#undef BOARD_VIEW_SETTER
 
-void GameBoard::setBallParent(eng::Node* v) {
-    BallParent = v;
-}
-void GameBoard::setEffectUI(EffectUI* v) {
-    EffectUI_ = v;
-}
-void GameBoard::setScoreUI(BoardScorePool* v) {
-    ScoreUI_ = v;
-}
-void GameBoard::setColorStateRootUI(ColorStateRootUI* v) {
-    ColorStateRootUI_ = v;
-}
-void GameBoard::setRandomStateRootUI(RandomStateRootUI* v) {
-    RandomStateRootUI_ = v;
-}
-void GameBoard::setDefStateRootUI(DefStateRootUI* v) {
-    DefStateRootUI_ = v;
-}
-void GameBoard::setIceStateRootUI(IceStateRootUI* v) {
-    IceStateRootUI_ = v;
-}
-void GameBoard::setKnotStateRootUI(KnotStateRootUI* v) {
-    KnotStateRootUI_ = v;
-}
-void GameBoard::setCloudStateRootUI(CloudStateRootUI* v) {
-    CloudStateRootUI_ = v;
-}
-void GameBoard::setTipBallsRootUI(TipBallsRootUI* v) {
-    TipBallsRootUI_ = v;
-}
-void GameBoard::setGameAnimUI(GameAnimUI* v) {
-    GameAnimUI_ = v;
-}
+#define BOARD_PART_PAIR(Type, Name, part) \
+    Type GameBoard::get##Name() const {   \
+        return part->get##Name();         \
+    }                                     \
+    void GameBoard::set##Name(Type v) {   \
+        part->set##Name(std::move(v));    \
+    }
+BOARD_PART_PAIR(bool, TipBallVisible, aim_)
+BOARD_PART_PAIR(std::vector<std::string>, ClearBallInfo, shot_)
+BOARD_PART_PAIR(TipBall*, TipBall, aim_)
+BOARD_PART_PAIR(bool, ExistTipBall, aim_)
+BOARD_PART_PAIR(int, WaitClearBallCount, turn_)
+BOARD_PART_PAIR(bool, WaitReviveState, end_)
+BOARD_PART_PAIR(bool, WaitRotateHelm, turn_)
+BOARD_PART_PAIR(bool, WaitSwicthArrow, turn_)
+BOARD_PART_PAIR(bool, AlreadySwicthBallState, turn_)
+#undef BOARD_PART_PAIR
 
 // --- the level start ---------------------------------------------------------------------------
 
@@ -273,30 +262,6 @@ bool GameBoard::getLevelEnded() const {
 
 // --- the turn barrier --------------------------------------------------------------------------
 
-int GameBoard::getWaitClearBallCount() const {
-    return turn_->getWaitClearBallCount();
-}
-void GameBoard::setWaitClearBallCount(int count) {
-    turn_->setWaitClearBallCount(count);
-}
-bool GameBoard::getWaitRotateHelm() const {
-    return turn_->getWaitRotateHelm();
-}
-void GameBoard::setWaitRotateHelm(bool wait) {
-    turn_->setWaitRotateHelm(wait);
-}
-bool GameBoard::getWaitSwicthArrow() const {
-    return turn_->getWaitSwicthArrow();
-}
-void GameBoard::setWaitSwicthArrow(bool wait) {
-    turn_->setWaitSwicthArrow(wait);
-}
-bool GameBoard::getAlreadySwicthBallState() const {
-    return turn_->getAlreadySwicthBallState();
-}
-void GameBoard::setAlreadySwicthBallState(bool done) {
-    turn_->setAlreadySwicthBallState(done);
-}
 bool GameBoard::isTurnActive() const {
     return turn_->isTurnActive();
 }
@@ -320,6 +285,9 @@ void GameBoard::onAddRandomColorAnim(eng::Ref*) {
 }
 void GameBoard::onSubRandomColorAnim(eng::Ref*) {
     turn_->onSubRandomColorAnim();
+}
+void GameBoard::onCloseReviveWait(eng::Ref*) {
+    end_->setWaitReviveState(false);
 }
 void GameBoard::onExistDropFlag(eng::Ref*) {
     turn_->onExistDropFlag();
@@ -492,24 +460,6 @@ bool GameBoard::getNyanWinPlayed() const {
 
 // --- the aim -------------------------------------------------------------------------------------
 
-bool GameBoard::getTipBallVisible() const {
-    return aim_->getTipBallVisible();
-}
-void GameBoard::setTipBallVisible(bool visible) {
-    aim_->setTipBallVisible(visible);
-}
-TipBall* GameBoard::getTipBall() const {
-    return aim_->getTipBall();
-}
-void GameBoard::setTipBall(TipBall* v) {
-    aim_->setTipBall(v);
-}
-bool GameBoard::getExistTipBall() const {
-    return aim_->getExistTipBall();
-}
-void GameBoard::setExistTipBall(bool v) {
-    aim_->setExistTipBall(v);
-}
 void GameBoard::updateLaserLineRedian(float angle) {
     aim_->updateLaserLineRedian(angle);
 }
@@ -627,12 +577,6 @@ void GameBoard::clrClearBallInfo(const std::string& name) {
 }
 void GameBoard::playComboAnim(const eng::Vec2& position) {
     shot_->playComboAnim(position);
-}
-std::vector<std::string> GameBoard::getClearBallInfo() const {
-    return shot_->getClearBallInfo();
-}
-void GameBoard::setClearBallInfo(std::vector<std::string> info) {
-    shot_->setClearBallInfo(std::move(info));
 }
 
 // --- view steps -----------------------------------------------------------------------------------

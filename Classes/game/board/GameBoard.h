@@ -63,6 +63,10 @@ public:
     void onEnterView() override;
     void onExitView() override;
 
+    // --- the board's accessor pairs, getter then setter, in their fixed order ---------------------
+    // Three kinds, one line each: a value the board keeps, a view or layer it reads through a weak
+    // reference (a view taken away reads null; the setter is defined in GameBoard.cpp, where the
+    // view's type is whole), and a value one of its parts keeps (forwarded there).
 #define BOARD_PAIR(Type, Name, member) \
     virtual Type get##Name() const {   \
         return member;                 \
@@ -70,8 +74,15 @@ public:
     virtual void set##Name(Type v) {   \
         member = v;                    \
     }
-    virtual bool getTipBallVisible() const;
-    virtual void setTipBallVisible(bool visible);
+#define BOARD_VIEW_PAIR(Type, Name, member) \
+    virtual Type* get##Name() const {       \
+        return member.get();                \
+    }                                       \
+    virtual void set##Name(Type* v);
+#define BOARD_PART_PAIR(Type, Name) \
+    virtual Type get##Name() const; \
+    virtual void set##Name(Type v);
+    BOARD_PART_PAIR(bool, TipBallVisible)  // the aim's; showing the tip again does more than store
     BOARD_PAIR(std::vector<std::vector<BaseBall*>>, BallsVec, BallsVec)
     BOARD_PAIR(std::vector<std::vector<int>>, MapsVec, MapsVec)
     BOARD_PAIR(int, BallNum, BallNum)
@@ -80,73 +91,33 @@ public:
     BOARD_PAIR(int, BigGoldNum, BigGoldNum)
     BOARD_PAIR(int, SmallGoldNum, SmallGoldNum)
     BOARD_PAIR(int, SmallGoldAllCnt, SmallGoldAllCnt)
-    virtual BoardEnergySlot* getPowerSlotView() const;
-    virtual void setPowerSlotView(BoardEnergySlot* slot);
-    virtual BoardShooter* getShooterView() const;
-    virtual void setShooterView(BoardShooter* shooter);
-    virtual std::vector<std::string> getClearBallInfo() const;
-    virtual void setClearBallInfo(std::vector<std::string> info);
-    virtual TipBall* getTipBall() const;
-    virtual void setTipBall(TipBall* v);
-    virtual bool getExistTipBall() const;
-    virtual void setExistTipBall(bool v);
-    virtual eng::Node* getBallParent() const {
-        return BallParent;
-    }
-    virtual void setBallParent(eng::Node* v);
-    virtual int getWaitClearBallCount() const;
-    virtual void setWaitClearBallCount(int count);
+    BOARD_VIEW_PAIR(BoardEnergySlot, PowerSlotView, PowerSlotView_)
+    BOARD_VIEW_PAIR(BoardShooter, ShooterView, ShooterView_)
+    BOARD_PART_PAIR(std::vector<std::string>, ClearBallInfo)  // the shot's
+    BOARD_PART_PAIR(TipBall*, TipBall)                        // the aim's
+    BOARD_PART_PAIR(bool, ExistTipBall)                       // the aim's
+    BOARD_VIEW_PAIR(eng::Node, BallParent, BallParent)
+    BOARD_PART_PAIR(int, WaitClearBallCount)  // the turn's
     BOARD_PAIR(bool, CurMapRow, CurMapRow)
     BOARD_PAIR(_Pos, NyanPos, NyanPos)
-    virtual EffectUI* getEffectUI() const {
-        return EffectUI_;
-    }
-    virtual void setEffectUI(EffectUI* v);
-    virtual BoardScorePool* getScoreUI() const {
-        return ScoreUI_;
-    }
-    virtual void setScoreUI(BoardScorePool* v);
-    BOARD_PAIR(bool, WaitReviveState, WaitReviveState)
+    BOARD_VIEW_PAIR(EffectUI, EffectUI, EffectUI_)
+    BOARD_VIEW_PAIR(BoardScorePool, ScoreUI, ScoreUI_)
+    BOARD_PART_PAIR(bool, WaitReviveState)  // the level end's
     BOARD_PAIR(bool, mPropEnergyUseState, mPropEnergyUseState)
     BOARD_PAIR(bool, mPropAdd5UseState, mPropAdd5UseState)
-    virtual ColorStateRootUI* getColorStateRootUI() const {
-        return ColorStateRootUI_;
-    }
-    virtual void setColorStateRootUI(ColorStateRootUI* v);
-    virtual RandomStateRootUI* getRandomStateRootUI() const {
-        return RandomStateRootUI_;
-    }
-    virtual void setRandomStateRootUI(RandomStateRootUI* v);
-    virtual DefStateRootUI* getDefStateRootUI() const {
-        return DefStateRootUI_;
-    }
-    virtual void setDefStateRootUI(DefStateRootUI* v);
-    virtual IceStateRootUI* getIceStateRootUI() const {
-        return IceStateRootUI_;
-    }
-    virtual void setIceStateRootUI(IceStateRootUI* v);
-    virtual KnotStateRootUI* getKnotStateRootUI() const {
-        return KnotStateRootUI_;
-    }
-    virtual void setKnotStateRootUI(KnotStateRootUI* v);
-    virtual CloudStateRootUI* getCloudStateRootUI() const {
-        return CloudStateRootUI_;
-    }
-    virtual void setCloudStateRootUI(CloudStateRootUI* v);
-    virtual TipBallsRootUI* getTipBallsRootUI() const {
-        return TipBallsRootUI_;
-    }
-    virtual void setTipBallsRootUI(TipBallsRootUI* v);
-    virtual GameAnimUI* getGameAnimUI() const {
-        return GameAnimUI_;
-    }
-    virtual void setGameAnimUI(GameAnimUI* v);
-    virtual bool getWaitRotateHelm() const;
-    virtual void setWaitRotateHelm(bool wait);
-    virtual bool getWaitSwicthArrow() const;
-    virtual void setWaitSwicthArrow(bool wait);
-    virtual bool getAlreadySwicthBallState() const;
-    virtual void setAlreadySwicthBallState(bool done);
+    BOARD_VIEW_PAIR(ColorStateRootUI, ColorStateRootUI, ColorStateRootUI_)
+    BOARD_VIEW_PAIR(RandomStateRootUI, RandomStateRootUI, RandomStateRootUI_)
+    BOARD_VIEW_PAIR(DefStateRootUI, DefStateRootUI, DefStateRootUI_)
+    BOARD_VIEW_PAIR(IceStateRootUI, IceStateRootUI, IceStateRootUI_)
+    BOARD_VIEW_PAIR(KnotStateRootUI, KnotStateRootUI, KnotStateRootUI_)
+    BOARD_VIEW_PAIR(CloudStateRootUI, CloudStateRootUI, CloudStateRootUI_)
+    BOARD_VIEW_PAIR(TipBallsRootUI, TipBallsRootUI, TipBallsRootUI_)
+    BOARD_VIEW_PAIR(GameAnimUI, GameAnimUI, GameAnimUI_)
+    BOARD_PART_PAIR(bool, WaitRotateHelm)          // the turn's
+    BOARD_PART_PAIR(bool, WaitSwicthArrow)         // the turn's
+    BOARD_PART_PAIR(bool, AlreadySwicthBallState)  // the turn's
+#undef BOARD_PART_PAIR
+#undef BOARD_VIEW_PAIR
 #undef BOARD_PAIR
 
     // --- grid and geometry ----------------------------------------------------------------------
@@ -364,9 +335,7 @@ public:
     void onInsertEnergyBallFinish(eng::Ref*) {}
     void onUpdateEnergyState(eng::Ref*);
     void onExistDropFlag(eng::Ref*);
-    void onCloseReviveWait(eng::Ref*) {
-        WaitReviveState = false;
-    }
+    void onCloseReviveWait(eng::Ref*);
     void onFirstClearFinish();
     void onSecondClearFinish();
     void startSwicthBallStates();
@@ -529,7 +498,8 @@ public:
         return bigGoldOffsetHandler;
     }
 
-    // The three process-wide flags; every board's constructor resets them.
+    // Process-wide: the three flags every board's constructor resets, and the z order a clearing
+    // ball is raised to (each shot's launch resets it).
     static bool mapMoving;
     static bool clearStepScheduled;
     static bool dropsPending;
@@ -558,7 +528,6 @@ private:
     _Pos NyanPos;
     eng::WeakRef<EffectUI> EffectUI_;
     eng::WeakRef<BoardScorePool> ScoreUI_;
-    bool WaitReviveState = false;
     bool mPropEnergyUseState = false;
     bool mPropAdd5UseState = false;
     eng::WeakRef<ColorStateRootUI> ColorStateRootUI_;
@@ -573,7 +542,6 @@ private:
     LevelData* levelData = nullptr;
     int targetType = 0;
     float clearInterval = kClearInterval;
-    long gameStartTime = 0;
     int curLevelId = 0;
     std::unique_ptr<BoardGrid> grid_;
     std::unique_ptr<BoardAim> aim_;
