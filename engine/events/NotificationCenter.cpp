@@ -39,12 +39,17 @@ void NotificationCenter::destroyInstance() {
     Singleton<NotificationCenter>::destroy();
 }
 
-NotificationCenter::Channel* NotificationCenter::channelOf(std::string_view name) const {
+// The recent names are asked first and inline: a board's balls observe a few names by the thousand.
+inline NotificationCenter::Channel* NotificationCenter::channelOf(std::string_view name) const {
     for (const Recent& r : recent_)
         // The same place and length may hold other characters by now (a freed string's buffer
         // reused), so the characters are compared too.
-        if (r.channel && r.data == name.data() && r.size == name.size() && r.channel->name == name)
+        if (r.data == name.data() && r.size == name.size() && r.channel && r.channel->name == name)
             return r.channel;
+    return lookUp(name);
+}
+
+NotificationCenter::Channel* NotificationCenter::lookUp(std::string_view name) const {
     auto it = channels_.find(name);
     if (it == channels_.end()) return nullptr;
     recent_[nextRecent_++ % 4] = Recent{name.data(), name.size(), it->second.get()};

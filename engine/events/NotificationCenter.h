@@ -69,6 +69,7 @@ private:
     };
 
     Channel* channelOf(std::string_view name) const;
+    Channel* lookUp(std::string_view name) const;  // by hashing, then remembered as recent
     Channel& channelFor(std::string_view name);
     bool exists(const Ref* target, const Channel* channel, const Ref* object) const;
     Observer* make(Ref* target, Ref* object);

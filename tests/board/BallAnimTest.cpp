@@ -179,6 +179,27 @@ TEST_F(BallAnim, AKnottedBallLosesItsRopeAndFallsAMomentLater) {
     expectAtRest();
 }
 
+// The next ball's glow is made the first time it is shown, hidden and shown again without a
+// second copy; hiding a ball that never glowed adds nothing to it.
+TEST_F(BallAnim, TheNextBallsGlowIsMadeWhenFirstShownAndKeptAfter) {
+    makeBoard({"R B"});
+    stepFrames(5);
+    BaseBall* ball = board_->getBall(0, 0);
+    ASSERT_NE(ball, nullptr);
+    const size_t bare = ball->getChildrenCount();
+    struct Step {
+        bool show;
+        bool shown;
+        size_t added;  // children beyond the ball's own
+    };
+    const Step steps[] = {{false, false, 0}, {true, true, 1}, {false, false, 1}, {true, true, 1}};
+    for (const Step& s : steps) {
+        ball->showWaitShooterAnim(s.show);
+        EXPECT_EQ(ball->getShooterLightShown(), s.shown);
+        EXPECT_EQ(ball->getChildrenCount(), bare + s.added);
+    }
+}
+
 TEST_F(BallAnim, ATwoColourBallMatchedByOneColourComesBackAsTheOther) {
     makeBoard({"R B", " G G"});
     stepFrames(5);

@@ -38,6 +38,15 @@ void setFrame(eng::Node* node, const std::string& name) {
 }
 }  // namespace
 
+BallOverlays::BallOverlays(BaseBall& ball) : ball_(ball) {}
+
+BallOverlays::~BallOverlays() = default;
+
+BallOverlays::Nodes& BallOverlays::nodes() {
+    if (!nodes_) nodes_ = std::make_unique<Nodes>();
+    return *nodes_;
+}
+
 CsbNode* BallOverlays::make(const char* path, int z, bool dimOutsideLevel) {
     CsbNode* node = CsbNode::create(path, true);
     if (!node) return nullptr;
@@ -55,12 +64,13 @@ void BallOverlays::updateLoong() {
         return;
     }
     if (ball_.loongState) {
-        if (!loongNode) {
-            loongNode = make(kLoongCsb, 2002, false);
-            if (CsbNode* n = loongNode) n->setName("loong_state_node");
+        Nodes& slots = nodes();
+        if (!slots.loongNode) {
+            slots.loongNode = make(kLoongCsb, 2002, false);
+            if (CsbNode* n = slots.loongNode) n->setName("loong_state_node");
         }
         if (ball_.ballSprite) ball_.ballSprite->setVisible(false);
-        CsbNode* node = loongNode;
+        CsbNode* node = slots.loongNode;
         if (!node) return;
         // Green and cyan dragons have their own colour-blind pictures.
         const int value = ball_.ballValue;
@@ -76,8 +86,8 @@ void BallOverlays::updateLoong() {
         std::snprintf(name, sizeof name, "res/game/img/long/bub_ol%d%s.png", value, suffix);
         setFrame(node->getSubNode("root/bub_ol/bub_ol"), name);
         node->play("init", true);
-    } else if (loongNode) {
-        remove(loongNode, true);
+    } else if (loong()) {
+        remove(nodes_->loongNode, true);
         ball_.loongState = 0;
         if (ball_.ballSprite) ball_.ballSprite->setVisible(true);
     }
@@ -85,11 +95,12 @@ void BallOverlays::updateLoong() {
 
 void BallOverlays::updateDef() {
     if (ball_.defState == 0) {
-        if (defNode) remove(defNode, true);
+        if (def()) remove(nodes_->defNode, true);
         return;
     }
-    if (!defNode) defNode = make(kDefCsb, 2004, true);
-    CsbNode* node = defNode;
+    Nodes& slots = nodes();
+    if (!slots.defNode) slots.defNode = make(kDefCsb, 2004, true);
+    CsbNode* node = slots.defNode;
     if (!node) return;
     if (ball_.defState == 2)
         node->play("state2", false);
@@ -103,19 +114,21 @@ void BallOverlays::updateRand() {
         return;
     }
     if (ball_.randState) {
-        if (!randNode) randNode = make(kRandCsb, 2003, false);
-        if (CsbNode* node = randNode) node->play("init", true);
-    } else if (randNode) {
-        remove(randNode, true);
+        Nodes& slots = nodes();
+        if (!slots.randNode) slots.randNode = make(kRandCsb, 2003, false);
+        if (CsbNode* node = slots.randNode) node->play("init", true);
+    } else if (rand()) {
+        remove(nodes_->randNode, true);
     }
 }
 
 void BallOverlays::updateIce() {
     if (ball_.iceState) {
-        if (!iceNode) iceNode = make(kIceCsb, 2005, false);
-        if (CsbNode* node = iceNode) node->gotoFrame(0);
-    } else if (iceNode) {
-        remove(iceNode, true);
+        Nodes& slots = nodes();
+        if (!slots.iceNode) slots.iceNode = make(kIceCsb, 2005, false);
+        if (CsbNode* node = slots.iceNode) node->gotoFrame(0);
+    } else if (ice()) {
+        remove(nodes_->iceNode, true);
         Audio::getInstance()->playEffect("audio/p_IceBlast");
     }
 }
@@ -127,13 +140,14 @@ void BallOverlays::updateCloud() {
         return;
     }
     if (ball_.cloudState) {
-        if (!cloudNode) cloudNode = make(kCloudCsb, 2006, true);
-    } else if (CsbNode* node = cloudNode) {
+        Nodes& slots = nodes();
+        if (!slots.cloudNode) slots.cloudNode = make(kCloudCsb, 2006, true);
+    } else if (CsbNode* node = cloud()) {
         if (ball_.dieState) {
             node->removeFromParent();
-            cloudNode = nullptr;
+            nodes_->cloudNode = nullptr;
         } else {
-            remove(cloudNode, true);
+            remove(nodes_->cloudNode, true);
         }
     }
 }
@@ -152,18 +166,19 @@ void BallOverlays::updateColor() {
     if (ball_.colorState) {
         auto* frame = get_sprite_frame("%s", halfColorPicture(ball_.colorState, colourBlind()).c_str());
         if (!frame) return;
-        if (eng::Sprite* half = colorNode) {
+        Nodes& slots = nodes();
+        if (eng::Sprite* half = slots.colorNode) {
             half->setSpriteFrame(frame);
         } else {
             half = eng::Sprite::createWithSpriteFrame(frame);
             if (!half) return;
             half->setAnchorPoint(eng::Vec2(0.f, 0.f));
             look->addChild(half, 2001);
-            colorNode = half;
+            slots.colorNode = half;
         }
-    } else if (eng::Sprite* half = colorNode) {
+    } else if (eng::Sprite* half = colour()) {
         half->removeFromParent();
-        colorNode = nullptr;
+        nodes_->colorNode = nullptr;
     }
 }
 
@@ -174,40 +189,41 @@ void BallOverlays::updateKnot() {
         return;
     }
     if (ball_.knotState) {
-        if (!knotNode && ball_.getParent()) {
+        Nodes& slots = nodes();
+        if (!slots.knotNode && ball_.getParent()) {
             if (CsbNode* node = CsbNode::create(kRopeCsb, true)) {
                 node->setPosition(ball_.getPosition());
                 ball_.getParent()->addChild(node, 70000 + ball_.pos.row * 11 + ball_.pos.col);
-                knotNode = node;
+                slots.knotNode = node;
             }
         }
-        knotFinishCallback = nullptr;
+        slots.knotFinishCallback = nullptr;
         auto* nc = eng::NotificationCenter::getInstance();
         nc->removeObserver(&ball_, "ball_rm_knot");
         nc->addObserver(&ball_, callfuncO_selector(BaseBall::onRemoveKnotFinish), "ball_rm_knot");
-    } else if (knotNode) {
-        remove(knotNode, true);
+    } else if (rope()) {
+        remove(nodes_->knotNode, true);
     }
 }
 
 void BallOverlays::onRemoveKnotFinish(eng::Ref* object) {
-    if (object != &ball_ || !knotFinishCallback) return;
-    std::function<void()> call = std::move(knotFinishCallback);
-    knotFinishCallback = nullptr;
+    if (object != &ball_ || !nodes_ || !nodes_->knotFinishCallback) return;
+    std::function<void()> call = std::move(nodes_->knotFinishCallback);
+    nodes_->knotFinishCallback = nullptr;
     call();
 }
 
 void BallOverlays::dropRope() {
-    if (CsbNode* node = knotNode) {
+    if (CsbNode* node = rope()) {
         node->removeFromParent();
-        knotNode = nullptr;
+        nodes_->knotNode = nullptr;
     }
 }
 
 void BallOverlays::remove(eng::WeakRef<CsbNode>& slot, bool animated) {
     CsbNode* n = slot;
     if (!n) return;
-    const bool rope = &slot == &knotNode;
+    const bool rope = nodes_ && &slot == &nodes_->knotNode;
     slot = nullptr;
     if (animated && n->existAnim("state0")) {
         // The turn waits a moment for the overlay to go.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "engine/base/Ref.h"
 
@@ -18,7 +19,8 @@ class CsbNode;
 // except the rope, which hangs on the ball's parent so that it stays level with its neighbours.
 class BallOverlays {
 public:
-    explicit BallOverlays(BaseBall& ball) : ball_(ball) {}
+    explicit BallOverlays(BaseBall& ball);
+    ~BallOverlays();
 
     void updateLoong();
     void updateDef();
@@ -32,19 +34,25 @@ public:
     void onRemoveKnotFinish(eng::Ref* object);
     void dropRope();  // the ball leaves its parent: the rope leaves with it
 
-    CsbNode* loong() const { return loongNode; }
-    CsbNode* def() const { return defNode; }
-    CsbNode* rand() const { return randNode; }
-    CsbNode* ice() const { return iceNode; }
-    CsbNode* cloud() const { return cloudNode; }
-    eng::Sprite* colour() const { return colorNode; }
-    CsbNode* rope() const { return knotNode; }
+    CsbNode* loong() const { return nodes_ ? nodes_->loongNode.get() : nullptr; }
+    CsbNode* def() const { return nodes_ ? nodes_->defNode.get() : nullptr; }
+    CsbNode* rand() const { return nodes_ ? nodes_->randNode.get() : nullptr; }
+    CsbNode* ice() const { return nodes_ ? nodes_->iceNode.get() : nullptr; }
+    CsbNode* cloud() const { return nodes_ ? nodes_->cloudNode.get() : nullptr; }
+    eng::Sprite* colour() const { return nodes_ ? nodes_->colorNode.get() : nullptr; }
+    CsbNode* rope() const { return nodes_ ? nodes_->knotNode.get() : nullptr; }
 
 private:
+    // The overlay nodes. Most balls of a board never show one, so they are kept apart and made
+    // with the ball's first overlay: a ball without states stays small (a board builds thousands).
+    struct Nodes {
+        eng::WeakRef<CsbNode> loongNode, defNode, randNode, iceNode, cloudNode, knotNode;
+        eng::WeakRef<eng::Sprite> colorNode;
+        std::function<void()> knotFinishCallback;
+    };
+    Nodes& nodes();  // made on first use, then kept as long as the ball
     CsbNode* make(const char* path, int z, bool dimOutsideLevel);
 
     BaseBall& ball_;
-    eng::WeakRef<CsbNode> loongNode, defNode, randNode, iceNode, cloudNode, knotNode;
-    eng::WeakRef<eng::Sprite> colorNode;
-    std::function<void()> knotFinishCallback;
+    std::unique_ptr<Nodes> nodes_;
 };

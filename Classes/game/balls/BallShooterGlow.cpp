@@ -9,7 +9,7 @@ void BallShooterGlow::show(bool show) {
         return;
     }
     const int value = ball_.ballValue;
-    const eng::Color3B& tint = ball_.ballColorTable[(value >= 0 && value < kBallColorCount) ? value : 0];
+    const eng::Color3B& tint = (*ball_.ballColorTable)[(value >= 0 && value < kBallColorCount) ? value : 0];
     if (show != shooterLightShown) {
         shooterLightShown = show;
         CsbNode* light = shooterLightNode;

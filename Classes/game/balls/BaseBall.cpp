@@ -53,7 +53,6 @@ const eng::InternedString& keptDefaultClearSound() {
 }  // namespace
 
 BaseBall::BaseBall() : clearAnimPath(keptDefaultClearAnim()), clearSound(keptDefaultClearSound()) {
-    ballColorTable = ballColorTints();
     GameData::getInstance();
 }
 
@@ -131,6 +130,14 @@ void BaseBall::onExit() {
 void BaseBall::playSettleAnim(float) {}
 void BaseBall::onSettleMoving(float) {}
 void BaseBall::onDrawBallDropPath(float) {}
+
+void BaseBall::showWaitShooterAnim(bool show) {
+    if (!glow_) {
+        if (!show) return;  // never shown: nothing to hide
+        glow_ = std::make_unique<BallShooterGlow>(*this);
+    }
+    glow_->show(show);
+}
 
 void BaseBall::removeFromParent() {
     overlays_.dropRope();
@@ -227,7 +234,7 @@ void BaseBall::setKnotState(int v) {
 
 void BaseBall::updateValue() {
     if (kindType == KIND_COLOR)
-        ballColor = ballColorTable[(ballValue >= 0 && ballValue < kBallColorCount) ? ballValue : 0];
+        ballColor = (*ballColorTable)[(ballValue >= 0 && ballValue < kBallColorCount) ? ballValue : 0];
 }
 
 void BaseBall::updateLife() {
@@ -520,7 +527,7 @@ void BaseBall::playClearBallAnim() {
         playClearScore();
         Audio::getInstance()->playEffect(clearSound);
         if (GameAnimUI* effects = GameHub::get()->getGameAnimUI()) {
-            effects->setClearColor(ballColorTable[colourIndex()]);
+            effects->setClearColor((*ballColorTable)[colourIndex()]);
             effects->playClearAnim(this, clearAnimType, nullptr);
         }
         runAction(eng::Sequence::create(eng::DelayTime::create(clearDelay),
@@ -673,7 +680,7 @@ void BaseBall::playSettleAnim() {
     // Both parts are optional: an effect without them is played as it is.
     eng::Node* root = node->getCsbNode();
     if (eng::Node* tint = root ? root->getChildByName("bubeffect") : nullptr)
-        tint->setColor(ballColorTable[idx]);
+        tint->setColor((*ballColorTable)[idx]);
     if (auto* particles =
             dynamic_cast<eng::ParticleSystemQuad*>(root ? root->getChildByName("particle") : nullptr)) {
         particles->setPositionType(eng::ParticleSystemQuad::PositionType::GROUPED);

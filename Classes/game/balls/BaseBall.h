@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -247,11 +248,9 @@ public:
     void updateBallLocalZOrder();
     int getClearAnimZOrder() const;
     void clearCircumBalls();  // unlinks the ball from its neighbours on both sides
-    void showWaitShooterAnim(bool show) {
-        glow_.show(show);
-    }
+    void showWaitShooterAnim(bool show);
     bool getShooterLightShown() const {
-        return glow_.isShown();
+        return glow_ && glow_->isShown();
     }
     void clearAllStates();
     void updatePosLabel();
@@ -308,37 +307,19 @@ protected:
     // Shows the picture named by imgPath on the ball's sprite, when the sheet holds it.
     void applyPicture(const std::string& frameName);
 
-    bool check = false;
     CsbNode* csbRoot = nullptr;
     eng::Sprite* ballSprite = nullptr;
     // Paths that every ball of a kind shares are kept once: a new ball copies pointers, not text.
     eng::InternedString imgPath;
     std::string csbPath;
-    bool dieState = false;
-    bool dieOprate = true;
-    bool sameColorOprate = false;
-    bool isShooter = false;
     _Pos pos;
     eng::Vec2 originPosition;
-    bool supportDropClear = false;
     int clearScore = 10;
     int dropScore = 10;
     int settleScore = 0;
-    bool colorLockState = false;
-    bool powerLockState = false;
-    bool shooterSelfDestroy = false;
-    bool vortexing = false;
-    bool notDropState = false;
     std::vector<_Pos> hitPosVec;
     std::vector<_Pos> dropPosVec;
-    eng::Color3B ballColor = eng::Color3B(255, 255, 255);
     int life = 0;
-    bool gameMode = true;
-    bool seckillState = false;
-    bool canForceColor = false;
-    eng::Color3B shooterColor = eng::Color3B(255, 255, 255);
-    eng::Color3B tailColor = eng::Color3B(255, 255, 255);
-    bool propHit = false;
     int kind = 0;
     KindType kindType = KIND_NULL;
     int ballValue = 0;
@@ -346,26 +327,47 @@ protected:
         knotState = 0;
     eng::InternedString clearAnimPath;  // kDefaultClearAnim unless the kind says otherwise
     CsbNode* waitLightCsb = nullptr;
-    bool clearState = false;
     int clearColor = 0;
     std::vector<_Pos> effectPosVec;
-    bool shooterAreaState = false;
     eng::Node* changeNode = nullptr;
-    bool squeezeState = false;
     int laserColorId = 2;
     KindType causeKindType = KIND_NULL;
-    bool recycleState = false;
-    bool invincible = false;
     float ballRotate = 0.f;
-    bool isHit = false;
     std::array<BaseBall*, kCircumCount> circumBalls{};
-    std::array<eng::Color3B, kBallColorCount> ballColorTable;
+    // The tints by colour id: one of the shared tables (a ball keeps which, not a copy).
+    const std::array<eng::Color3B, kBallColorCount>* ballColorTable = &ballColorTints();
     float clearDelay = 0.5f;
     int dropMode = 0;
     BallOverlays overlays_{*this};
-    BallShooterGlow glow_{*this};
+    // Made the first time the ball is shown as the next to shoot, which most balls never are.
+    std::unique_ptr<BallShooterGlow> glow_;
     eng::InternedString clearSound;  // kDefaultClearSound unless the kind says otherwise
-    bool feedsPowerSlot = false;
     int clearNotiCount = 0;
     int clearAnimType = 0;
+    // The colours and flags last, side by side: a board holds thousands of balls.
+    eng::Color3B ballColor = eng::Color3B(255, 255, 255);
+    eng::Color3B shooterColor = eng::Color3B(255, 255, 255);
+    eng::Color3B tailColor = eng::Color3B(255, 255, 255);
+    bool check = false;
+    bool dieState = false;
+    bool dieOprate = true;
+    bool sameColorOprate = false;
+    bool isShooter = false;
+    bool supportDropClear = false;
+    bool colorLockState = false;
+    bool powerLockState = false;
+    bool shooterSelfDestroy = false;
+    bool vortexing = false;
+    bool notDropState = false;
+    bool gameMode = true;
+    bool seckillState = false;
+    bool canForceColor = false;
+    bool propHit = false;
+    bool clearState = false;
+    bool shooterAreaState = false;
+    bool squeezeState = false;
+    bool recycleState = false;
+    bool invincible = false;
+    bool isHit = false;
+    bool feedsPowerSlot = false;
 };

@@ -61,7 +61,7 @@ void ColorBall::rebuildColorTable() {
             for (int i = 0; i < kBallColorCount; ++i) t[blind][i] = colorTint(i, blind == 1);
         return t;
     }();
-    ballColorTable = tables[colourBlindOn() ? 1 : 0];
+    ballColorTable = &tables[colourBlindOn() ? 1 : 0];
 }
 
 void ColorBall::initView() {
@@ -81,7 +81,7 @@ void ColorBall::updateView(float dt) {
 
 void ColorBall::updateValue() {
     BaseBall::updateValue();
-    if (ballValue >= 0 && ballValue < kBallColorCount) tailColor = ballColorTable[ballValue];
+    if (ballValue >= 0 && ballValue < kBallColorCount) tailColor = (*ballColorTable)[ballValue];
     if (ballValue == 0 && gameMode && kindType == KIND_COLOR) drawColour();
     laserColorId = ballValue;
     if (ballValue >= 1 && ballValue < kBallColorCount) applyPicture(colorPicture(ballValue, colourBlindOn()));
@@ -189,7 +189,7 @@ void ColorBall::playSaveLoongAnim() {
     // The flight is owned by the top bar from here on: it must not depend on this ball, which
     // may be gone long before the dragon arrives.
     const eng::Color3B trail =
-        ballColorTable[(ballValue >= 0 && ballValue < kBallColorCount) ? ballValue : 0];
+        (*ballColorTable)[(ballValue >= 0 && ballValue < kBallColorCount) ? ballValue : 0];
     eng::WeakRef<CsbNode> weak(dragon);
     dragon->play("show", false, [weak, trail](const std::string& event) {
         if (event != "show") return;
@@ -199,7 +199,8 @@ void ColorBall::playSaveLoongAnim() {
 }
 
 void ColorBall::playFlyeLoongAnim(CsbNode* dragon) {
-    flyLoongToGoal(dragon, ballColorTable[(ballValue >= 0 && ballValue < kBallColorCount) ? ballValue : 0]);
+    flyLoongToGoal(dragon,
+                   (*ballColorTable)[(ballValue >= 0 && ballValue < kBallColorCount) ? ballValue : 0]);
 }
 
 void ColorBall::flyLoongToGoal(CsbNode* dragon, const eng::Color3B& trailColour) {
