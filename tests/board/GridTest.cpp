@@ -108,6 +108,33 @@ TEST_F(Grid, LevelLoadCountsRowsToTheLastBall) {
     EXPECT_EQ(board_->getBall(1, 0)->getCircumBall(CIRCUM_UP_RIGHT), board_->getBall(0, 1));
 }
 
+// A new board links every ball to the ball in each neighbour cell, null where that cell is empty,
+// off the edge or below the last row, and every link is answered by the neighbour's link back.
+TEST_F(Grid, ANewBoardLinksEachBallToItsSixNeighboursBothWays) {
+    makeBoard(
+        {"R . B R . . G . R B R", " B B . . R R . B . B", "R . . G G . R . . . B", " . R . . . . . B B ."}, 0,
+        {}, false);
+    ASSERT_EQ(board_->getRowCount(), 4);
+    int balls = 0, links = 0;
+    for (int row = 0; row < board_->getRowCount(); ++row)
+        for (int col = 0; col < board::rowWidth(row); ++col) {
+            BaseBall* ball = board_->getBall(row, col);
+            if (!ball) continue;
+            ++balls;
+            for (int d = 0; d < kCircumCount; ++d) {
+                SCOPED_TRACE(testing::Message() << "cell " << row << "," << col << " direction " << d);
+                const _Pos n = board::neighbourCell(_Pos(row, col), d);
+                BaseBall* expected = board_->validPos(n) ? board_->getBall(n) : nullptr;
+                EXPECT_EQ(ball->getCircumBall(d), expected);
+                if (!expected) continue;
+                ++links;
+                EXPECT_EQ(expected->getCircumBall((d + 3) % kCircumCount), ball);
+            }
+        }
+    EXPECT_EQ(balls, 21);
+    EXPECT_GT(links, 20);  // the map has neighbours in every direction
+}
+
 TEST_F(Grid, DamagedLevelDataLeavesCellsEmptyWithoutACrash) {
     // Kinds 13, 22 and 40 make no ball; a row longer than its width is cut; an empty row is skipped.
     makeBoard({"13 22 40 R", "", "R R R R R R R R R R R R R R"}, 0, {}, false);

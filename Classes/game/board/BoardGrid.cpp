@@ -81,6 +81,24 @@ void BoardGrid::bindCircumBalls(BaseBall* ball) {
     }
 }
 
+void BoardGrid::linkAllBalls() {
+    // The neighbour relation is symmetric, so each ball setting its own six links gives what
+    // binding the balls one by one (each also setting its neighbours' links back) gives, with
+    // half the writes and none into other balls.
+    for (int row = 0; row < rowCount_ && row < kMaxRows; ++row) {
+        const int* colStep = (row & 1) ? kCircumColOdd : kCircumColEven;
+        for (int col = 0; col < rowWidth(row); ++col) {
+            BaseBall* ball = cells_[row][col];
+            if (!ball) continue;
+            for (int d = 0; d < kCircumCount; ++d) {
+                const int r = row + kCircumRow[d];
+                const int c = col + colStep[d];
+                ball->setCircumBall(d, validPos(r, c) ? cells_[r][c] : nullptr);
+            }
+        }
+    }
+}
+
 std::vector<_Pos> BoardGrid::getRingPosVec(_Pos centre, int radius) const {
     std::vector<_Pos> cells;
     for (const _Pos& p : ringCells(centre, radius))

@@ -42,6 +42,9 @@ public:
     BaseBall* getBall(_Pos p) const;  // null for an empty cell or one outside the rows in use
     void setMapBall(const _Pos& pos, BaseBall* ball, bool bind);
     void bindCircumBalls(BaseBall* ball);
+    // Every ball of the rows in use takes its six neighbours from the grid alone (null for an
+    // empty cell or one outside the rows in use): a new board's links, each written once.
+    void linkAllBalls();
     std::vector<_Pos> getRingPosVec(_Pos centre, int radius) const;  // the ring's cells in the rows in use
     std::vector<BaseBall*> getRoundBalls(BaseBall* ball, int radius) const;
 

@@ -762,8 +762,7 @@ void GameBoard::initMapBalls() {
             if (auto* s = dynamic_cast<GoldBigSubBall*>(sub)) s->setCenterPos(centre->getPos());
         }
     }
-    for (int r = 0; r < grid_->rowCount(); ++r)
-        for (int c = 0; c < kMaxCols; ++c) bindCircumBalls(grid_->at(r, c));
+    grid_->linkAllBalls();
 }
 
 void GameBoard::updateRetain() {
