@@ -10,6 +10,7 @@
 #include "feature/christmas/ChristmasMgr.h"
 #include "game/board/GameBoard.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/LocalNoon.h"
 #include "ui/dialog/GameFailDialogN.h"
 #include "ui/dialog/NormalGameOverDialog.h"
 #include "ui/dialog/ReviveDialog.h"
@@ -54,16 +55,6 @@ protected:
         EXPECT_FLOAT_EQ(eng::Director::getInstance()->getScheduler()->getTimeScale(), 1.f);
         EXPECT_EQ(gameScene()->getChildByName("invalid_touch_node"), nullptr);
         EXPECT_GE(countOf("forbid_oprate_end"), 1);
-    }
-
-    static std::time_t localNoon(int year, int month, int day) {
-        std::tm tm{};
-        tm.tm_year = year - 1900;
-        tm.tm_mon = month - 1;
-        tm.tm_mday = day;
-        tm.tm_hour = 12;
-        tm.tm_isdst = -1;
-        return std::mktime(&tm);
     }
 
     GameBoard* board = nullptr;
@@ -206,7 +197,8 @@ TEST_F(LevelEnd, AWinLeavesAChristmasSweetOnlyOnTheNewestLevelFromThirtyOneWhile
         int level, newest;
         bool open, sweet;
     };
-    const std::time_t inSeason = localNoon(2026, 12, 20), offSeason = localNoon(2026, 3, 14);
+    const std::time_t inSeason = eng_test::localNoon(2026, 12, 20),
+                      offSeason = eng_test::localNoon(2026, 3, 14);
     for (const Case c : {Case{31, 31, true, true}, Case{30, 30, true, false}, Case{31, 32, true, false},
                          Case{31, 31, false, false}}) {
         SCOPED_TRACE("level " + std::to_string(c.level) + " newest " + std::to_string(c.newest) +

@@ -17,6 +17,7 @@
 #include "engine/platform/HostBridge.h"
 #include "engine/platform/UserDefault.h"
 #include "feature/challenge/ChallengeConfigMgr.h"
+#include "tests/support/LocalNoon.h"
 
 // A fresh data folder, resource root and settings store for every test, a fixed clock, and the
 // log kept for checking.
@@ -74,15 +75,8 @@ protected:
         ASSERT_TRUE(eng::FileUtils::getInstance()->writeStringToFile(bytes, path.string()));
     }
 
-    // Local noon of a calendar date, so a day number never depends on the time zone.
     static std::time_t localNoon(int year, int month, int day) {
-        std::tm tm{};
-        tm.tm_year = year - 1900;
-        tm.tm_mon = month - 1;
-        tm.tm_mday = day;
-        tm.tm_hour = 12;
-        tm.tm_isdst = -1;
-        return std::mktime(&tm);
+        return eng_test::localNoon(year, month, day);
     }
 
     std::string dir_;
