@@ -194,12 +194,9 @@ TEST_F(Notifications, ObservingAgainReplacesTheTargetsObserversOfThatNameOnly) {
         center()->addObserver(b, sel, kName);
         center()->addObserver(a, sel, "noti_view_other");
         if (c.fromAPost) {
-            bool done = false;
-            b->onPost = [&, sel](eng::Ref*) {
-                if (!done) center()->observeAgain(a, sel, kName);
-                done = true;
-            };
+            b->onPost = [&, sel](eng::Ref*) { center()->observeAgain(a, sel, kName); };
             center()->postNotification(kName, payload);
+            b->onPost = nullptr;  // outside the post: once is enough
             // a's earlier observer came first; the one added inside the post waits for the next.
             EXPECT_EQ(log_, (std::vector<std::string>{"a", "b"}));
             log_.clear();
