@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -129,25 +128,6 @@ std::string describe(const Arrow& a) {
            ")";
 }
 
-// Includes against the order that are still open, each with what it is for: a file (or every file
-// of a folder, for a name ending in "/") and the header it may still include. The list only
-// shrinks: an entry that no include uses any more fails the check until it leaves the list.
-// One entry a line, so that each leaves the list on its own.
-// clang-format off
-const std::vector<std::pair<std::string, std::string>> kOpenArrows = {
-};
-// clang-format on
-
-// The open entry that excuses an include, or null.
-const std::pair<std::string, std::string>* openEntryFor(const Arrow& arrow) {
-    for (const auto& entry : kOpenArrows) {
-        bool folder = !entry.first.empty() && entry.first.back() == '/';
-        bool file = folder ? arrow.file.rfind(entry.first, 0) == 0 : arrow.file == entry.first;
-        if (file && arrow.include == entry.second) return &entry;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 TEST(GameLayers, EverySourceFileIsInALayer) {
@@ -159,18 +139,9 @@ TEST(GameLayers, EverySourceFileIsInALayer) {
 
 TEST(GameLayers, NoIncludeRunsAgainstTheOrder) {
     auto order = readOrder(PLOMBARO_LAYER_ORDER);
+    ASSERT_GE(order.size(), 2u) << "no layer order at " << PLOMBARO_LAYER_ORDER;
     auto scan = scanModule(PLOMBARO_CLASSES, order);
-    std::set<const std::pair<std::string, std::string>*> used;
-    for (const auto& arrow : scan.against) {
-        if (const auto* entry = openEntryFor(arrow))
-            used.insert(entry);
-        else
-            ADD_FAILURE() << describe(arrow);
-    }
-    for (const auto& entry : kOpenArrows)
-        if (!used.count(&entry))
-            ADD_FAILURE() << entry.first << " no longer includes " << entry.second
-                          << " against the order: take it off the open list";
+    for (const auto& arrow : scan.against) ADD_FAILURE() << describe(arrow);
 }
 
 // A small module of three layers with one wrong include planted at a time.
