@@ -197,10 +197,7 @@ GameMgr::GameMgr() {
         callfuncO_selector(GameMgr::onForbidBegin), callfuncO_selector(GameMgr::onForbidEnd),
         callfuncO_selector(GameMgr::onEmailSendFail), callfuncO_selector(GameMgr::onLoadConfigFinished),
         callfuncO_selector(GameMgr::onAdsReady)};
-    for (int i = 0; i < 5; ++i) {
-        noti()->removeObserver(this, names[i]);
-        noti()->addObserver(this, handlers[i], names[i]);
-    }
+    for (int i = 0; i < 5; ++i) noti()->observeAgain(this, handlers[i], names[i]);
 }
 
 GameMgr::~GameMgr() {

@@ -107,9 +107,13 @@ void NotificationCenter::add(Observer* o, std::string_view name) {
             }
         }
     }
+    link(o, channel, it->second);
+}
+
+void NotificationCenter::link(Observer* o, Channel& channel, Observer*& targetFirst) {
     o->channel = &channel;
-    o->nextOfTarget = it->second;
-    it->second = o;
+    o->nextOfTarget = targetFirst;
+    targetFirst = o;
     channel.list.push_back(o);
     ++live_;
 }
@@ -211,11 +215,7 @@ void NotificationCenter::observeAgain(Ref* target, SEL_CallFuncO selector, std::
     if (!first) killOfChannel(it->second, &channel);
     Observer* o = make(target, object);
     o->selector = selector;
-    o->channel = &channel;
-    o->nextOfTarget = it->second;
-    it->second = o;
-    channel.list.push_back(o);
-    ++live_;
+    link(o, channel, it->second);
 }
 
 int NotificationCenter::removeAllObservers(Ref* target) {

@@ -74,6 +74,8 @@ private:
     bool exists(const Ref* target, const Channel* channel, const Ref* object) const;
     Observer* make(Ref* target, Ref* object);
     void add(Observer* o, std::string_view name);
+    // Joins `o` to the end of the name's list and to the front of its target's chain.
+    void link(Observer* o, Channel& channel, Observer*& targetFirst);
     // Takes the target's observers of the channel out of its list and kills them.
     void killOfChannel(Observer*& first, const Channel* channel);
     void recycle(Observer* o);

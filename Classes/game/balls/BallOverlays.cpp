@@ -198,9 +198,8 @@ void BallOverlays::updateKnot() {
             }
         }
         slots.knotFinishCallback = nullptr;
-        auto* nc = eng::NotificationCenter::getInstance();
-        nc->removeObserver(&ball_, "ball_rm_knot");
-        nc->addObserver(&ball_, callfuncO_selector(BaseBall::onRemoveKnotFinish), "ball_rm_knot");
+        eng::NotificationCenter::getInstance()->observeAgain(
+            &ball_, callfuncO_selector(BaseBall::onRemoveKnotFinish), "ball_rm_knot");
     } else if (rope()) {
         remove(nodes_->knotNode, true);
     }

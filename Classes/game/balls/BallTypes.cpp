@@ -1,13 +1,16 @@
 #include "game/balls/BallTypes.h"
 
-#include <algorithm>
-#include <iterator>
-
 namespace {
-const eng::Color3B kTints[kBallColorCount] = {
-    {255, 255, 255}, {250, 50, 50},  {45, 165, 255}, {250, 215, 45},
-    {92, 208, 40},   {200, 65, 255}, {65, 238, 235}, {246, 128, 22},
-};
+const std::array<eng::Color3B, kBallColorCount> kTints = {{
+    {255, 255, 255},
+    {250, 50, 50},
+    {45, 165, 255},
+    {250, 215, 45},
+    {92, 208, 40},
+    {200, 65, 255},
+    {65, 238, 235},
+    {246, 128, 22},
+}};
 }  // namespace
 
 const eng::Color3B& ballColorTint(int colorId) {
@@ -15,12 +18,7 @@ const eng::Color3B& ballColorTint(int colorId) {
 }
 
 const std::array<eng::Color3B, kBallColorCount>& ballColorTints() {
-    static const auto table = [] {
-        std::array<eng::Color3B, kBallColorCount> t;
-        std::copy(std::begin(kTints), std::end(kTints), t.begin());
-        return t;
-    }();
-    return table;
+    return kTints;
 }
 
 namespace kindword {

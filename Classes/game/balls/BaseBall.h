@@ -371,3 +371,8 @@ protected:
     bool isHit = false;
     bool feedsPowerSlot = false;
 };
+
+// Whether `b` is a ball of kind `kind`; no ball is of any kind.
+inline bool isKind(const BaseBall* b, int kind) {
+    return b && b->getKindType() == kind;
+}

@@ -23,9 +23,6 @@
 using namespace board;
 
 namespace {
-bool isKind(const BaseBall* b, int kind) {
-    return b && b->getKindType() == kind;
-}
 // The ball the shooter would fire now, or null.
 BaseBall* waitingBall(const GameBoard& board) {
     BoardShooter* shooter = board.getShooterView();

@@ -44,10 +44,6 @@ float windowTop() {
 eng::NotificationCenter* noti() {
     return eng::NotificationCenter::getInstance();
 }
-bool isKind(const BaseBall* b, int kind) {
-    return b && b->getKindType() == kind;
-}
-
 }  // namespace
 
 BoardBoosterClears::BoardBoosterClears(GameBoard& board) : board_(board) {

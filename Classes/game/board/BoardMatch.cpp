@@ -24,10 +24,6 @@ constexpr const char* kClearStepKey = "GameBoard::onClearBalls";
 eng::NotificationCenter* noti() {
     return eng::NotificationCenter::getInstance();
 }
-bool isKind(const BaseBall* b, int kind) {
-    return b && b->getKindType() == kind;
-}
-
 }  // namespace
 
 BoardGrid& BoardMatch::grid() const {
@@ -368,8 +364,7 @@ void BoardMatch::onClearBalls2() {
                     c->setLife(0);
                     c->setSeckillState(true);
                     c->setDieOprate(true);
-                    if (powerWaves_.empty()) powerWaves_.emplace_back();
-                    powerWaves_.front().push_back(c);
+                    addToFirstPowerWave(c);
                 }
                 continue;
             }
@@ -399,8 +394,7 @@ void BoardMatch::clearAroundGoldBalls(_Pos cell) {
         BaseBall* n = board_.getBall(neighbourCell(cell, d));
         if (!isKind(n, BaseBall::KIND_GOLD_SMALL) || n->getLife() <= 0) continue;
         n->loselife(false);
-        if (powerWaves_.empty()) powerWaves_.emplace_back();
-        powerWaves_.front().push_back(n);
+        addToFirstPowerWave(n);
     }
 }
 

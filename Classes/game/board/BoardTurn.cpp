@@ -32,9 +32,6 @@ namespace {
 void post(const char* name) {
     eng::NotificationCenter::getInstance()->postNotification(name);
 }
-bool isKind(const BaseBall* b, int kind) {
-    return b && b->getKindType() == kind;
-}
 }  // namespace
 
 bool BoardTurn::scrollCheck() {

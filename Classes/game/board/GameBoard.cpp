@@ -41,12 +41,6 @@
 
 using namespace board;
 
-namespace {
-bool isKind(const BaseBall* b, int kind) {
-    return b && b->getKindType() == kind;
-}
-}  // namespace
-
 bool GameBoard::mapMoving = false;
 bool GameBoard::clearStepScheduled = false;
 bool GameBoard::dropsPending = false;

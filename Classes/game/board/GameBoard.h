@@ -386,9 +386,6 @@ public:
     virtual void playFlySpriteAnim();
 
     // --- level start: the slide into place, the goal banner, the tutorial card, the entrances ----
-    BoardLevelStart& levelStart() {
-        return *start_;
-    }
     void playGameBroadLoadAnim();  // the slide of the ball layer into place (the game manager starts it)
     void addSpeedListener();       // a touch during the slide doubles the game's speed until it ends
     void removeSpeedListener();
@@ -473,9 +470,6 @@ public:
     }
 
     // --- board effects (boosters, fly sprites) that land with their own features ------------------
-    BoardBoosterClears& boosterClears() {
-        return *boosters_;
-    }
     void drawToColorBall(eng::Ref* ball);  // draw balls beside a cleared colour ball take its colour
     void onChangeBall(eng::Ref* ball);
     void onAddWaitFlySprite(eng::Ref* sprite);

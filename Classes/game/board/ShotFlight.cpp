@@ -27,9 +27,6 @@ namespace {
 void post(const char* name, eng::Ref* payload = nullptr) {
     eng::NotificationCenter::getInstance()->postNotification(name, payload);
 }
-bool isKind(const BaseBall* b, int kind) {
-    return b && b->getKindType() == kind;
-}
 }  // namespace
 
 void ShotFlight::beginShooterBall(BaseBall* ball) {

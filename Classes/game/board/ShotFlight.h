@@ -27,7 +27,6 @@ public:
 
     const std::vector<std::string>& getClearBallInfo() const { return ClearBallInfo; }
     void setClearBallInfo(std::vector<std::string> info) { ClearBallInfo = std::move(info); }
-    const eng::Vec2& getLandingPosition() const { return landingPosition; }
 
 private:
     BaseBall* blackHoleBeside(BaseBall* ball, _Pos cell) const;

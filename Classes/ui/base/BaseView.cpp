@@ -307,9 +307,7 @@ void BaseView::updatePriceText(eng::ui::Text* textWidget, const std::string& tex
 }
 
 void BaseView::addNotiListner(eng::SEL_CallFuncO selector, const std::string& name) {
-    auto* center = eng::NotificationCenter::getInstance();
-    center->removeObserver(this, name);
-    center->addObserver(this, selector, name);
+    eng::NotificationCenter::getInstance()->observeAgain(this, selector, name);
 }
 
 void BaseView::delNotiListner(const std::string& name) {

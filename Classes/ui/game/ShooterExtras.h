@@ -37,7 +37,6 @@ public:
     void playAddOneAnim();
     void playAddReviveBallsAnim(const std::string& source);
     void playAddBallAnim(eng::Node* from, int count);
-    void setReviveByCoins(bool byCoins) { reviveByCoins_ = byCoins; }
 
     void showTipHand();     // the level-2 hand over the shooter
     void onShooterReady();  // the start is over: the hand, once, in level 2
@@ -58,7 +57,6 @@ private:
     int startPropAnimPending_ = 0;
     int startPropFlyIndex_ = 0;
     bool energyStartPending_ = false;  // the energy start booster's ball is on its way
-    bool reviveByCoins_ = false;
     eng::WeakRef<eng::Node> tipHand_;
     bool tipHandShown_ = false;
 };

@@ -373,13 +373,11 @@ void ShooterView::onAddThreeBall(eng::Ref*) {
 }
 
 void ShooterView::onUseGoldRevive(eng::Ref*) {
-    extras_->setReviveByCoins(true);
     GameData::getInstance(false)->setIsGameOver(false);
     extras_->playAddReviveBallsAnim("coins");
 }
 
 void ShooterView::onWatchAdsRevive(eng::Ref*) {
-    extras_->setReviveByCoins(false);
     GameData::getInstance(false)->setIsGameOver(false);
     extras_->playAddReviveBallsAnim("video");
 }
